@@ -1,0 +1,8 @@
+#include "betting/calculate_bets.h"
+
+namespace tavi {
+
+// Not built yet: returns at once.
+void calculateBets(Runtime&) {}
+
+}  // namespace tavi

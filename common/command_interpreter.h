@@ -1,0 +1,93 @@
+// The built-in command interpreter that stands in for COMMAND.COM. It carries
+// out LHA, DEL and COPY itself (their messages go to the console from the
+// cursor down) and hands any other command line to an ExternalCommands
+// runner, with the system's own paths in it translated to host paths.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/command_runner.h"
+#include "common/console.h"
+#include "common/drive.h"
+
+namespace tavi {
+
+/// Runs a host shell command line with the terminal handed over.
+class ExternalCommands {
+ public:
+  virtual ~ExternalCommands() = default;
+  /// Throws RunError (kErrCommandFailed) when no shell can be started.
+  virtual void run(const std::string& hostCommandLine) = 0;
+};
+
+/// Runs `/bin/sh -c` with the display suspended, and redraws it afterwards.
+class ShellCommands : public ExternalCommands {
+ public:
+  explicit ShellCommands(Display& display) : display_(display) {}
+  void run(const std::string& hostCommandLine) override;
+
+ private:
+  Display& display_;
+};
+
+/// Records the host command lines instead of running them.
+class RecordingExternalCommands : public ExternalCommands {
+ public:
+  void run(const std::string& hostCommandLine) override { lines.push_back(hostCommandLine); }
+  std::vector<std::string> lines;
+};
+
+/// What a built-in command may use.
+struct CommandContext {
+  const Drive& drive;
+  Console& console;
+};
+
+/// A built-in command: gets the arguments after the command name.
+using BuiltinCommand =
+    std::function<void(CommandContext& context, const std::vector<std::string>& args)>;
+
+class CommandInterpreter : public CommandRunner {
+ public:
+  /// REQUIRES: all three outlive the interpreter. LHA, DEL and COPY are
+  /// registered.
+  CommandInterpreter(const Drive& drive, Console& console, ExternalCommands& external);
+
+  void run(std::string_view commandLine) override;
+
+  /// Adds or replaces a built-in command; the name is matched without case.
+  void registerBuiltin(const std::string& name, BuiltinCommand command);
+
+  /// Every command line run so far, as the system handed it over.
+  const std::vector<std::string>& history() const { return history_; }
+
+  /// The host form of a command line for the external runner: every word
+  /// that begins with a backslash is a system path and becomes its host
+  /// path, quoted for the shell, with a wildcard in its last component left
+  /// outside the quotes so that the shell still expands it.
+  std::string hostCommandLine(std::string_view commandLine) const;
+
+ private:
+  const Drive& drive_;
+  Console& console_;
+  ExternalCommands& external_;
+  std::map<std::string, BuiltinCommand> builtins_;
+  std::vector<std::string> history_;
+};
+
+/// The DEL command: "DEL pattern". For "*.*" it asks for confirmation first.
+void delCommand(CommandContext& context, const std::vector<std::string>& args);
+
+/// The COPY command: "COPY source targetDirectory"; the source may hold
+/// wildcards; each copy replaces a file of the same name and keeps the
+/// executable bit.
+void copyCommand(CommandContext& context, const std::vector<std::string>& args);
+
+/// The LHA command: "LHA E archive directory" (lha_command.cpp).
+void lhaCommand(CommandContext& context, const std::vector<std::string>& args);
+
+}  // namespace tavi

@@ -1,0 +1,53 @@
+// The current drive: a host directory standing in for the MS-DOS drive that
+// the system's paths (\TAVI\WORK\UMA.DAT) are relative to. A system path is
+// the root directory plus its components; existing names are matched without
+// regard to ASCII case, as on the original file system, and a new name is
+// created as the system writes it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/file_system.h"
+
+namespace tavi {
+
+class Drive {
+ public:
+  /// REQUIRES: `fs` outlives the drive. `root` is a host directory.
+  Drive(FileSystem& fs, std::string root);
+
+  const std::string& root() const { return root_; }
+  FileSystem& fileSystem() const { return fs_; }
+
+  /// Host path of a system path such as "\TAVI\KTIME.DAT" (a leading
+  /// backslash is optional; "/" separates too). Each existing component is
+  /// replaced by the directory entry that matches it case-insensitively
+  /// (an exact match first). Returns nullopt when the path has an empty, "."
+  /// or ".." component or a drive colon, so no path can leave the drive.
+  std::optional<std::string> hostPath(std::string_view systemPath) const;
+
+  /// Splits "\TAVI\WORK\*.*" into the host directory and the last component.
+  /// nullopt as for hostPath.
+  std::optional<std::pair<std::string, std::string>> hostDirectoryAndName(
+      std::string_view systemPath) const;
+
+ private:
+  FileSystem& fs_;
+  std::string root_;
+};
+
+/// True for a name that is one plain file name: no separator of either kind,
+/// no colon, not empty, not "." or "..", no control byte.
+bool isPlainFileName(std::string_view name);
+
+/// DOS wildcard match of a file name, ASCII case-insensitive: "*" any run of
+/// bytes, "?" one byte; "*.*" matches every name, also one without a point.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+/// The drive directory of the environment: TAVI_DRIVE, else the current
+/// directory.
+std::string defaultDriveRoot();
+
+}  // namespace tavi

@@ -1,0 +1,82 @@
+// The host file system as the runtime uses it: a few whole-file operations on
+// host paths. RealFileSystem talks to POSIX; tests wrap it to inject faults
+// (a failing write or rename, a full disk). Every operation returns 0 or an
+// errno value and never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavi {
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  bool isSymlink = false;
+};
+
+struct FileInfo {
+  bool exists = false;
+  bool isDirectory = false;
+  bool isSymlink = false;
+  bool isExecutable = false;
+  uint64_t size = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// Reads bytes `offset` to the end of a regular file into `*contents`.
+  /// ENOENT when it does not exist, EISDIR for a directory.
+  virtual int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) = 0;
+
+  /// Creates `path`, which must not exist, writes `data` and syncs it.
+  /// Never follows a symlink. On failure the partial file is removed.
+  virtual int writeNewFile(const std::string& path, const std::string& data,
+                           bool executable = false) = 0;
+
+  /// Writes `data` at `offset` of an existing regular file (or creates it when
+  /// `offset` is 0), in one write, then syncs. On failure the file is cut back
+  /// to `offset` bytes. Never follows a symlink (ELOOP).
+  virtual int writeAt(const std::string& path, uint64_t offset, const std::string& data) = 0;
+
+  /// Cuts a file to `size` bytes.
+  virtual int truncateFile(const std::string& path, uint64_t size) = 0;
+
+  /// Renames `from` to `to`, replacing `to` (the entry itself, not what a
+  /// symlink at `to` points to).
+  virtual int renameFile(const std::string& from, const std::string& to) = 0;
+
+  virtual int removeFile(const std::string& path) = 0;
+
+  /// EEXIST when anything of that name exists, ENOENT when the parent is missing.
+  virtual int makeDirectory(const std::string& path) = 0;
+
+  virtual int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) = 0;
+
+  /// Does not follow a final symlink.
+  virtual FileInfo stat(const std::string& path) = 0;
+};
+
+/// The POSIX implementation.
+class RealFileSystem : public FileSystem {
+ public:
+  int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
+  int writeNewFile(const std::string& path, const std::string& data, bool executable) override;
+  int writeAt(const std::string& path, uint64_t offset, const std::string& data) override;
+  int truncateFile(const std::string& path, uint64_t size) override;
+  int renameFile(const std::string& from, const std::string& to) override;
+  int removeFile(const std::string& path) override;
+  int makeDirectory(const std::string& path) override;
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
+  FileInfo stat(const std::string& path) override;
+};
+
+/// Maps an errno of a failed write to the run-time error number: 61 for a
+/// full disk or quota, 76 for a missing directory, 75 for refused access, 57
+/// otherwise.
+int writeErrorNumber(int err);
+
+}  // namespace tavi

@@ -1,0 +1,84 @@
+// Text files opened by number, as every stage uses them. Reading files are
+// read whole at opening. Output is collected in memory and committed when the
+// file is closed: a file opened for writing replaces the old one in one rename
+// (the old version stays whole until then), a file opened for appending gets
+// the new bytes in one write (or none of them), always starting on a line of
+// its own and before a closing Ctrl-Z. A failed commit is a run-time error.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/drive.h"
+#include "common/numbers.h"
+
+namespace tavi {
+
+class FileTable {
+ public:
+  enum class Mode { kRead, kWrite, kAppend };
+
+  /// REQUIRES: `drive` outlives the table.
+  explicit FileTable(const Drive& drive);
+  ~FileTable();  // discards uncommitted output without touching the disk
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  /// Errors: 55 when `number` is open; 53 when a file to read is missing;
+  /// 76 when the directory of a file to write is missing; 64 for a path
+  /// that is not on the drive.
+  void open(int number, std::string_view systemPath, Mode mode);
+  void openForReading(int number, std::string_view p) { open(number, p, Mode::kRead); }
+  void openForWriting(int number, std::string_view p) { open(number, p, Mode::kWrite); }
+  void openForAppending(int number, std::string_view p) { open(number, p, Mode::kAppend); }
+
+  /// The next n bytes as stored, CR and LF included. 62 when fewer remain.
+  Text readBytes(int number, std::size_t n);
+  /// Bytes up to the next CR; the CR and a LF after it are consumed. A last
+  /// line without terminator is returned entire. 62 at the end of the file.
+  Text readLine(int number);
+  /// True when no byte remains or the next byte is Ctrl-Z.
+  bool atEnd(int number) const;
+
+  void writeField(int number, std::string_view text);
+  void writeNumber(int number, real value);
+  void endLine(int number);
+
+  /// Commits output files. Throws the commit's run-time error after the
+  /// number has been released.
+  void close(int number);
+  /// Closes every open file; a commit error is thrown after all are closed.
+  void closeAll();
+  /// As closeAll, but never throws (for the error traps).
+  void closeAllQuietly();
+
+  /// Deletes every file matching a system path whose last component may hold
+  /// wildcards. 53 when nothing matches.
+  void deleteFiles(std::string_view systemPattern);
+
+  /// Host paths of the files committed by this table, in order, each with the
+  /// bytes that were written (batch mode reports them).
+  struct Commit {
+    std::string hostPath;
+    Mode mode;
+    std::string bytes;
+  };
+  const std::vector<Commit>& commits() const { return commits_; }
+
+  const Drive& drive() const { return drive_; }
+
+ private:
+  struct OpenFile;
+  OpenFile& get(int number);
+  const OpenFile& get(int number) const;
+  void commit(OpenFile& file);
+
+  const Drive& drive_;
+  std::map<int, OpenFile*> files_;
+  std::vector<Commit> commits_;
+};
+
+}  // namespace tavi

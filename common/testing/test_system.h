@@ -1,0 +1,77 @@
+// A whole system for tests: a temporary drive directory (removed at the end)
+// with the directory tree of an installation, a scripted keyboard, an
+// in-memory screen, the real command interpreter whose external commands are
+// only recorded, and a fixed date (1995-05-07).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/command_interpreter.h"
+#include "common/console.h"
+#include "common/display.h"
+#include "common/drive.h"
+#include "common/file_system.h"
+#include "common/file_table.h"
+#include "common/keyboard.h"
+#include "common/runtime.h"
+#include "common/screen.h"
+
+namespace tavi::testing {
+
+class TestSystem {
+ public:
+  /// `withTree`: create \TAVI, \JRA-VAN, \TAVI\WORK, \TAVI\DATA, \TAVI\DOC
+  /// and empty \TAVI\KTIME.DAT and \TAVI\BABA.DAT. `fs`: a file system to use
+  /// instead of the real one (for fault injection); it must outlive this.
+  explicit TestSystem(bool withTree = true, FileSystem* fs = nullptr);
+  ~TestSystem();
+  TestSystem(const TestSystem&) = delete;
+  TestSystem& operator=(const TestSystem&) = delete;
+
+  Runtime& runtime() { return runtime_; }
+  const std::string& root() const { return root_; }
+
+  /// Host path of a system path ("\TAVI\BABA.DAT"), without case matching.
+  std::string hostPath(std::string_view systemPath) const;
+  /// Writes raw bytes to a system path, creating its directories.
+  void writeFile(std::string_view systemPath, std::string_view bytes);
+  /// The bytes of a file; fails the test when it does not exist.
+  std::string readFile(std::string_view systemPath) const;
+  bool exists(std::string_view systemPath) const;
+  void makeDirectory(std::string_view systemPath);
+  void remove(std::string_view systemPath);
+
+  ScriptedKeyboard keyboard;
+  Screen screen;
+  NullDisplay display;
+  RecordingExternalCommands external;
+
+ private:
+  std::string root_;
+  RealFileSystem realFs_;
+  FileSystem& fs_;
+
+ public:
+  Drive drive;
+  FileTable files;
+  Console console;
+  CommandInterpreter commands;
+  FixedClock clock{Date{1995, 5, 7}};
+
+ private:
+  Runtime runtime_;
+};
+
+/// Path of a file of the source tree ("import/testdata/x.lzh").
+std::string sourcePath(std::string_view relative);
+
+/// Reads a host file whole; fails the test when it cannot.
+std::string readHostFile(const std::string& path);
+
+/// Repeats `byte` n times (for building fixed-width fixtures).
+inline std::string rep(char byte, std::size_t n) { return std::string(n, byte); }
+
+}  // namespace tavi::testing

@@ -1,0 +1,8 @@
+#include "import/convert_race_card.h"
+
+namespace tavi {
+
+// Not built yet: returns at once.
+void convertRaceCard(Runtime&) {}
+
+}  // namespace tavi
