@@ -1,0 +1,14 @@
+#include "common/clock.h"
+
+#include <ctime>
+
+namespace tavi {
+
+Date SystemClock::today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace tavi

@@ -1,0 +1,133 @@
+// The DEL and COPY commands of the built-in command interpreter.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "common/command_interpreter.h"
+#include "common/sjis.h"
+
+namespace tavi {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string currentDirectory() {
+  std::vector<char> buffer(4096);
+  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : ".";
+}
+
+// Host directory of a copy target: "A:\TAVI" is the directory of the
+// environment variable TAVI_DRIVE_A plus TAVI; a target without a drive is on
+// the current drive.
+std::optional<std::string> targetDirectory(const Drive& drive, std::string_view target) {
+  std::size_t colon = target.find(':');
+  if (colon == std::string_view::npos) return drive.hostPath(target);
+  std::string letter(target.substr(0, colon));
+  if (letter.size() != 1 || !std::isalnum(static_cast<unsigned char>(letter[0])))
+    return std::nullopt;
+  const char* root = std::getenv(("TAVI_DRIVE_" + letter).c_str());
+  if (root == nullptr || *root == '\0') return std::nullopt;
+  std::string_view rest = target.substr(colon + 1);
+  if (rest.empty() || rest == "\\" || rest == "/") return std::string(root);
+  Drive other(drive.fileSystem(), root);
+  return other.hostPath(rest);
+}
+
+}  // namespace
+
+void delCommand(CommandContext& context, const std::vector<std::string>& args) {
+  Console& console = context.console;
+  if (args.empty()) {
+    console.show(sj("パラメータの数が違います。"));
+    return;
+  }
+  auto where = context.drive.hostDirectoryAndName(args[0]);
+  FileSystem& fs = context.drive.fileSystem();
+  std::vector<DirectoryEntry> entries;
+  if (!where || fs.listDirectory(where->first, &entries) != 0) {
+    console.show(sj("パスが見つかりません。"));
+    return;
+  }
+  std::vector<std::string> doomed;
+  for (const DirectoryEntry& e : entries)
+    if (!e.isDirectory && wildcardMatch(where->second, e.name)) doomed.push_back(e.name);
+  if (where->second == "*.*") {
+    Text answer = console.askText(sj("ディレクトリ中の全ファイルを削除します。よろしいですか (Y/N)?"), true);
+    if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return;
+  }
+  if (doomed.empty()) {
+    console.show(sj("削除するファイルがありません。"));
+    return;
+  }
+  for (const std::string& name : doomed) {
+    if (fs.removeFile(where->first + "/" + name) != 0)
+      console.show(sj("削除できません: ") + name);
+  }
+}
+
+void copyCommand(CommandContext& context, const std::vector<std::string>& args) {
+  Console& console = context.console;
+  if (args.size() != 2) {
+    console.show(sj("パラメータの数が違います。"));
+    return;
+  }
+  FileSystem& fs = context.drive.fileSystem();
+  const std::string& source = args[0];
+  // Sources are names in the current directory, matched without case; a
+  // program named NAME.EXE is the executable NAME of this system.
+  std::string directory = currentDirectory();
+  std::vector<DirectoryEntry> entries;
+  fs.listDirectory(directory, &entries);
+  std::vector<std::string> names;
+  for (const DirectoryEntry& e : entries)
+    if (!e.isDirectory && wildcardMatch(source, e.name)) names.push_back(e.name);
+  if (names.empty() && source.size() > 4 && equalsIgnoringCase(source.substr(source.size() - 4), ".EXE")) {
+    std::string program = source.substr(0, source.size() - 4);
+    for (const DirectoryEntry& e : entries)
+      if (!e.isDirectory && equalsIgnoringCase(e.name, program)) names.push_back(e.name);
+  }
+  if (names.empty()) {
+    console.show(sj("ファイルが見つかりません - ") + source);
+    return;
+  }
+  std::optional<std::string> target = targetDirectory(context.drive, args[1]);
+  if (!target || !fs.stat(*target).isDirectory) {
+    console.show(sj("コピー先のディレクトリがありません - ") + args[1]);
+    return;
+  }
+  int copied = 0;
+  for (const std::string& name : names) {
+    std::string data;
+    FileInfo info = fs.stat(directory + "/" + name);
+    if (fs.readFile(directory + "/" + name, &data) != 0) {
+      console.show(sj("読み込めません - ") + name);
+      continue;
+    }
+    std::string destination = *target + "/" + name;
+    std::string temp = *target + "/.~" + name + ".copy";
+    fs.removeFile(temp);
+    if (fs.writeNewFile(temp, data, info.isExecutable) != 0 ||
+        fs.renameFile(temp, destination) != 0) {
+      fs.removeFile(temp);
+      console.show(sj("コピーできません - ") + name);
+      continue;
+    }
+    console.show(name);
+    ++copied;
+  }
+  console.show(sj("        ") + std::to_string(copied) + sj(" 個のファイルをコピーしました。"));
+}
+
+}  // namespace tavi

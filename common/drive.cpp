@@ -1,0 +1,114 @@
+#include "common/drive.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace tavi {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Splits at "\" and "/"; false when a component is empty (inside the path),
+// ".", ".." or holds a colon or a control byte.
+bool splitSystemPath(std::string_view path, std::vector<std::string>* parts) {
+  if (!path.empty() && (path[0] == '\\' || path[0] == '/')) path.remove_prefix(1);
+  std::string current;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      if (i == path.size() && current.empty() && !parts->empty()) break;  // trailing separator
+      if (!isPlainFileName(current)) return false;
+      parts->push_back(current);
+      current.clear();
+    } else {
+      current += path[i];
+    }
+  }
+  return !parts->empty();
+}
+
+// The entry of `directory` that matches `name`: the exact name if present,
+// else the first that matches without case, else `name` itself.
+std::string matchEntry(FileSystem& fs, const std::string& directory, const std::string& name) {
+  if (fs.stat(directory + "/" + name).exists) return name;
+  std::vector<DirectoryEntry> entries;
+  if (fs.listDirectory(directory, &entries) != 0) return name;
+  for (const DirectoryEntry& e : entries)
+    if (equalsIgnoringCase(e.name, name)) return e.name;
+  return name;
+}
+
+}  // namespace
+
+Drive::Drive(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
+  std::vector<std::string> parts;
+  if (!splitSystemPath(systemPath, &parts)) return std::nullopt;
+  std::string path = root_;
+  for (const std::string& part : parts) path += "/" + matchEntry(fs_, path, part);
+  return path;
+}
+
+std::optional<std::pair<std::string, std::string>> Drive::hostDirectoryAndName(
+    std::string_view systemPath) const {
+  std::vector<std::string> parts;
+  if (!splitSystemPath(systemPath, &parts)) return std::nullopt;
+  std::string name = parts.back();
+  parts.pop_back();
+  std::string path = root_;
+  for (const std::string& part : parts) path += "/" + matchEntry(fs_, path, part);
+  return std::make_pair(path, name);
+}
+
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '/' || c == ':' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;
+  // Iterative glob with backtracking on the last star.
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  // "NAME.*" also matches "NAME" without extension, as on DOS.
+  if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+  return p == pattern.size();
+}
+
+std::string defaultDriveRoot() {
+  if (const char* env = std::getenv("TAVI_DRIVE"); env != nullptr && *env != '\0') return env;
+  std::vector<char> buffer(4096);
+  if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+  return ".";
+}
+
+}  // namespace tavi

@@ -1,0 +1,221 @@
+#include "common/file_table.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "common/run_error.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+std::string parentOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string nameOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+}  // namespace
+
+struct FileTable::OpenFile {
+  Mode mode;
+  std::string systemPath;
+  std::string hostPath;
+  std::string data;  // the whole file when reading; the new bytes when writing
+  std::size_t position = 0;
+};
+
+FileTable::FileTable(const Drive& drive) : drive_(drive) {}
+
+FileTable::~FileTable() {
+  for (auto& [number, file] : files_) delete file;
+}
+
+void FileTable::open(int number, std::string_view systemPath, Mode mode) {
+  if (files_.count(number) != 0)
+    throw RunError(kErrFileAlreadyOpen, "file number " + std::to_string(number) + " is open");
+  std::optional<std::string> host = drive_.hostPath(systemPath);
+  FileSystem& fs = drive_.fileSystem();
+  auto file = std::make_unique<OpenFile>();
+  file->mode = mode;
+  file->systemPath = std::string(systemPath);
+  if (mode == Mode::kRead) {
+    if (!host) throw RunError(kErrFileNotFound, std::string(systemPath));
+    int err = fs.readFile(*host, &file->data);
+    if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP)
+      throw RunError(kErrFileNotFound, std::string(systemPath));
+    if (err != 0) throw RunError(kErrDeviceIo, std::string(systemPath));
+  } else {
+    if (!host) throw RunError(kErrBadFileName, std::string(systemPath));
+    FileInfo parent = fs.stat(parentOf(*host));
+    if (!parent.exists) throw RunError(kErrPathNotFound, std::string(systemPath));
+    FileInfo target = fs.stat(*host);
+    if (target.isDirectory) throw RunError(kErrPathFileAccess, std::string(systemPath));
+  }
+  file->hostPath = std::move(*host);
+  files_[number] = file.release();
+}
+
+FileTable::OpenFile& FileTable::get(int number) {
+  auto it = files_.find(number);
+  if (it == files_.end())
+    throw RunError(kErrBadFileName, "file number " + std::to_string(number) + " is not open");
+  return *it->second;
+}
+
+const FileTable::OpenFile& FileTable::get(int number) const {
+  return const_cast<FileTable*>(this)->get(number);
+}
+
+Text FileTable::readBytes(int number, std::size_t n) {
+  OpenFile& f = get(number);
+  if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
+  if (f.data.size() - f.position < n) {
+    f.position = f.data.size();
+    throw RunError(kErrInputPastEnd, f.systemPath);
+  }
+  Text bytes = f.data.substr(f.position, n);
+  f.position += n;
+  return bytes;
+}
+
+Text FileTable::readLine(int number) {
+  OpenFile& f = get(number);
+  if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
+  if (f.position >= f.data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
+  // A line ends at CR (a LF after it belongs to the end) or at a bare LF, so
+  // a table saved by an editor with LF line ends reads the same.
+  std::size_t end = f.data.find_first_of("\r\n", f.position);
+  if (end == std::string::npos) end = f.data.size();
+  Text line = f.data.substr(f.position, end - f.position);
+  f.position = end;
+  if (f.position < f.data.size() && f.data[f.position] == '\r') ++f.position;
+  if (f.position < f.data.size() && f.data[f.position] == '\n') ++f.position;
+  return line;
+}
+
+bool FileTable::atEnd(int number) const {
+  const OpenFile& f = get(number);
+  return f.position >= f.data.size() || f.data[f.position] == kCtrlZ;
+}
+
+void FileTable::writeField(int number, std::string_view text) {
+  OpenFile& f = get(number);
+  if (f.mode == Mode::kRead) throw RunError(kErrBadFileName, "file not open for writing");
+  f.data.append(text);
+}
+
+void FileTable::writeNumber(int number, real value) { writeField(number, displayForm(value)); }
+
+void FileTable::endLine(int number) { writeField(number, "\r\n"); }
+
+void FileTable::commit(OpenFile& f) {
+  if (f.mode == Mode::kRead) return;
+  FileSystem& fs = drive_.fileSystem();
+  if (f.mode == Mode::kWrite) {
+    std::string temp = parentOf(f.hostPath) + "/.~" + nameOf(f.hostPath) + "." +
+                       std::to_string(::getpid()) + ".tmp";
+    fs.removeFile(temp);
+    bool executable = false;
+    if (int err = fs.writeNewFile(temp, f.data, executable); err != 0)
+      throw RunError(writeErrorNumber(err), f.systemPath);
+    if (int err = fs.renameFile(temp, f.hostPath); err != 0) {
+      fs.removeFile(temp);
+      throw RunError(writeErrorNumber(err), f.systemPath);
+    }
+  } else {
+    FileInfo info = fs.stat(f.hostPath);
+    if (info.isSymlink || info.isDirectory) throw RunError(kErrPathFileAccess, f.systemPath);
+    uint64_t offset = 0;
+    std::string prefix, suffix;
+    if (info.exists && info.size > 0) {
+      // Look at the end of the file: the new bytes go before a closing run of
+      // Ctrl-Z and start on a line of their own.
+      std::string tail;
+      uint64_t from = info.size > 4096 ? info.size - 4096 : 0;
+      if (int err = fs.readFile(f.hostPath, &tail, from); err != 0)
+        throw RunError(kErrDeviceIo, f.systemPath);
+      std::size_t keep = tail.size();
+      while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;
+      if (keep == 0 && from > 0) {
+        if (int err = fs.readFile(f.hostPath, &tail, 0); err != 0)
+          throw RunError(kErrDeviceIo, f.systemPath);
+        from = 0;
+        keep = tail.size();
+        while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;
+      }
+      suffix = tail.substr(keep);
+      offset = from + keep;
+      if (!f.data.empty() && keep > 0) {
+        if (tail[keep - 1] == '\r') prefix = "\n";
+        else if (tail[keep - 1] != '\n') prefix = "\r\n";
+      }
+    } else if (!info.exists && f.data.empty()) {
+      if (int err = fs.writeAt(f.hostPath, 0, ""); err != 0)
+        throw RunError(writeErrorNumber(err), f.systemPath);
+    }
+    if (!f.data.empty()) {
+      if (int err = fs.writeAt(f.hostPath, offset, prefix + f.data + suffix); err != 0) {
+        if (!suffix.empty()) fs.writeAt(f.hostPath, offset, suffix);
+        throw RunError(writeErrorNumber(err), f.systemPath);
+      }
+    }
+  }
+  commits_.push_back(Commit{f.hostPath, f.mode, f.data});
+}
+
+void FileTable::close(int number) {
+  auto it = files_.find(number);
+  if (it == files_.end()) return;
+  std::unique_ptr<OpenFile> file(it->second);
+  files_.erase(it);
+  commit(*file);
+}
+
+void FileTable::closeAll() {
+  std::optional<RunError> first;
+  while (!files_.empty()) {
+    try {
+      close(files_.begin()->first);
+    } catch (const RunError& e) {
+      if (!first) first = e;
+    }
+  }
+  if (first) throw *first;
+}
+
+void FileTable::closeAllQuietly() {
+  try {
+    closeAll();
+  } catch (const RunError&) {
+  }
+}
+
+void FileTable::deleteFiles(std::string_view systemPattern) {
+  auto where = drive_.hostDirectoryAndName(systemPattern);
+  if (!where) throw RunError(kErrFileNotFound, std::string(systemPattern));
+  auto& [directory, pattern] = *where;
+  FileSystem& fs = drive_.fileSystem();
+  std::vector<DirectoryEntry> entries;
+  if (fs.listDirectory(directory, &entries) != 0)
+    throw RunError(kErrFileNotFound, std::string(systemPattern));
+  int deleted = 0;
+  for (const DirectoryEntry& e : entries) {
+    if (e.isDirectory || !wildcardMatch(pattern, e.name)) continue;
+    if (int err = fs.removeFile(directory + "/" + e.name); err != 0)
+      throw RunError(writeErrorNumber(err), std::string(systemPattern));
+    ++deleted;
+  }
+  if (deleted == 0) throw RunError(kErrFileNotFound, std::string(systemPattern));
+}
+
+}  // namespace tavi

@@ -1,0 +1,139 @@
+#include "common/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <climits>
+#include <cwchar>
+
+#include "common/run_error.h"
+#include "common/screen_render.h"
+#include "common/sjis.h"
+
+namespace tavi {
+
+namespace {
+
+volatile sig_atomic_t cursesActive = 0;
+
+void restoreAndExit(int signalNumber) {
+  if (cursesActive) endwin();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
+const char kTooSmall[] = "端末の大きさを 80x25 以上にしてください。";
+
+}  // namespace
+
+void useUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+}
+
+TerminalDisplay::TerminalDisplay() {
+  useUtf8Locale();
+  initscr();
+  cursesActive = 1;
+  for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) signal(s, restoreAndExit);
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (cursesActive) endwin();
+  cursesActive = 0;
+}
+
+void TerminalDisplay::present(const Screen& screen) {
+  last_ = &screen;
+  if (suspended_) return;
+  erase();
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    mvaddstr(0, 0, kTooSmall);
+    refresh();
+    return;
+  }
+  RenderedScreen rendered = renderScreen(screen);
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const Glyph& g = rendered[r][c];
+      if (g.width == 0) continue;
+      mvaddstr(r, c, g.utf8.c_str());
+    }
+  }
+  int row = screen.cursorRow() - 1, column = std::min(screen.cursorColumn(), kScreenColumns) - 1;
+  move(row, column);
+  refresh();
+}
+
+void TerminalDisplay::redraw() {
+  if (last_ != nullptr) {
+    clearok(stdscr, TRUE);
+    present(*last_);
+  }
+}
+
+void TerminalDisplay::beep() { ::beep(); }
+
+void TerminalDisplay::suspend() {
+  def_prog_mode();
+  endwin();
+  suspended_ = true;
+}
+
+void TerminalDisplay::resume() {
+  reset_prog_mode();
+  suspended_ = false;
+  redraw();
+}
+
+Key TerminalKeyboard::readKey() {
+  for (;;) {
+    wint_t wc = 0;
+    int rc = get_wch(&wc);
+    if (rc == ERR) {
+      if (errno == EINTR) continue;
+      throw KeyboardClosed();
+    }
+    if (rc == KEY_CODE_YES) {
+      switch (wc) {
+        case KEY_RESIZE:
+          display_.redraw();
+          continue;
+        case KEY_ENTER:
+          return Key::enter();
+        case KEY_BACKSPACE:
+        case KEY_DC:
+          return Key::backspace();
+        default:
+          return Key{Key::Kind::kOther, ""};
+      }
+    }
+    if (wc == L'\r' || wc == L'\n') return Key::enter();
+    if (wc == 0x7F || wc == 0x08) return Key::backspace();
+    if (wc == 0x04) throw KeyboardClosed();  // Ctrl-D ends input
+    if (wc < 0x20) return Key{Key::Kind::kOther, std::string(1, static_cast<char>(wc))};
+    char utf8[MB_LEN_MAX];
+    std::mbstate_t state{};
+    std::size_t n = std::wcrtomb(utf8, static_cast<wchar_t>(wc), &state);
+    if (n == static_cast<std::size_t>(-1)) continue;
+    Text sjis = toSjis(std::string_view(utf8, n));
+    if (sjis == "?" && wc != L'?') continue;  // nothing Shift-JIS can hold
+    return Key::character(sjis);
+  }
+}
+
+}  // namespace tavi

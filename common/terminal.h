@@ -1,0 +1,50 @@
+// The real terminal: ncursesw shows the rendered screen in the terminal's
+// UTF-8 and reads keys, turning what is typed into Shift-JIS characters.
+// The terminal is restored on every way out: normal end, destruction,
+// Ctrl-C, hang-up and termination signals.
+#pragma once
+
+#include "common/display.h"
+#include "common/keyboard.h"
+#include "common/screen.h"
+
+namespace tavi {
+
+class TerminalDisplay : public Display {
+ public:
+  /// Starts curses on the controlling terminal. REQUIRES: standard input
+  /// and output are a terminal. Only one may exist at a time.
+  TerminalDisplay();
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void present(const Screen& screen) override;
+  void beep() override;
+  void suspend() override;
+  void resume() override;
+
+  /// Shows the last screen again (after a resize).
+  void redraw();
+
+ private:
+  const Screen* last_ = nullptr;
+  bool suspended_ = false;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  /// REQUIRES: `display` outlives the keyboard.
+  explicit TerminalKeyboard(TerminalDisplay& display) : display_(display) {}
+  /// Throws KeyboardClosed when the terminal is gone.
+  Key readKey() override;
+
+ private:
+  TerminalDisplay& display_;
+};
+
+/// Makes the C library's character type UTF-8 when the locale names another
+/// encoding (C, POSIX), so that the terminal gets UTF-8 in every case.
+void useUtf8Locale();
+
+}  // namespace tavi

@@ -1,0 +1,94 @@
+#include "common/testing/test_system.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tavi::testing {
+
+namespace {
+
+std::string makeTempDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavi-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  return pattern;
+}
+
+}  // namespace
+
+TestSystem::TestSystem(bool withTree, FileSystem* fs)
+    : root_(makeTempDirectory()),
+      fs_(fs != nullptr ? *fs : realFs_),
+      drive(fs_, root_),
+      files(drive),
+      console(screen, keyboard, display),
+      commands(drive, console, external),
+      runtime_{drive, files, console, commands, clock} {
+  if (withTree) {
+    for (const char* dir : {"\\TAVI", "\\JRA-VAN", "\\TAVI\\WORK", "\\TAVI\\DATA", "\\TAVI\\DOC"})
+      makeDirectory(dir);
+    writeFile("\\TAVI\\KTIME.DAT", "");
+    writeFile("\\TAVI\\BABA.DAT", "");
+  }
+}
+
+TestSystem::~TestSystem() {
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+std::string TestSystem::hostPath(std::string_view systemPath) const {
+  std::string path = root_;
+  std::string_view rest = systemPath;
+  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
+  path += "/";
+  for (char c : rest) path += (c == '\\') ? '/' : c;
+  return path;
+}
+
+void TestSystem::writeFile(std::string_view systemPath, std::string_view bytes) {
+  std::filesystem::path p = hostPath(systemPath);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << p;
+}
+
+std::string TestSystem::readFile(std::string_view systemPath) const {
+  return readHostFile(hostPath(systemPath));
+}
+
+bool TestSystem::exists(std::string_view systemPath) const {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(hostPath(systemPath), ec));
+}
+
+void TestSystem::makeDirectory(std::string_view systemPath) {
+  std::filesystem::create_directories(hostPath(systemPath));
+}
+
+void TestSystem::remove(std::string_view systemPath) {
+  std::error_code ec;
+  std::filesystem::remove_all(hostPath(systemPath), ec);
+}
+
+std::string sourcePath(std::string_view relative) {
+  return std::string(TAVI_SOURCE_DIR) + "/" + std::string(relative);
+}
+
+std::string readHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace tavi::testing

@@ -1,0 +1,38 @@
+#include "common/text.h"
+
+namespace tavi {
+
+Text slice(std::string_view text, std::size_t start, std::size_t length) {
+  if (start == 0) start = 1;
+  if (start > text.size()) return {};
+  return Text(text.substr(start - 1, length));
+}
+
+bool isSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+Text cutToWidth(std::string_view text, std::size_t width) {
+  Text result = padRight(text.substr(0, std::min(width, text.size())), width);
+  std::size_t i = 0;
+  while (i < result.size()) {
+    if (isSjisLeadByte(static_cast<unsigned char>(result[i]))) {
+      if (i + 1 >= result.size()) {
+        result[i] = ' ';
+        break;
+      }
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return result;
+}
+
+Text padRight(std::string_view text, std::size_t width) {
+  Text result(text);
+  if (result.size() < width) result.append(width - result.size(), ' ');
+  return result;
+}
+
+}  // namespace tavi

@@ -1,0 +1,148 @@
+#include "shell/main_menu.h"
+
+#include <cstdio>
+
+#include "betting/calculate_bets.h"
+#include "calculator/index_calculator.h"
+#include "common/run_error.h"
+#include "common/sjis.h"
+#include "import/convert_horse_file.h"
+#include "import/convert_race_card.h"
+#include "import/convert_results.h"
+#include "import/extract_meeting_archive.h"
+#include "import/merge_jockey_data.h"
+#include "shell/editor_commands.h"
+#include "sheet/write_prediction_sheet.h"
+#include "speedindex/compute_speed_indices.h"
+
+namespace tavi {
+
+namespace {
+
+struct MenuText {
+  int row, column;
+  const char* text;
+};
+
+constexpr MenuText kMenuTexts[] = {
+    {7, 10, "１　予想実行"},
+    {9, 10, "２　予想編集"},
+    {11, 10, "３　買い目計算"},
+    {13, 10, "４  成績データ変換"},
+    {15, 10, "５  基準タイム編集"},
+    {7, 43, "６　指数電卓"},
+    {9, 43, "７　買い目チェック"},
+    {11, 43, "８　"},
+    {13, 43, "９　ごみデータ削除"},
+    {15, 41, "１０　終了"},
+    {19, 18, "番号を入力して下さい"},
+};
+
+// The three boxes with their shadows, in drawing order.
+constexpr Frame kMenuFrames[] = {
+    {40, 17, 550, 58, 7, false},   {45, 58, 555, 65, 7, true},   {550, 25, 555, 65, 7, true},
+    {40, 80, 550, 260, 7, false},  {45, 260, 555, 267, 7, true}, {550, 88, 555, 267, 7, true},
+    {40, 277, 550, 318, 7, false}, {45, 318, 555, 325, 7, true}, {550, 285, 555, 325, 7, true},
+};
+
+struct Dispatch {
+  int choice;
+  std::initializer_list<Stage> stages;
+};
+
+const Dispatch kDispatchTable[] = {
+    {1,
+     {extractMeetingArchive, convertHorseFile, convertRaceCard, mergeJockeyData,
+      computeSpeedIndices, writePredictionSheet}},
+    {2, {editPredictionSheets}},
+    {3, {calculateBets}},
+    {4, {convertResults}},
+    {5, {editStandardTimes}},
+    {6, {indexCalculator}},
+    {7, {editBettingFiles}},
+    {9, {deleteWorkFiles}},
+};
+
+}  // namespace
+
+void drawMenuScreen(Runtime& rt) {
+  Console& c = rt.console;
+  c.clearScreen();
+  c.moveCursor(3, 8);
+  c.setColour(7);
+  c.show(sj("競馬予想支援　【　ＴＡＶＩ ＲＵＮＥ ！　】Ver3.21"));
+  for (const Frame& f : kMenuFrames) {
+    if (f.filled) c.fillFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
+    else c.drawFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
+  }
+  for (const MenuText& t : kMenuTexts) {
+    c.moveCursor(t.row, t.column);
+    c.show(sj(t.text));
+  }
+  Date today = rt.clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year % 10000, today.month % 100,
+                today.day % 100);
+  c.moveCursor(3, 58);
+  c.show(date);
+}
+
+void dispatchChoice(Runtime& rt, real choice) {
+  for (const Dispatch& d : kDispatchTable) {
+    if (choice != static_cast<real>(d.choice)) continue;
+    for (Stage stage : d.stages) stage(rt);
+  }
+}
+
+bool menuPass(Runtime& rt) {
+  drawMenuScreen(rt);
+  rt.console.moveCursor(19, 45);
+  real choice = rt.console.askNumber("");
+  dispatchChoice(rt, choice);
+  if (choice == 10) {
+    rt.console.clearScreen();
+    rt.console.present();
+    return false;
+  }
+  return true;
+}
+
+void errorTrap(Runtime& rt, int errorNumber) {
+  // What the abandoned stage left open is closed (and what it wrote kept), so
+  // the next stage can open its files under the same numbers.
+  rt.files.closeAllQuietly();
+  Console& c = rt.console;
+  c.clearText();
+  if (errorNumber == kErrFileNotFound) {
+    c.moveCursor(10, 10);
+    c.show(sj("ファイルが見つかりません"));
+    c.beep();
+    c.moveCursor(12, 10);
+    c.show(sj("処理を中止します。　何かキーを押して下さい。"));
+    c.readKey();
+  } else {
+    c.moveCursor(10, 10);
+    c.show(sj("予想できないエラーが発生しました。"));
+    c.moveCursor(12, 10);
+    c.show(sj("処理を中止します。"));
+    c.present();
+  }
+}
+
+void mainMenu(Runtime& rt) {
+  bool started = false;
+  for (;;) {
+    try {
+      if (!started) {
+        rt.console.clearScreen();
+        rt.console.setColour(7);
+        started = true;
+      }
+      if (!menuPass(rt)) return;
+    } catch (const RunError& e) {
+      errorTrap(rt, e.number());
+    }
+  }
+}
+
+}  // namespace tavi

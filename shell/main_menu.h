@@ -1,0 +1,29 @@
+// The spine of the main program: the menu screen, the dispatch of a menu
+// choice to its stages, and the error trap that every run-time error of a
+// stage ends in.
+#pragma once
+
+#include "common/runtime.h"
+
+namespace tavi {
+
+/// Draws the menu screen: title, frames, the ten items and today's date.
+void drawMenuScreen(Runtime& rt);
+
+/// One pass of the menu: draws the screen, reads a choice and runs its
+/// stages. Returns false when the choice was 10 (the program ends).
+/// Run-time errors of the stages pass through.
+bool menuPass(Runtime& rt);
+
+/// Runs the stages of a menu choice in order (no-op for an unknown choice).
+void dispatchChoice(Runtime& rt, real choice);
+
+/// Shows the error screen for `errorNumber`, closes every file the abandoned
+/// stage left open, and for error 53 beeps and waits for a key.
+void errorTrap(Runtime& rt, int errorNumber);
+
+/// Start-up and the menu loop until choice 10; every run-time error goes to
+/// errorTrap and the loop goes on. Returns when the program ends.
+void mainMenu(Runtime& rt);
+
+}  // namespace tavi
