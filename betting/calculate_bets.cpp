@@ -1,8 +1,95 @@
 #include "betting/calculate_bets.h"
 
+#include "betting/race_ranking.h"
+#include "common/drive.h"
+#include "common/run_error.h"
+#include "common/sjis.h"
+#include "common/text.h"
+#include "sheet/sheet_layout.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void calculateBets(Runtime&) {}
+namespace {
+
+constexpr int kSheetFile = 1;
+constexpr int kBettingFile = 2;
+
+const char kDataDirectory[] = "\\TAVI\\DATA\\";
+
+void resetTable(RunnerTable& table, int& runnerCount) {
+  table.fill(RankedRunner{});
+  runnerCount = 0;
+}
+
+RankedRunner runnerOf(std::string_view line) {
+  RankedRunner runner;
+  runner.horseNumber = Text(RunnerLine::horseNumber.in(line));
+  runner.latestIndex = textValue(RunnerLine::speedIndexNumber.in(line));
+  runner.tieValue = textValue(RunnerLine::pastFigure.in(line));
+  if (runner.tieValue == 0) runner.tieValue = 999;
+  return runner;
+}
+
+}  // namespace
+
+void calculateBets(Runtime& rt) {
+  Console& console = rt.console;
+  FileTable& files = rt.files;
+
+  console.clearScreen();
+  console.moveCursor(10, 10);
+  Text name = console.askText(sj("予想紙のファイル名＝"), /*standalone=*/true);
+
+  // The name becomes a path: one that could reach outside the data
+  // directory names no sheet.
+  Text sheetName = name + ".DAT";
+  if (!isPlainFileName(sheetName)) throw RunError(kErrFileNotFound, "sheet name " + name);
+  Text sheetPath = kDataDirectory + sheetName;
+  Text bettingPath = kDataDirectory + ("K" + slice(name, 2, 7) + ".DAT");
+
+  // Header pass: the sheet is opened first, so a missing sheet leaves any
+  // betting file as it was.
+  files.openForReading(kSheetFile, sheetPath);
+  files.openForWriting(kBettingFile, bettingPath);
+  files.readLine(kSheetFile);
+  Text headerLine2 = files.readLine(kSheetFile);
+  Text headerLine3 = files.readLine(kSheetFile);
+  for (const Text* line : {&headerLine3, &headerLine2, &headerLine3}) {
+    files.writeField(kBettingFile, *line);
+    files.endLine(kBettingFile);
+  }
+  files.closeAll();
+
+  // Body pass: one race line at every race separator.
+  RunnerTable table;
+  int runnerCount = 0;
+  resetTable(table, runnerCount);
+  Text raceNumberText;
+  files.openForReading(kSheetFile, sheetPath);
+  files.openForAppending(kBettingFile, bettingPath);
+  for (int i = 0; i < 3; ++i) files.readLine(kSheetFile);
+  while (!files.atEnd(kSheetFile)) {
+    Text line = files.readLine(kSheetFile);
+    char kind = line.empty() ? '\0' : line[0];
+    if (kind == SheetLineKind::kRaceHeader) {
+      raceNumberText = Text(RaceHeaderLine::raceNumberText.in(line));
+    } else if (kind == SheetLineKind::kRaceSeparator) {
+      rankRunners(table, runnerCount);
+      files.writeField(kBettingFile, raceLine(raceNumberText, table, runnerCount));
+      files.endLine(kBettingFile);
+      resetTable(table, runnerCount);
+    } else if (kind == SheetLineKind::kContinuation) {
+      continue;
+    } else if (runnerCount < kRunnerTableSize) {
+      // Runner lines beyond the table (two blocks of one race number run
+      // together) are left out.
+      table[runnerCount] = runnerOf(line);
+      ++runnerCount;
+    }
+  }
+  files.writeField(kBettingFile, headerLine3);
+  files.endLine(kBettingFile);
+  files.closeAll();
+}
 
 }  // namespace tavi
