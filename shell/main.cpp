@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "shell/program.h"
+
+int main(int argc, char** argv) { return tavi::taviruneMain(argc, argv); }

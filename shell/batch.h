@@ -1,0 +1,19 @@
+// Batch mode: one job of the menu, run without the menu and without prompts,
+// for scripts. The stages are the very ones of the menu; their answers come
+// from a scripted keyboard and their screen is not shown.
+//
+//   tavirune [--drive DIR] predict CODE     menu choice 1
+//   tavirune [--drive DIR] bets SHEET       menu choice 3
+//   tavirune [--drive DIR] results CODE     menu choice 4
+//   tavirune index STANDARD TIME DISTANCE CORRECTION
+//   tavirune [--drive DIR] clean            menu choice 9, without confirmation
+//   tavirune [--drive DIR] show FILE        prints a Shift-JIS file as UTF-8
+#pragma once
+
+namespace tavi {
+
+/// Exit status: 0 on success, 1 on a run-time error (its number and message
+/// on standard error), 2 on a usage error.
+int runBatch(int argc, char** argv);
+
+}  // namespace tavi
