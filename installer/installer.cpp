@@ -1,0 +1,170 @@
+#include "installer/installer.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/sjis.h"
+
+namespace tavi {
+
+namespace {
+
+void showAt(Console& console, int row, int column, std::string_view text) {
+  console.moveCursor(row, column);
+  console.show(text);
+}
+
+// The wrong-answer screen: the hint alone, then the pause.
+void showHint(Console& console, std::string_view hint, const Pause& pause) {
+  console.clearScreen();
+  showAt(console, 10, 10, hint);
+  pause();
+}
+
+enum class GoOn { kYes, kNo };
+
+GoOn askGoOn(Console& console, const Pause& pause) {
+  static const Text kStart = sj("これよりＴＡＶＩ　ＲＵＮＥ　！のインストールを開始します。");
+  static const Text kReady = sj("準備が良ければ'Y'、中止するなら'N'を押して下さい。");
+  static const Text kHint = sj("ＹかＮを押してね！");
+  for (;;) {
+    console.clearScreen();
+    showAt(console, 2, 2, kStart);
+    showAt(console, 4, 2, kReady);
+    showAt(console, 6, 2, " Y or N = ");
+    console.moveCursor(6, 12);
+    const Text answer = console.askText("");
+    if (answer == "Y" || answer == "y") return GoOn::kYes;
+    if (answer == "N" || answer == "n") return GoOn::kNo;
+    showHint(console, kHint, pause);
+  }
+}
+
+Text askDrive(Console& console) {
+  static const Text kQuestion = sj("インストールするドライブは？");
+  console.clearScreen();
+  showAt(console, 3, 5, kQuestion);
+  console.moveCursor(3, 35);
+  return console.askText("");
+}
+
+Text askConfirmation(Console& console, const Text& drive) {
+  static const Text kDrive = sj("ドライブ ");
+  static const Text kInstallThere = sj(" にインストールします。");
+  static const Text kRight = sj("これでいいですね？");
+  static const Text kChoices = sj("はい＝１　いいえ＝２　中止＝３");
+  console.clearScreen();
+  showAt(console, 3, 5, kDrive + drive + kInstallThere);
+  showAt(console, 5, 5, kRight);
+  showAt(console, 7, 5, kChoices);
+  console.moveCursor(5, 25);
+  return console.askText("");
+}
+
+struct Step {
+  Text message;
+  std::function<void()> action;
+};
+
+std::vector<Step> installationSteps(Runtime& rt, const Environment& env, const Text& drive) {
+  static const Text kCreate = sj("を作成します。");
+  std::vector<Step> steps;
+  for (const char* dir :
+       {":\\TAVI", ":\\JRA-VAN", ":\\TAVI\\WORK", ":\\TAVI\\DATA", ":\\TAVI\\DOC"}) {
+    const Text path = drive + dir;
+    steps.push_back({path + kCreate,
+                     [&rt, &env, path] { makeDriveDirectory(path, rt.drive.fileSystem(), env); }});
+  }
+  struct Copy {
+    const char* message;
+    const char* source;
+    const char* target;
+  };
+  static const Copy kCopies[] = {
+      {"TAVIRUNE.EXEをコピーします。", "TAVIRUNE.EXE", ":\\TAVI"},
+      {"KTIME.DATをコピーします。   ", "KTIME.DAT", ":\\TAVI"},
+      {"BABA.DATをコピーします。    ", "BABA.DAT", ":\\TAVI"},
+      {"ドキュメントをコピーします。", "TAVI*.DOC", ":\\TAVI\\DOC"},
+  };
+  for (const Copy& copy : kCopies) {
+    const Text command = Text("COPY ") + copy.source + " " + drive + copy.target;
+    steps.push_back({sj(copy.message), [&rt, command] { rt.commands.run(command); }});
+  }
+  return steps;
+}
+
+// Runs the steps in order; an error 53 or 75 costs a key press and the next
+// step follows. False when an unexpected error ended the installation.
+bool install(Runtime& rt, const Environment& env, const Text& drive) {
+  for (const Step& step : installationSteps(rt, env, drive)) {
+    rt.console.clearScreen();
+    showAt(rt.console, 8, 10, step.message);
+    try {
+      step.action();
+    } catch (const RunError& error) {
+      if (installerErrorTrap(rt.console, error) == TrapAction::kEnd) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void hintPause(Console& console) {
+  console.present();
+  volatile real counter = 0;
+  while (counter < 9999) counter = counter + 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+TrapAction installerErrorTrap(Console& console, const RunError& error) {
+  static const Text kNotFound = sj("ファイルが見つかりません");
+  static const Text kExists = sj("ディレクトリが既にあります。");
+  static const Text kGoOn = sj("処理を続行します。　何かキーを押して下さい。");
+  static const Text kUnexpected = sj("予想できないエラーが発生しました。");
+  static const Text kStop = sj("処理を中止します。");
+  if (error.number() == kErrFileNotFound || error.number() == kErrPathFileAccess) {
+    showAt(console, 10, 10, error.number() == kErrFileNotFound ? kNotFound : kExists);
+    console.beep();
+    showAt(console, 12, 10, kGoOn);
+    console.readKey();
+    return TrapAction::kContinue;
+  }
+  showAt(console, 10, 10, kUnexpected);
+  showAt(console, 12, 10, kStop);
+  console.present();
+  return TrapAction::kEnd;
+}
+
+InstallEnd runInstaller(Runtime& rt, const Environment& env, const Pause& pause) {
+  static const Text kHint = sj("１か２か３を押してね！");
+  Console& console = rt.console;
+  InstallEnd end = InstallEnd::kStopped;
+  try {
+    if (askGoOn(console, pause) == GoOn::kYes) {
+      for (;;) {
+        const Text drive = askDrive(console);
+        const Text answer = askConfirmation(console, drive);
+        if (answer == "1") {
+          end = install(rt, env, drive) ? InstallEnd::kInstalled : InstallEnd::kAborted;
+          break;
+        }
+        if (answer == "2") continue;
+        if (answer == "3") break;
+        showHint(console, kHint, pause);
+      }
+    }
+  } catch (const RunError& error) {
+    // Only the steps can fail in practice; a failure of the dialogue itself
+    // leaves no next statement to go on with, so it ends the installer.
+    installerErrorTrap(console, error);
+    end = InstallEnd::kAborted;
+  }
+  console.clearScreen();
+  console.present();
+  return end;
+}
+
+}  // namespace tavi
