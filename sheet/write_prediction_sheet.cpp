@@ -1,8 +1,79 @@
 #include "sheet/write_prediction_sheet.h"
 
+#include "common/sjis.h"
+#include "sheet/sheet_lines.h"
+#include "sheet/sheet_texts.h"
+#include "speedindex/uma3_record.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void writePredictionSheet(Runtime&) {}
+namespace {
+
+constexpr int kInput = 1;
+constexpr int kSheet = 2;
+constexpr std::string_view kWorkFiles[] = {
+    "\\TAVI\\WORK\\UMA.DAT",
+    "\\TAVI\\WORK\\UMA1.DAT",
+    "\\TAVI\\WORK\\UMA2.DAT",
+    "\\TAVI\\WORK\\UMA3.DAT",
+};
+
+struct Uma3Parts {
+  Text head;
+  Text tail;
+};
+
+Uma3Parts readRecord(FileTable& files) {
+  Uma3Parts parts;
+  parts.head = files.readBytes(kInput, Uma3Record::kHeadWidth);
+  parts.tail = files.readBytes(kInput, Uma3Record::kTailWidth);
+  files.readBytes(kInput, Uma3Record::kLineEndWidth);
+  return parts;
+}
+
+void writeLine(FileTable& files, std::string_view line) {
+  files.writeField(kSheet, line);
+  files.endLine(kSheet);
+}
+
+}  // namespace
+
+void writePredictionSheet(Runtime& rt) {
+  FileTable& files = rt.files;
+  rt.console.clearScreen();
+  rt.console.moveCursor(10, 10);
+  rt.console.show(sj("予想紙を作成しています。"));
+
+  files.openForReading(kInput, kUma3Path);
+  Uma3Parts first = readRecord(files);
+  Text sheetPath = "\\TAVI\\DATA\\" + predictionSheetName(first.head) + ".DAT";
+  files.openForWriting(kSheet, sheetPath);
+  writeLine(files, ruleLine());
+  writeLine(files, meetingHeaderLine(first.head));
+  files.closeAll();
+
+  files.openForReading(kInput, kUma3Path);
+  files.openForAppending(kSheet, sheetPath);
+  bool newRace = true;
+  Text previousRaceNumber = "  ";
+  while (!files.atEnd(kInput)) {
+    Uma3Parts record = readRecord(files);
+    std::string_view raceNumber = Uma3Record::raceNumber.in(record.head);
+    if (raceNumber != previousRaceNumber) {
+      newRace = true;
+      previousRaceNumber = Text(raceNumber);
+    }
+    if (newRace) {
+      writeLine(files, raceSeparatorLine());
+      writeLine(files, raceHeaderLine(record.head));
+      newRace = false;
+    }
+    for (const Text& line : runnerLines(record.head, record.tail)) writeLine(files, line);
+  }
+  writeLine(files, raceSeparatorLine());
+  files.closeAll();
+
+  for (std::string_view workFile : kWorkFiles) files.deleteFiles(workFile);
+}
 
 }  // namespace tavi

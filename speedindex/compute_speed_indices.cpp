@@ -1,8 +1,159 @@
 #include "speedindex/compute_speed_indices.h"
 
+#include <array>
+#include <optional>
+
+#include "common/sjis.h"
+#include "common/text.h"
+#include "import/work_records.h"
+#include "speedindex/speed_index.h"
+#include "speedindex/standard_time_table.h"
+#include "speedindex/surface.h"
+#include "speedindex/track_variant_table.h"
+#include "speedindex/uma3_record.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void computeSpeedIndices(Runtime&) {}
+namespace {
+
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
+
+// Copies `bytes` into the record at `field`; the sources are fields of a
+// whole input record, so they have the field's width.
+void put(Text& record, Field field, std::string_view bytes) {
+  record.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
+}
+
+bool passesRunnerFilter(std::string_view record) {
+  std::string_view raceType = uma2::kRaceTypeCode.in(record);
+  std::string_view classCode = uma2::kClassCode.in(record);
+  return raceType < "18" && classCode != "A1" && classCode != "B1" && classCode != "B2";
+}
+
+void showProgress(Console& console, int total, int counter) {
+  static const Text heading = sj("スピード指数を計算しています。");
+  static const Text ofTotal = sj(" 頭中 ");
+  static const Text computing = sj(" 頭目を計算中です！");
+  console.clearScreen();
+  console.moveCursor(6, 10);
+  console.show(heading);
+  console.moveCursor(10, 10);
+  console.show(displayForm(static_cast<real>(total)) + ofTotal +
+               displayForm(static_cast<real>(counter)) + computing);
+}
+
+int countRunners(FileTable& files) {
+  files.openForReading(kInput, kUma2Path);
+  int total = 0;
+  while (!files.atEnd(kInput)) {
+    files.readBytes(kInput, uma2::kLineLength);
+    ++total;
+  }
+  files.close(kInput);
+  return total;
+}
+
+struct Tables {
+  StandardTimeTable standardTimes;
+  TrackVariantTable trackVariants;
+};
+
+// The past-race block k (1 to 3) of a runner's Uma3Record.
+Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
+  std::string_view group = uma2::pastGroup(k).in(record);
+  std::string_view course = pastRace::kCourseCode.in(group);
+  std::string_view time = pastRace::kTime.in(group);
+  std::string_view date = pastRace::kDate.in(group);
+  std::string_view distance = pastRace::kDistance.in(group);
+  std::string_view newerWeight =
+      k == 1 ? uma2::kWeightCarried.in(record)
+             : pastRace::kWeightCarried.in(uma2::pastGroup(k - 1).in(record));
+
+  real pastTime = timeTextTenths(time);
+  Surface surface = classifySurface(course, pastRace::kTrackCode.in(group));
+  real standardTime = 0;
+  if (!isUnknownSurface(surface)) {
+    standardTime = tables.standardTimes.lookup(
+        standardTimeKey(course, surface.tag, distance, uma2::kClassCode.in(record)));
+  }
+  TrackVariant found = tables.trackVariants.lookup(
+      trackVariantKey(course, pastRace::kYear.in(group), date), surface.letter);
+  real variant = 0;
+  if (found.found) {
+    variant = static_cast<real>(
+        static_cast<double>(found.value) +
+        static_cast<double>(weightCorrection(pastRace::kWeightCarried.in(group), newerWeight)));
+  }
+
+  Text indexText;
+  if (pastTime == 0) {
+    indexText = noPastTimeMark();
+  } else if (standardTime == 0) {
+    indexText = noStandardTimeMark();
+  } else {
+    indexText = speedIndexText(
+        surface.letter, speedIndex(standardTime, pastTime, distanceFactor(distance), variant));
+  }
+
+  Text block(Uma3PastBlock::kWidth, ' ');
+  put(block, Uma3PastBlock::pastTag, uma2::pastTag(k).in(record));
+  put(block, Uma3PastBlock::speedIndexText, indexText);
+  put(block, Uma3PastBlock::pastFigure, pastRace::kFigure.in(group));
+  put(block, Uma3PastBlock::trackVariantText, trackVariantText(variant));
+  Text summary;
+  summary.append(date).append(" ").append(course).append(surface.tag).append(distance);
+  summary.append(" ").append(time);
+  put(block, Uma3PastBlock::pastRaceSummary, summary);
+  return block;
+}
+
+Text uma3Record(std::string_view record, const Tables& tables) {
+  Text out(Uma3Record::kWidth, ' ');
+  put(out, Uma3Record::raceHead, Field{0, uma2::kRaceName.end()}.in(record));
+  put(out, Uma3Record::distance, uma2::kDistance.in(record));
+  put(out, Uma3Record::trackCode, uma2::kTrackCode.in(record));
+  put(out, Uma3Record::classCode, uma2::kClassCode.in(record));
+  put(out, Uma3Record::gradeCode, uma2::kGradeCode.in(record));
+  put(out, Uma3Record::raceSpare2, uma2::kRaceSpare2.in(record));
+  put(out, Uma3Record::bracketNumber, uma2::kBracketNumber.in(record));
+  put(out, Uma3Record::horseNumber, uma2::kHorseNumber.in(record));
+  put(out, Uma3Record::horseName, uma2::kHorseName.in(record));
+  put(out, Uma3Record::weightCarried, uma2::kWeightCarried.in(record));
+  put(out, Uma3Record::jockeyName, uma2::kJockeyName.in(record));
+  for (int k = 1; k <= Uma3Record::kPastRaces; ++k) {
+    put(out, Uma3Record::pastBlock(k), pastRaceBlock(record, k, tables));
+  }
+  return out;
+}
+
+}  // namespace
+
+void computeSpeedIndices(Runtime& rt) {
+  FileTable& files = rt.files;
+  rt.console.clearScreen();
+  int total = countRunners(files);
+
+  files.openForReading(kInput, kUma2Path);
+  files.openForWriting(kOutput, kUma3Path);
+  std::optional<Tables> tables;
+  int counter = 0;
+  while (!files.atEnd(kInput)) {
+    Text record = files.readBytes(kInput, uma2::kLength);
+    files.readBytes(kInput, uma2::kLineLength - uma2::kLength);
+    ++counter;
+    showProgress(rt.console, total, counter);
+    if (!passesRunnerFilter(record)) continue;
+    if (!tables) {
+      // The tables do not change during a run: reading them once gives every
+      // runner what a scan of its own would.
+      StandardTimeTable standardTimes = StandardTimeTable::load(files);
+      tables = Tables{std::move(standardTimes), TrackVariantTable::load(files)};
+    }
+    files.writeField(kOutput, uma3Record(record, *tables));
+    files.endLine(kOutput);
+  }
+  files.closeAll();
+}
 
 }  // namespace tavi

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "common/record_field.h"
 
 namespace tavi {
+
+constexpr std::string_view kUma3Path = "\\TAVI\\WORK\\UMA3.DAT";
 
 /// One past race as it is printed (32 bytes), offsets within the block.
 struct Uma3PastBlock {

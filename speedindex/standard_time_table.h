@@ -1,0 +1,76 @@
+// The standard-time table, \TAVI\KTIME.DAT: one standard time per course,
+// surface, distance and race class, kept by the user in a text editor.
+// Line layout (0-based offsets): the 10-byte key (course code, surface tag,
+// distance, class code) at 0, then the time text at 10 (one digit of minutes
+// and three digits of seconds and tenths). Bytes behind the time are remarks.
+//
+// The table is read once into an index; a lookup answers exactly what a scan
+// of the whole file would, the last line with the key winning. A line
+// matches when its first 10 bytes (all of it, if shorter) equal the key, so
+// a line shorter than 10 bytes can only match a key as short as itself.
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include "common/file_table.h"
+#include "common/numbers.h"
+#include "common/record_field.h"
+
+namespace tavi {
+
+constexpr std::string_view kStandardTimesPath = "\\TAVI\\KTIME.DAT";
+constexpr int kStandardTimesFileNumber = 3;
+
+namespace standardTimeLine {
+constexpr Field kKey{0, 10};
+constexpr Field kTime{10, 4};
+}  // namespace standardTimeLine
+
+/// Value of a time text in tenths of a second: textValue of its first byte
+/// (minutes) x 600 + textValue of its next three bytes. "1345" gives 945; a
+/// blank or non-numeric text gives 0 for the part concerned.
+real timeTextTenths(std::string_view timeText);
+
+/// course code + surface tag + distance + class code.
+Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,
+                     std::string_view distance, std::string_view classCode);
+
+/// Transparent hashing, so that the indexes of both tables are searched with
+/// string_view keys.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+class StandardTimeTable {
+ public:
+  /// The empty table: every standard time is missing.
+  StandardTimeTable() = default;
+
+  /// Opens `systemPath` for reading as `fileNumber`, reads it with readLine
+  /// up to its end (or a Ctrl-Z) and closes it. Errors: 53 when the file is
+  /// missing, 55 when the number is open.
+  static StandardTimeTable load(FileTable& files, int fileNumber = kStandardTimesFileNumber,
+                                std::string_view systemPath = kStandardTimesPath);
+
+  /// Takes one more line of the file, after all lines added before it.
+  void addLine(std::string_view line);
+
+  /// Standard time in tenths of a second; 0 when no line has the key (and
+  /// when the last line with the key holds a time of 0).
+  real lookup(std::string_view key) const;
+
+  std::size_t keyCount() const { return times_.size(); }
+
+ private:
+  std::unordered_map<Text, real, TextHash, std::equal_to<>> times_;
+};
+
+inline real lookupStandardTime(const StandardTimeTable& table, std::string_view key) {
+  return table.lookup(key);
+}
+
+}  // namespace tavi
