@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "installer/installer_program.h"
+
+int main() { return tavi::installerProgram(); }
