@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -96,10 +97,12 @@ std::string CommandInterpreter::hostCommandLine(std::string_view commandLine) co
       result += word;
     } else if (hasWildcard(where->second)) {
       // The directory is quoted; the pattern stays open for the shell, with
-      // every byte but the wildcards escaped.
+      // every byte but letters, digits, ".", "_", "-" and the wildcards escaped.
       result += shellQuote(where->first) + "/";
       for (char c : where->second) {
-        if (c == '*' || c == '?') result += c;
+        bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
+                     c == '-' || c == '*' || c == '?';
+        if (plain) result += c;
         else result += std::string("\\") + c;
       }
     } else {

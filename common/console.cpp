@@ -1,5 +1,8 @@
 #include "common/console.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/sjis.h"
 #include "common/text.h"
 
@@ -55,15 +58,16 @@ Text Console::readLine() {
   const int start = screen_.cursorColumn();
   const std::size_t room = static_cast<std::size_t>(kScreenColumns - start + 1);
   Text entry;
+  std::vector<std::size_t> starts;  // where each character of the entry begins
   auto redraw = [&] {
     // Show the longest tail of the entry, from a character boundary, that
     // leaves room for the cursor.
     std::size_t from = 0;
-    while (entry.size() - from >= room)
-      from += isSjisLeadByte(static_cast<unsigned char>(entry[from])) ? 2 : 1;
+    if (entry.size() >= room)
+      from = *std::lower_bound(starts.begin(), starts.end(), entry.size() - room + 1);
     for (int c = start; c <= kScreenColumns; ++c) screen_.setCell(row, c, ' ');
     screen_.moveCursor(row, start);
-    screen_.put(std::string_view(entry).substr(std::min(from, entry.size())));
+    screen_.put(std::string_view(entry).substr(from));
   };
   for (;;) {
     display_.present(screen_);
@@ -71,15 +75,14 @@ Text Console::readLine() {
     if (key.kind == Key::Kind::kEnter) break;
     if (key.kind == Key::Kind::kBackspace) {
       if (entry.empty()) continue;
-      // Remove the whole last character, one or two bytes.
-      std::size_t i = 0, last = 0;
-      while (i < entry.size()) last = i, i += isSjisLeadByte(static_cast<unsigned char>(entry[i])) ? 2 : 1;
-      entry.resize(last);
+      entry.resize(starts.back());  // the whole last character, one or two bytes
+      starts.pop_back();
       redraw();
       continue;
     }
     if (key.kind != Key::Kind::kChar || key.bytes.empty()) continue;
     if (entry.size() + key.bytes.size() > kMaxEntry) continue;
+    starts.push_back(entry.size());
     entry += key.bytes;
     redraw();
   }

@@ -1,0 +1,182 @@
+#include "common/file_table.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "common/run_error.h"
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+int errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(FileTable, WritesFieldsBackToBackAndNumbersInDisplayForm) {
+  TestSystem sys;
+  FileTable& f = sys.files;
+  f.openForWriting(2, "\\TAVI\\WORK\\OUT.DAT");
+  f.writeField(2, "AB");
+  f.writeField(2, "CD");
+  f.endLine(2);
+  f.writeNumber(2, 5);
+  f.writeNumber(2, -5);
+  f.endLine(2);
+  f.closeAll();
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\OUT.DAT"), "ABCD\r\n 5 -5 \r\n");
+}
+
+TEST(FileTable, ReadsBytesAcrossLineEndsAndStopsAtCtrlZ) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\IN.DAT", "AB\r\nCD\r\nEF\x1A" "junk");
+  FileTable& f = sys.files;
+  f.openForReading(1, "\\TAVI\\WORK\\IN.DAT");
+  EXPECT_EQ(f.readBytes(1, 3), "AB\r");
+  EXPECT_EQ(f.readBytes(1, 1), "\n");
+  EXPECT_EQ(f.readLine(1), "CD");
+  EXPECT_FALSE(f.atEnd(1));
+  EXPECT_EQ(f.readLine(1), "EF\x1A" "junk");
+  EXPECT_TRUE(f.atEnd(1));
+  EXPECT_EQ(errorOf([&] { f.readLine(1); }), kErrInputPastEnd);
+  f.closeAll();
+
+  sys.writeFile("\\TAVI\\WORK\\IN.DAT", "A\r\n\x1A");
+  f.openForReading(1, "\\TAVI\\WORK\\IN.DAT");
+  EXPECT_EQ(f.readLine(1), "A");
+  EXPECT_TRUE(f.atEnd(1));
+  EXPECT_EQ(errorOf([&] { f.readBytes(1, 2); }), kErrInputPastEnd);
+  f.closeAll();
+}
+
+TEST(FileTable, ReadLineAcceptsBareLineFeedsAndAnUnterminatedLastLine) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", "one\ntwo\r\nthree");
+  FileTable& f = sys.files;
+  f.openForReading(3, "\\TAVI\\KTIME.DAT");
+  EXPECT_EQ(f.readLine(3), "one");
+  EXPECT_EQ(f.readLine(3), "two");
+  EXPECT_EQ(f.readLine(3), "three");
+  EXPECT_TRUE(f.atEnd(3));
+}
+
+TEST(FileTable, OpeningErrors) {
+  TestSystem sys;
+  FileTable& f = sys.files;
+  EXPECT_EQ(errorOf([&] { f.openForReading(1, "\\TAVI\\WORK\\NONE.DAT"); }), kErrFileNotFound);
+  EXPECT_EQ(errorOf([&] { f.openForReading(1, "\\TAVI\\..\\..\\etc\\passwd"); }), kErrFileNotFound);
+  f.openForWriting(2, "\\TAVI\\WORK\\A.DAT");
+  EXPECT_EQ(errorOf([&] { f.openForAppending(2, "\\TAVI\\WORK\\B.DAT"); }), kErrFileAlreadyOpen);
+  EXPECT_EQ(errorOf([&] { f.openForWriting(3, "\\NOWHERE\\A.DAT"); }), kErrPathNotFound);
+  f.closeAll();
+  // Closing released the number.
+  f.openForWriting(2, "\\TAVI\\WORK\\A.DAT");
+  f.closeAll();
+}
+
+TEST(FileTable, WritingReplacesTheOldFileOnlyWhenClosed) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\S.DAT", "old\r\n");
+  FileTable& f = sys.files;
+  f.openForWriting(2, "\\TAVI\\DATA\\S.DAT");
+  f.writeField(2, "new");
+  EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\S.DAT"), "old\r\n");
+  f.close(2);
+  EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\S.DAT"), "new");
+}
+
+TEST(FileTable, NamesMatchWithoutCaseAndNewNamesKeepTheirs) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\jra#umaj.dat", "x");
+  FileTable& f = sys.files;
+  f.openForReading(1, "\\TAVI\\WORK\\JRA#UMAJ.DAT");
+  EXPECT_EQ(f.readBytes(1, 1), "x");
+  f.openForWriting(2, "\\tavi\\work\\UMA.DAT");
+  f.closeAll();
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+}
+
+TEST(FileTable, AppendingStartsOnALineOfItsOwnBeforeAClosingCtrlZ) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "L\r\n"},
+      {"A\r\n", "A\r\nL\r\n"},
+      {"A", "A\r\nL\r\n"},
+      {"A\r", "A\r\nL\r\n"},
+      {"A\r\n\x1A", "A\r\nL\r\n\x1A"},
+      {"A\x1A\x1A", "A\r\nL\r\n\x1A\x1A"},
+  };
+  for (const Case& c : cases) {
+    TestSystem sys;
+    sys.writeFile("\\TAVI\\BABA.DAT", c.before);
+    sys.files.openForAppending(2, "\\TAVI\\BABA.DAT");
+    sys.files.writeField(2, "L");
+    sys.files.endLine(2);
+    sys.files.closeAll();
+    EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), c.after) << c.before;
+  }
+  TestSystem sys;
+  sys.files.openForAppending(2, "\\TAVI\\DATA\\NEW.DAT");
+  sys.files.closeAll();
+  EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\NEW.DAT"), "");
+}
+
+TEST(FileTable, DoesNotWriteThroughASymlink) {
+  TestSystem sys;
+  TestSystem outside;
+  outside.writeFile("\\victim.txt", "keep");
+  ASSERT_EQ(::symlink(outside.hostPath("\\victim.txt").c_str(),
+                      sys.hostPath("\\TAVI\\WORK\\UMA.DAT").c_str()),
+            0);
+  sys.files.openForAppending(2, "\\TAVI\\WORK\\UMA.DAT");
+  sys.files.writeField(2, "x");
+  EXPECT_EQ(errorOf([&] { sys.files.closeAll(); }), kErrPathFileAccess);
+  sys.files.openForWriting(2, "\\TAVI\\WORK\\UMA.DAT");
+  sys.files.writeField(2, "x");
+  sys.files.closeAll();
+  EXPECT_EQ(outside.readFile("\\victim.txt"), "keep");
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\UMA.DAT"), "x");
+}
+
+TEST(FileTable, DeletesByWildcardAndReportsNoMatchAs53) {
+  TestSystem sys;
+  for (const char* name : {"UMA.DAT", "UMA1.DAT", "KISYU.DAT", "README"})
+    sys.writeFile(std::string("\\TAVI\\WORK\\") + name, "x");
+  sys.files.deleteFiles("\\TAVI\\WORK\\UMA*.DAT");
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA1.DAT"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\KISYU.DAT"));
+  EXPECT_EQ(errorOf([&] { sys.files.deleteFiles("\\TAVI\\WORK\\UMA.DAT"); }), kErrFileNotFound);
+  sys.files.deleteFiles("\\TAVI\\WORK\\*.*");
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\README"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
+}
+
+TEST(Wildcards, MatchLikeDos) {
+  EXPECT_TRUE(wildcardMatch("*.*", "README"));
+  EXPECT_TRUE(wildcardMatch("H*.DAT", "h9505075.dat"));
+  EXPECT_FALSE(wildcardMatch("H*.DAT", "K9505075.DAT"));
+  EXPECT_TRUE(wildcardMatch("TAVI*.DOC", "TAVIMAN.DOC"));
+  EXPECT_TRUE(wildcardMatch("UMA?.DAT", "UMA2.DAT"));
+  EXPECT_FALSE(wildcardMatch("UMA?.DAT", "UMA.DAT"));
+}
+
+TEST(Drive, KeepsEveryPathOnTheDrive) {
+  TestSystem sys;
+  for (const char* bad : {"\\TAVI\\..\\x", "\\TAVI\\.\\x", "C:\\x", "\\TAVI\\\\x", "\\a\x01"})
+    EXPECT_FALSE(sys.drive.hostPath(bad).has_value()) << bad;
+  EXPECT_EQ(*sys.drive.hostPath("\\TAVI\\WORK\\"), sys.root() + "/TAVI/WORK");
+  EXPECT_EQ(*sys.drive.hostPath("tavi/work/X"), sys.root() + "/TAVI/WORK/X");
+}
+
+}  // namespace
+}  // namespace tavi

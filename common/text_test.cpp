@@ -1,0 +1,41 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include "common/sjis.h"
+
+namespace tavi {
+namespace {
+
+TEST(Slice, OneBasedAndForgiving) {
+  EXPECT_EQ(slice("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(slice("ABCDEF", 5, 9), "EF");
+  EXPECT_EQ(slice("ABC", 4, 1), "");
+  EXPECT_EQ(slice("", 1, 7), "");
+}
+
+TEST(TextComparison, IsBytewiseUnsignedWithPrefixFirst) {
+  EXPECT_LT(Text("1"), Text("1 "));
+  EXPECT_LT(Text("  "), Text("01"));
+  EXPECT_LT(Text("A"), Text("\x81\x40"));  // bytes above 0x7F sort after ASCII
+  EXPECT_NE(Text("1 "), Text("1"));
+}
+
+TEST(CutToWidth, NeverEndsInHalfACharacter) {
+  Text name = sj("アイウ") + "x";          // six bytes of katakana, then x
+  EXPECT_EQ(cutToWidth(name, 5), sj("アイ") + " ");
+  EXPECT_EQ(cutToWidth(name, 6), sj("アイウ"));
+  EXPECT_EQ(cutToWidth(name, 9), sj("アイウ") + "x  ");
+  EXPECT_EQ(cutToWidth("\xB1\xB2\xB3", 2), "\xB1\xB2");  // half-width katakana are single bytes
+}
+
+TEST(Sjis, RoundTripsAndReplacesWhatItCannotHold) {
+  EXPECT_EQ(sj("競馬"), "\x8B\xA3\x94\x6E");
+  EXPECT_EQ(toUtf8("\x8B\xA3\x94\x6E"), "競馬");
+  EXPECT_EQ(sj("\\"), "\\");                    // code page 932 keeps the backslash
+  EXPECT_EQ(sj("a😀b"), "a?b");
+  EXPECT_EQ(toUtf8("a\x81"), "a\xEF\xBF\xBD");  // a dangling lead byte
+}
+
+}  // namespace
+}  // namespace tavi
