@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the real program in a pseudo-terminal (tmux), types a calculation at
+# menu choice 6, then 999 and 10, and checks what the terminal shows. Also
+# checks that a standard input that is not a terminal is refused.
+set -euo pipefail
+tavirune=$1
+drive=$(mktemp -d)
+session=tavi-e2e-$$
+trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
+mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
+: >"$drive/TAVI/KTIME.DAT"
+: >"$drive/TAVI/BABA.DAT"
+
+fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
+screen() { tmux capture-pane -p -t "$session"; }
+wait_for() {
+  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "did not see: $1"
+}
+
+# The C locale names no encoding: the program must still write UTF-8.
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "env LANG=C LC_ALL=C TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+wait_for "番号を入力して下さい"
+wait_for "競馬予想支援"
+tmux send-keys -t "$session" 6 Enter
+wait_for "基準タイムは？"
+tmux send-keys -t "$session" 1345 Enter 1348 Enter 1200 Enter 0 Enter
+wait_for "この馬の指数は ＝  75.5"
+tmux send-keys -t "$session" x
+wait_for "999を入力すると終了します。"
+tmux send-keys -t "$session" 999 Enter
+wait_for "１０　終了"
+tmux send-keys -t "$session" 10 Enter
+wait_for "EXIT=0"
+
+# A small terminal gets a message instead of a garbled menu.
+tmux kill-session -t "$session"
+tmux new-session -d -s "$session" -x 60 -y 20 "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+wait_for "80x25"
+tmux kill-session -t "$session"
+
+# Not a terminal: a clear message and a non-zero exit, at once.
+set +e
+out=$(TAVI_DRIVE="$drive" timeout 5 "$tavirune" </dev/null 2>&1)
+status=$?
+set -e
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || { echo "FAIL: exit $status without a terminal"; exit 1; }
+echo "$out" | grep -q "端末" || { echo "FAIL: no message without a terminal: $out"; exit 1; }
+echo "e2e: ok"

@@ -1,0 +1,154 @@
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "common/run_error.h"
+#include "common/sjis.h"
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+std::vector<int> ran;
+void stageA(Runtime&) { ran.push_back(1); }
+void stageB(Runtime&) { ran.push_back(2); }
+void failWith53(Runtime&) { throw RunError(kErrFileNotFound, "test"); }
+void failWith62(Runtime&) { throw RunError(kErrInputPastEnd, "test"); }
+void openAndFail(Runtime& rt) {
+  rt.files.openForReading(1, "\\TAVI\\KTIME.DAT");
+  rt.files.openForWriting(2, "\\TAVI\\WORK\\PART.DAT");
+  rt.files.writeField(2, "part");
+  throw RunError(kErrInputPastEnd, "test");
+}
+void openAgain(Runtime& rt) {
+  rt.files.openForReading(1, "\\TAVI\\KTIME.DAT");
+  rt.files.openForWriting(2, "\\TAVI\\WORK\\PART.DAT");
+  rt.files.closeAll();
+  ran.push_back(3);
+}
+
+const DispatchTable kTable = {{1, {stageA, stageB}}, {3, {failWith53, stageA}},
+                              {4, {failWith62, stageA}}, {5, {openAndFail}}, {6, {openAgain}}};
+
+TEST(MainMenu, ScreenCellForCell) {
+  TestSystem sys;
+  drawMenuScreen(sys.runtime());
+  const char* expected[] = {
+      "",
+      "",
+      "       競馬予想支援　【　ＴＡＶＩ ＲＵＮＥ ！　】Ver3.21 1995-05-07",
+      "",
+      "",
+      "",
+      "         １　予想実行                      ６　指数電卓",
+      "",
+      "         ２　予想編集                      ７　買い目チェック",
+      "",
+      "         ３　買い目計算                    ８　",
+      "",
+      "         ４  成績データ変換                ９　ごみデータ削除",
+      "",
+      "         ５  基準タイム編集              １０　終了",
+      "",
+      "",
+      "",
+      "                 番号を入力して下さい",
+  };
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(sys.screen.rowUtf8(row), row <= 19 ? expected[row - 1] : "") << "row " << row;
+  ASSERT_EQ(sys.screen.frames().size(), 9u);
+  EXPECT_EQ(sys.screen.frames()[0], (Frame{40, 17, 550, 58, 7, false}));
+  EXPECT_EQ(sys.screen.frames()[8], (Frame{550, 285, 555, 325, 7, true}));
+  // The title ends at column 56, the date fills 58 to 67.
+  EXPECT_EQ(sys.screen.cell(3, 56), '1');
+  EXPECT_EQ(sys.screen.cell(3, 58), '1');
+  EXPECT_EQ(sys.screen.cell(3, 67), '7');
+}
+
+TEST(MainMenu, DispatchComparesTheChoiceExactly) {
+  struct Case {
+    const char* typed;
+    std::vector<int> stages;
+  } cases[] = {
+      {"1", {1, 2}},  {"01", {1, 2}}, {"1.0", {1, 2}}, {"+1", {1, 2}}, {"1.5", {}},
+      {"8", {}},      {"", {}},       {"-1", {}},      {"abc\r1", {1, 2}},
+  };
+  for (const Case& c : cases) {
+    TestSystem sys;
+    ran.clear();
+    sys.keyboard.type(std::string(c.typed) + "\r");
+    EXPECT_TRUE(menuPass(sys.runtime(), kTable));
+    EXPECT_EQ(ran, c.stages) << c.typed;
+    EXPECT_TRUE(sys.keyboard.empty()) << c.typed;
+  }
+}
+
+TEST(MainMenu, PromptStandsAtRow19Column45AndTenEndsTheProgram) {
+  TestSystem sys;
+  sys.keyboard.type("8\r");
+  menuPass(sys.runtime(), kTable);
+  EXPECT_EQ(sys.screen.row(19).substr(44, 3), "? 8");
+  sys.keyboard.type("10\r");
+  mainMenu(sys.runtime(), kTable);
+  EXPECT_EQ(sys.screen.textUtf8(), std::string(25, '\n'));
+}
+
+TEST(ErrorTrap, FileNotFoundBeepsAndWaitsForAKey) {
+  TestSystem sys;
+  ran.clear();
+  sys.keyboard.type("3\r");
+  sys.keyboard.push(Key::character("x"));
+  EXPECT_THROW(mainMenu(sys.runtime(), kTable), KeyboardClosed);  // the script ends at the menu
+  EXPECT_TRUE(ran.empty());                                      // the rest of the row is abandoned
+  EXPECT_EQ(sys.display.beeps, 1);
+  TestSystem trap;
+  trap.console.drawFrame(0, 0, 10, 10, 7);
+  trap.keyboard.push(Key::character("x"));
+  errorTrap(trap.runtime(), kErrFileNotFound);
+  EXPECT_EQ(trap.screen.rowUtf8(10), "         ファイルが見つかりません");
+  EXPECT_EQ(trap.screen.rowUtf8(12), "         処理を中止します。　何かキーを押して下さい。");
+  EXPECT_TRUE(trap.keyboard.empty());
+  EXPECT_EQ(trap.screen.frames().size(), 1u);  // frames stay
+}
+
+TEST(ErrorTrap, OtherErrorsShowTheUnexpectedErrorWithoutWaiting) {
+  TestSystem sys;
+  errorTrap(sys.runtime(), kErrInputPastEnd);
+  EXPECT_EQ(sys.screen.rowUtf8(10), "         予想できないエラーが発生しました。");
+  EXPECT_EQ(sys.screen.rowUtf8(12), "         処理を中止します。");
+  EXPECT_EQ(sys.display.beeps, 0);
+}
+
+TEST(ErrorTrap, ClosesWhatTheAbandonedStageLeftOpen) {
+  TestSystem sys;
+  ran.clear();
+  sys.keyboard.type("5\r6\r10\r");
+  mainMenu(sys.runtime(), kTable);
+  EXPECT_EQ(ran, std::vector<int>{3});  // no error 55 on the numbers 1 and 2
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\PART.DAT"));
+}
+
+TEST(EditorCommands, HandTheirCommandLines) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  sys.keyboard.type("2\rED\r7\rED\r5\r\r9\rY\r10\r");
+  mainMenu(sys.runtime());
+  std::vector<std::string> expected = {"ED \\TAVI\\DATA\\H*.DAT", "ED \\TAVI\\DATA\\K*.DAT",
+                                       " \\TAVI\\KTIME.DAT", "DEL \\TAVI\\WORK\\*.*"};
+  EXPECT_EQ(sys.commands.history(), expected);
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
+}
+
+TEST(EditorCommands, PromptAndEntryPositions) {
+  TestSystem sys;
+  sys.keyboard.type("5\rvi\r");
+  ASSERT_TRUE(menuPass(sys.runtime()));
+  // The screen of the editor prompt stays until the menu is drawn again.
+  EXPECT_EQ(sys.screen.rowUtf8(5), "         エデイタの起動コマンドを入力して下さい。    ? vi");
+}
+
+}  // namespace
+}  // namespace tavi
