@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs, prepares the demo drive
+# (demo-drive/, or $TAVI_DEMO_DRIVE) with the directory tree of an
+# installation, the shipped tables and sample JRA-VAN archives, and starts
+# TAVIRUNE on it. An existing demo drive is reused as it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target tavirune taviinst tavisample >/dev/null
+drive=${TAVI_DEMO_DRIVE:-$PWD/demo-drive}
+if [ ! -d "$drive/TAVI/WORK" ]; then
+  mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
+  cp data/KTIME.DAT "$drive/TAVI/KTIME.DAT"
+  : >"$drive/TAVI/BABA.DAT"
+  cp data/TAVI*.DOC "$drive/TAVI/DOC/" 2>/dev/null || true
+  build/sample/tavisample --drive "$drive" >/dev/null
+fi
+codes=$(cd "$drive/JRA-VAN" && ls -1 *.LZH 2>/dev/null | grep -v '^KISI' | sed 's/\.LZH$//' | tr '\n' ' ')
+cat <<TEXT
+Demo drive: $drive
+Meeting codes (year, month, day, course digit): $codes
+
+In TAVIRUNE type:
+  1 and a meeting code      the day's prediction sheet  \\TAVI\\DATA\\H<code>.DAT
+  2 and an editor (less)    read the sheets
+  3 and H<code>             the betting file            \\TAVI\\DATA\\K<code>.DAT
+  4 and the meeting code    the day's results become a line of \\TAVI\\BABA.DAT
+  10                        end
+Batch jobs: build/shell/tavirune --drive "$drive" --help
+TEXT
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+  echo "(not a terminal: TAVIRUNE is not started)"
+  exit 0
+fi
+read -r -p "Press Return to start TAVIRUNE..." _
+exec env TAVI_DRIVE="$drive" build/shell/tavirune
