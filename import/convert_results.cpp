@@ -1,8 +1,133 @@
 #include "import/convert_results.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "common/run_error.h"
+#include "common/sjis.h"
+#include "import/class_table.h"
+#include "import/extract_meeting_archive.h"
+#include "import/result_record.h"
+#include "speedindex/standard_time_table.h"
+#include "speedindex/surface.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void convertResults(Runtime&) {}
+namespace {
+
+constexpr int kResultsFile = 1;
+constexpr int kVariantsFile = 2;
+constexpr std::string_view kResultsPath = "\\TAVI\\WORK\\JRA#SEI1.DAT";
+constexpr std::string_view kVariantsPath = "\\TAVI\\BABA.DAT";
+
+// A day without counted races on a surface.
+constexpr std::string_view kNoVariant = " 000";
+
+constexpr int kLargestVariant = 999;
+
+struct SurfaceTotals {
+  real count = 0;
+  real sum = 0;
+
+  Text variant() const { return count > 0 ? variantText(sum, count) : Text(kNoVariant); }
+};
+
+}  // namespace
+
+std::string_view resultsSurfaceTag(std::string_view courseCode, std::string_view trackCode) {
+  if (trackCode >= "25") return {};
+  if (trackCode < "23" && courseCode == "08" &&
+      !(trackCode == "17" || trackCode == "18" || trackCode == "19" || trackCode == "20" ||
+        trackCode == "21" || trackCode == "22")) {
+    return {};
+  }
+  return classifySurface(courseCode, trackCode).tag;
+}
+
+Text variantText(real sum, real count) {
+  int value = toInteger(divide(sum, count));
+  int magnitude = std::abs(value);
+  if (magnitude > kLargestVariant) magnitude = kLargestVariant;
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%03d", magnitude);
+  return (value < 0 ? "-" : " ") + Text(digits);
+}
+
+void convertResults(Runtime& rt) {
+  Console& console = rt.console;
+  FileTable& files = rt.files;
+  SurfaceTotals turf;
+  SurfaceTotals dirt;
+
+  extractMeetingArchive(rt);
+  console.clearScreen();
+  console.moveCursor(10, 10);
+  console.show(sj("成績データを変換中です。"));
+
+  files.openForReading(kResultsFile, kResultsPath);
+  files.openForAppending(kVariantsFile, kVariantsPath);
+
+  // KTIME.DAT is read at the first race that needs a standard time, so a
+  // day that needs none does not need the file either.
+  std::optional<StandardTimeTable> standardTimes;
+  Text dayKey;
+  bool anyRecord = false;
+  while (!files.atEnd(kResultsFile)) {
+    Text record = files.readBytes(kResultsFile, jvResult::kLength);
+    anyRecord = true;
+    dayKey = Text(jvResult::kCourseCode.in(record)) + Text(jvResult::kYear.in(record)) +
+             Text(jvResult::kRaceDate.in(record));
+
+    std::optional<std::string_view> winnerTime;
+    for (int k = 1; k <= jvResult::kRunnerCount; ++k) {
+      if (jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record) == "01")
+        winnerTime = jvResult::inRunner(k, jvResultRunner::kRaceTime).in(record);
+    }
+
+    std::string_view raceType = jvResult::kRaceTypeCode.in(record);
+    // The class table holds race types "11" to "14" only; any other type
+    // gets two spaces from it.
+    Text classCode = classCodeOf(Text(raceType) + Text(jvResult::kConditionCode.in(record)));
+    if (raceType >= "18") continue;
+
+    // A race without a winner or without a surface tag tells nothing about
+    // the track; nothing of an earlier race stands in for what it lacks.
+    std::string_view courseCode = jvResult::kCourseCode.in(record);
+    std::string_view tag = resultsSurfaceTag(courseCode, jvResult::kTrackCode.in(record));
+    if (!winnerTime || tag.empty()) continue;
+
+    Text key = standardTimeKey(courseCode, tag, jvResult::kDistance.in(record), classCode);
+    real winner = timeTextTenths(*winnerTime);
+    if (!standardTimes) standardTimes = StandardTimeTable::load(files);
+    real standard = lookupStandardTime(*standardTimes, key);
+    if (standard == 0) continue;
+
+    SurfaceTotals& totals = tag[0] == 'S' ? turf : dirt;
+    totals.count += 1;
+    totals.sum += winner - standard;
+  }
+  files.close(kResultsFile);
+
+  if (!anyRecord) {
+    // An empty results file: no line with empty key fields goes into BABA.DAT.
+    files.close(kVariantsFile);
+    files.deleteFiles(kResultsPath);
+    console.moveCursor(12, 10);
+    console.show(sj("成績データにレースがありません。馬場差は書き込みません。"));
+    console.moveCursor(14, 10);
+    console.show(sj("何かキーを押して下さい。"));
+    console.readKey();
+    return;
+  }
+
+  files.writeField(kVariantsFile, dayKey);
+  files.writeField(kVariantsFile, turf.variant());
+  files.writeField(kVariantsFile, dirt.variant());
+  files.endLine(kVariantsFile);
+  files.close(kVariantsFile);
+
+  files.deleteFiles(kResultsPath);
+}
 
 }  // namespace tavi

@@ -1,10 +1,39 @@
-// Turns a raced day's results into one track-variant line of BABA.DAT.
+// Menu choice 4: turns a raced day's results into one track-variant line of
+// \TAVI\BABA.DAT. After the meeting-code dialogue and the archiver, it reads
+// \TAVI\WORK\JRA#SEI1.DAT (1323-byte ResultRecords, import/result_record.h),
+// compares the winner's time of every flat race with its standard time from
+// \TAVI\KTIME.DAT and appends the course, year and date of the last record
+// with the day's turf and dirt averages in tenths of a second, then deletes
+// the results file.
+//
+// A race counts when its race type is below "18", it has a winner (a runner
+// block with finish position "01"; the last such block gives the time), its
+// track code has a surface tag and its key has a standard time. A file
+// without any record appends nothing and says so on the screen.
+//
+// BABA.DAT gets the whole line or nothing: the line is written only after
+// every record has been read. Failures (RunError): 53 when the results file
+// is missing (BABA.DAT not yet opened) or when KTIME.DAT is missing at the
+// first race that needs a standard time; 62 for a record cut short.
 #pragma once
 
+#include <string_view>
+
+#include "common/numbers.h"
 #include "common/runtime.h"
 
 namespace tavi {
 
 void convertResults(Runtime& rt);
+
+/// The surface tag under which a race of the results is looked up: "S ",
+/// "SO" or "D " as classifySurface gives it, or the empty text for the track
+/// codes that get none here (course "08" below "17", anything from "25" up).
+std::string_view resultsSurfaceTag(std::string_view courseCode, std::string_view trackCode);
+
+/// A variant as written to BABA.DAT: a sign byte (space or "-") and three
+/// digits of the rounded average (halves to even); a value beyond three digits
+/// is written as 999 of its sign. REQUIRES: count > 0.
+Text variantText(real sum, real count);
 
 }  // namespace tavi
