@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_error.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "common/run_error.h"
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -176,6 +179,59 @@ TEST(Drive, KeepsEveryPathOnTheDrive) {
     EXPECT_FALSE(sys.drive.hostPath(bad).has_value()) << bad;
   EXPECT_EQ(*sys.drive.hostPath("\\TAVI\\WORK\\"), sys.root() + "/TAVI/WORK");
   EXPECT_EQ(*sys.drive.hostPath("tavi/work/X"), sys.root() + "/TAVI/WORK/X");
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TestSystem;
+
+TEST(FileTableFaults, AFailedCommitKeepsTheOldFileAndIsAnError) {
+  struct Case {
+    const char* what;
+    int failWrite, failRename;
+    int64_t space;
+    int error;
+  } cases[] = {
+      {"write", 1, 0, -1, kErrDeviceIo},
+      {"rename", 0, 1, -1, kErrDeviceIo},
+      {"full disk", 0, 0, 3, kErrDiskFull},
+  };
+  for (const Case& c : cases) {
+    RealFileSystem real;
+    FaultyFileSystem faulty(real);
+    TestSystem sys(true, &faulty);
+    sys.writeFile("\\TAVI\\DATA\\H1.DAT", "old sheet\r\n");
+    sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");
+    faulty.failWrite = c.failWrite;
+    faulty.failRename = c.failRename;
+    faulty.spaceLeft = c.space;
+    sys.files.openForWriting(2, "\\TAVI\\DATA\\H1.DAT");
+    sys.files.writeField(2, "new sheet");
+    EXPECT_EQ(errorOf([&] { sys.files.close(2); }), c.error) << c.what;
+    EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H1.DAT"), "old sheet\r\n") << c.what;
+
+    faulty.writes = faulty.renames = 0;
+    faulty.spaceLeft = c.space;
+    sys.files.openForAppending(2, "\\TAVI\\BABA.DAT");
+    sys.files.writeField(2, "0595051400030015");
+    sys.files.endLine(2);
+    int err = errorOf([&] { sys.files.close(2); });
+    if (c.failRename == 0) {
+      EXPECT_EQ(err, c.error) << c.what;
+    }
+    std::string baba = sys.readFile("\\TAVI\\BABA.DAT");
+    EXPECT_TRUE(baba == "0595050700020014\r\n" ||
+                baba == "0595050700020014\r\n0595051400030015\r\n")
+        << c.what << ": " << baba;
+    std::vector<DirectoryEntry> left;
+    real.listDirectory(sys.hostPath("\\TAVI\\DATA"), &left);
+    EXPECT_EQ(left.size(), 1u) << c.what << ": no temporary file stays";
+  }
 }
 
 }  // namespace
