@@ -14,9 +14,9 @@ TEST(IndexCalculator, Formula) {
   struct Case {
     double standard, finishing, distance, correction, index;
   } cases[] = {
-      {1345, 1350, 1600, 0, 75},     {1345, 1348, 1200, 0, 75.5},  {1345, 1350, 2000, 0, 77.5},
-      {1345, 1350, 1201, 0, 75},     {1345, 1350, 1200, 0, 72.5},  {1345, 1345, 1600, -2.5, 77.5},
-      {2010, 2005, 2400, 0, 82.5},   {585, 590, 1000, 0, 72.5},
+      {1345, 1350, 1600, 0, 75},   {1345, 1348, 1200, 0, 75.5}, {1345, 1350, 2000, 0, 77.5},
+      {1345, 1350, 1201, 0, 75},   {1345, 1350, 1200, 0, 72.5}, {1345, 1345, 1600, -2.5, 77.5},
+      {2010, 2005, 2400, 0, 82.5}, {585, 590, 1000, 0, 72.5},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(calculatorIndex(c.standard, c.finishing, c.distance, c.correction), c.index)
@@ -42,7 +42,8 @@ TEST(IndexCalculator, ShowsTheIndexUnroundedAndEndsOn999) {
 TEST(IndexCalculator, ResultLine) {
   TestSystem sys;
   sys.keyboard.type("1345\r1348\r1200\r0\r");
-  EXPECT_THROW(indexCalculator(sys.runtime()), KeyboardClosed);  // waits for the key after the result
+  EXPECT_THROW(indexCalculator(sys.runtime()),
+               KeyboardClosed);  // waits for the key after the result
   EXPECT_EQ(sys.screen.rowUtf8(14), "         この馬の指数は ＝  75.5");
   EXPECT_EQ(sys.screen.rowUtf8(16), "         メモを取り終わったら何かキーを押して下さい。");
 }

@@ -29,8 +29,10 @@ std::string upper(std::string_view s) {
 std::string shellQuote(std::string_view s) {
   std::string r = "'";
   for (char c : s) {
-    if (c == '\'') r += "'\\''";
-    else r += c;
+    if (c == '\'')
+      r += "'\\''";
+    else
+      r += c;
   }
   return r + "'";
 }
@@ -102,8 +104,10 @@ std::string CommandInterpreter::hostCommandLine(std::string_view commandLine) co
       for (char c : where->second) {
         bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
                      c == '-' || c == '*' || c == '?';
-        if (plain) result += c;
-        else result += std::string("\\") + c;
+        if (plain)
+          result += c;
+        else
+          result += std::string("\\") + c;
       }
     } else {
       auto host = drive_.hostPath(word);
@@ -119,7 +123,8 @@ void ShellCommands::run(const std::string& hostCommandLine) {
     throw RunError(kErrCommandFailed, "the command interpreter /bin/sh cannot be started");
   display_.suspend();
   // As system() does: the shell's child gets the keyboard signals, we wait.
-  struct sigaction ignore {}, oldInt{}, oldQuit{};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldInt);

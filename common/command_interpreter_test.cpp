@@ -57,7 +57,8 @@ TEST(CommandInterpreter, CopyReplacesAndKeepsTheExecutableBit) {
   ASSERT_EQ(::stat(target.hostPath("\\TAVI\\tavirune").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
   EXPECT_EQ(target.readFile("\\TAVI\\KTIME.DAT"), "new");
-  EXPECT_NE(source.screen.textUtf8().find("ファイルが見つかりません - TAVI*.DOC"), std::string::npos);
+  EXPECT_NE(source.screen.textUtf8().find("ファイルが見つかりません - TAVI*.DOC"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void Console::print(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
-    std::string_view piece = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    std::string_view piece =
+        text.substr(start, end == std::string_view::npos ? text.npos : end - start);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     screen_.put(piece);
     if (end == std::string_view::npos) break;

@@ -64,7 +64,8 @@ void delCommand(CommandContext& context, const std::vector<std::string>& args) {
   for (const DirectoryEntry& e : entries)
     if (!e.isDirectory && wildcardMatch(where->second, e.name)) doomed.push_back(e.name);
   if (where->second == "*.*") {
-    Text answer = console.askText(sj("ディレクトリ中の全ファイルを削除します。よろしいですか (Y/N)?"), true);
+    Text answer =
+        console.askText(sj("ディレクトリ中の全ファイルを削除します。よろしいですか (Y/N)?"), true);
     if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return;
   }
   if (doomed.empty()) {
@@ -72,8 +73,7 @@ void delCommand(CommandContext& context, const std::vector<std::string>& args) {
     return;
   }
   for (const std::string& name : doomed) {
-    if (fs.removeFile(where->first + "/" + name) != 0)
-      console.show(sj("削除できません: ") + name);
+    if (fs.removeFile(where->first + "/" + name) != 0) console.show(sj("削除できません: ") + name);
   }
 }
 
@@ -93,7 +93,8 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
   std::vector<std::string> names;
   for (const DirectoryEntry& e : entries)
     if (!e.isDirectory && wildcardMatch(source, e.name)) names.push_back(e.name);
-  if (names.empty() && source.size() > 4 && equalsIgnoringCase(source.substr(source.size() - 4), ".EXE")) {
+  if (names.empty() && source.size() > 4 &&
+      equalsIgnoringCase(source.substr(source.size() - 4), ".EXE")) {
     std::string program = source.substr(0, source.size() - 4);
     for (const DirectoryEntry& e : entries)
       if (!e.isDirectory && equalsIgnoringCase(e.name, program)) names.push_back(e.name);

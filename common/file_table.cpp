@@ -156,8 +156,10 @@ void FileTable::commit(OpenFile& f) {
       suffix = tail.substr(keep);
       offset = from + keep;
       if (!f.data.empty() && keep > 0) {
-        if (tail[keep - 1] == '\r') prefix = "\n";
-        else if (tail[keep - 1] != '\n') prefix = "\r\n";
+        if (tail[keep - 1] == '\r')
+          prefix = "\n";
+        else if (tail[keep - 1] != '\n')
+          prefix = "\r\n";
       }
     } else if (!info.exists && f.data.empty()) {
       if (int err = fs.writeAt(f.hostPath, 0, ""); err != 0)

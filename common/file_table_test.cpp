@@ -39,14 +39,18 @@ TEST(FileTable, WritesFieldsBackToBackAndNumbersInDisplayForm) {
 
 TEST(FileTable, ReadsBytesAcrossLineEndsAndStopsAtCtrlZ) {
   TestSystem sys;
-  sys.writeFile("\\TAVI\\WORK\\IN.DAT", "AB\r\nCD\r\nEF\x1A" "junk");
+  sys.writeFile("\\TAVI\\WORK\\IN.DAT",
+                "AB\r\nCD\r\nEF\x1A"
+                "junk");
   FileTable& f = sys.files;
   f.openForReading(1, "\\TAVI\\WORK\\IN.DAT");
   EXPECT_EQ(f.readBytes(1, 3), "AB\r");
   EXPECT_EQ(f.readBytes(1, 1), "\n");
   EXPECT_EQ(f.readLine(1), "CD");
   EXPECT_FALSE(f.atEnd(1));
-  EXPECT_EQ(f.readLine(1), "EF\x1A" "junk");
+  EXPECT_EQ(f.readLine(1),
+            "EF\x1A"
+            "junk");
   EXPECT_TRUE(f.atEnd(1));
   EXPECT_EQ(errorOf([&] { f.readLine(1); }), kErrInputPastEnd);
   f.closeAll();
@@ -111,12 +115,8 @@ TEST(FileTable, AppendingStartsOnALineOfItsOwnBeforeAClosingCtrlZ) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"", "L\r\n"},
-      {"A\r\n", "A\r\nL\r\n"},
-      {"A", "A\r\nL\r\n"},
-      {"A\r", "A\r\nL\r\n"},
-      {"A\r\n\x1A", "A\r\nL\r\n\x1A"},
-      {"A\x1A\x1A", "A\r\nL\r\n\x1A\x1A"},
+      {"", "L\r\n"},         {"A\r\n", "A\r\nL\r\n"},         {"A", "A\r\nL\r\n"},
+      {"A\r", "A\r\nL\r\n"}, {"A\r\n\x1A", "A\r\nL\r\n\x1A"}, {"A\x1A\x1A", "A\r\nL\r\n\x1A\x1A"},
   };
   for (const Case& c : cases) {
     TestSystem sys;

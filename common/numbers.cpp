@@ -132,8 +132,7 @@ bool isNumberEntry(std::string_view text) {
 int16_t toInteger(double value) {
   if (std::isnan(value)) throw RunError(kErrOverflow, "not a number");
   double rounded = std::nearbyint(value);  // the default mode rounds halves to even
-  if (rounded < -32768.0 || rounded > 32767.0)
-    throw RunError(kErrOverflow, "integer out of range");
+  if (rounded < -32768.0 || rounded > 32767.0) throw RunError(kErrOverflow, "integer out of range");
   return static_cast<int16_t>(rounded);
 }
 

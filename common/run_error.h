@@ -14,13 +14,13 @@ enum ErrorNumber : int {
   kErrDivisionByZero = 11,
   kErrFileNotFound = 53,
   kErrFileAlreadyOpen = 55,
-  kErrDeviceIo = 57,        // a read or write that the host refused
+  kErrDeviceIo = 57,  // a read or write that the host refused
   kErrDiskFull = 61,
   kErrInputPastEnd = 62,
   kErrBadFileName = 64,     // a name that is not a plain file name of the drive
   kErrPathFileAccess = 75,  // the directory or file exists, or access is refused
   kErrPathNotFound = 76,
-  kErrCommandFailed = 90,   // the command interpreter or a program could not be started
+  kErrCommandFailed = 90,  // the command interpreter or a program could not be started
 };
 
 class RunError : public std::runtime_error {

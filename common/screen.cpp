@@ -36,8 +36,10 @@ void Screen::scrollUp() {
 
 void Screen::newLine() {
   column_ = 1;
-  if (row_ == kScreenRows) scrollUp();
-  else ++row_;
+  if (row_ == kScreenRows)
+    scrollUp();
+  else
+    ++row_;
 }
 
 void Screen::put(std::string_view bytes) {

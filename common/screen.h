@@ -15,9 +15,9 @@ namespace tavi {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
-constexpr int kPlaneWidth = 640;   // pixels of the graphics plane
+constexpr int kPlaneWidth = 640;  // pixels of the graphics plane
 constexpr int kPlaneHeight = 400;
-constexpr int kCellWidth = 8;      // pixels per text cell
+constexpr int kCellWidth = 8;  // pixels per text cell
 constexpr int kCellHeight = 16;
 
 /// One rectangle of the graphics plane, corners inclusive, in pixels.

@@ -14,19 +14,30 @@ constexpr unsigned kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
 // Box-drawing character for the directions a line leaves a cell in.
 const char* boxGlyph(unsigned d) {
   switch (d) {
-    case kRight | kDown: return "┌";
-    case kLeft | kDown: return "┐";
-    case kRight | kUp: return "└";
-    case kLeft | kUp: return "┘";
-    case kLeft | kRight | kDown: return "┬";
-    case kLeft | kRight | kUp: return "┴";
-    case kUp | kDown | kRight: return "├";
-    case kUp | kDown | kLeft: return "┤";
-    case kUp | kDown | kLeft | kRight: return "┼";
+    case kRight | kDown:
+      return "┌";
+    case kLeft | kDown:
+      return "┐";
+    case kRight | kUp:
+      return "└";
+    case kLeft | kUp:
+      return "┘";
+    case kLeft | kRight | kDown:
+      return "┬";
+    case kLeft | kRight | kUp:
+      return "┴";
+    case kUp | kDown | kRight:
+      return "├";
+    case kUp | kDown | kLeft:
+      return "┤";
+    case kUp | kDown | kLeft | kRight:
+      return "┼";
     case kUp:
     case kDown:
-    case kUp | kDown: return "│";
-    default: return "─";
+    case kUp | kDown:
+      return "│";
+    default:
+      return "─";
   }
 }
 
@@ -84,8 +95,10 @@ void addFill(FrameLayer& layer, const Frame& f) {
 RenderedScreen renderScreen(const Screen& screen) {
   FrameLayer layer;
   for (const Frame& f : screen.frames()) {
-    if (f.filled) addFill(layer, f);
-    else addOutline(layer, f);
+    if (f.filled)
+      addFill(layer, f);
+    else
+      addOutline(layer, f);
   }
   RenderedScreen out;
   for (int r = 1; r <= kScreenRows; ++r) {
@@ -105,9 +118,12 @@ RenderedScreen renderScreen(const Screen& screen) {
       }
       if (b == ' ') {
         int i = (r - 1) * kScreenColumns + (c - 1);
-        if (layer.lines[i] != 0) g = Glyph{boxGlyph(layer.lines[i]), 1};
-        else if (layer.quadrants[i] != 0) g = Glyph{kQuadrants[layer.quadrants[i]], 1};
-        else g = Glyph{" ", 1};
+        if (layer.lines[i] != 0)
+          g = Glyph{boxGlyph(layer.lines[i]), 1};
+        else if (layer.quadrants[i] != 0)
+          g = Glyph{kQuadrants[layer.quadrants[i]], 1};
+        else
+          g = Glyph{" ", 1};
       } else if (b < 0x20 || b == 0x7F) {
         g = Glyph{" ", 1};
       } else if (b < 0x80) {

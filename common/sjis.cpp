@@ -74,7 +74,8 @@ Text toSjis(std::string_view utf8) {
 std::string toUtf8(std::string_view sjis) {
   static Converter converter("UTF-8", "CP932");
   return converter.convert(sjis, [](std::string_view rest) {
-    std::size_t n = (isSjisLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() >= 2) ? 2 : 1;
+    std::size_t n =
+        (isSjisLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() >= 2) ? 2 : 1;
     return std::pair<std::size_t, std::string>(n, "\xEF\xBF\xBD");
   });
 }

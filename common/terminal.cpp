@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstring>
-#include <climits>
 #include <cwchar>
 
 #include "common/run_error.h"

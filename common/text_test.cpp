@@ -22,7 +22,7 @@ TEST(TextComparison, IsBytewiseUnsignedWithPrefixFirst) {
 }
 
 TEST(CutToWidth, NeverEndsInHalfACharacter) {
-  Text name = sj("アイウ") + "x";          // six bytes of katakana, then x
+  Text name = sj("アイウ") + "x";  // six bytes of katakana, then x
   EXPECT_EQ(cutToWidth(name, 5), sj("アイ") + " ");
   EXPECT_EQ(cutToWidth(name, 6), sj("アイウ"));
   EXPECT_EQ(cutToWidth(name, 9), sj("アイウ") + "x  ");
@@ -32,7 +32,7 @@ TEST(CutToWidth, NeverEndsInHalfACharacter) {
 TEST(Sjis, RoundTripsAndReplacesWhatItCannotHold) {
   EXPECT_EQ(sj("競馬"), "\x8B\xA3\x94\x6E");
   EXPECT_EQ(toUtf8("\x8B\xA3\x94\x6E"), "競馬");
-  EXPECT_EQ(sj("\\"), "\\");                    // code page 932 keeps the backslash
+  EXPECT_EQ(sj("\\"), "\\");  // code page 932 keeps the backslash
   EXPECT_EQ(sj("a😀b"), "a?b");
   EXPECT_EQ(toUtf8("a\x81"), "a\xEF\xBF\xBD");  // a dangling lead byte
 }

@@ -11,8 +11,8 @@
 #include "import/convert_results.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
-#include "shell/editor_commands.h"
 #include "sheet/write_prediction_sheet.h"
+#include "shell/editor_commands.h"
 #include "speedindex/compute_speed_indices.h"
 
 namespace tavi {
@@ -25,16 +25,11 @@ struct MenuText {
 };
 
 constexpr MenuText kMenuTexts[] = {
-    {7, 10, "１　予想実行"},
-    {9, 10, "２　予想編集"},
-    {11, 10, "３　買い目計算"},
-    {13, 10, "４  成績データ変換"},
-    {15, 10, "５  基準タイム編集"},
-    {7, 43, "６　指数電卓"},
-    {9, 43, "７　買い目チェック"},
-    {11, 43, "８　"},
-    {13, 43, "９　ごみデータ削除"},
-    {15, 41, "１０　終了"},
+    {7, 10, "１　予想実行"},          {9, 10, "２　予想編集"},
+    {11, 10, "３　買い目計算"},       {13, 10, "４  成績データ変換"},
+    {15, 10, "５  基準タイム編集"},   {7, 43, "６　指数電卓"},
+    {9, 43, "７　買い目チェック"},    {11, 43, "８　"},
+    {13, 43, "９　ごみデータ削除"},   {15, 41, "１０　終了"},
     {19, 18, "番号を入力して下さい"},
 };
 
@@ -45,25 +40,23 @@ constexpr Frame kMenuFrames[] = {
     {40, 277, 550, 318, 7, false}, {45, 318, 555, 325, 7, true}, {550, 285, 555, 325, 7, true},
 };
 
-struct Dispatch {
-  int choice;
-  std::initializer_list<Stage> stages;
-};
-
-const Dispatch kDispatchTable[] = {
-    {1,
-     {extractMeetingArchive, convertHorseFile, convertRaceCard, mergeJockeyData,
-      computeSpeedIndices, writePredictionSheet}},
-    {2, {editPredictionSheets}},
-    {3, {calculateBets}},
-    {4, {convertResults}},
-    {5, {editStandardTimes}},
-    {6, {indexCalculator}},
-    {7, {editBettingFiles}},
-    {9, {deleteWorkFiles}},
-};
-
 }  // namespace
+
+const DispatchTable& menuDispatchTable() {
+  static const DispatchTable table = {
+      {1,
+       {extractMeetingArchive, convertHorseFile, convertRaceCard, mergeJockeyData,
+        computeSpeedIndices, writePredictionSheet}},
+      {2, {editPredictionSheets}},
+      {3, {calculateBets}},
+      {4, {convertResults}},
+      {5, {editStandardTimes}},
+      {6, {indexCalculator}},
+      {7, {editBettingFiles}},
+      {9, {deleteWorkFiles}},
+  };
+  return table;
+}
 
 void drawMenuScreen(Runtime& rt) {
   Console& c = rt.console;
@@ -72,8 +65,10 @@ void drawMenuScreen(Runtime& rt) {
   c.setColour(7);
   c.show(sj("競馬予想支援　【　ＴＡＶＩ ＲＵＮＥ ！　】Ver3.21"));
   for (const Frame& f : kMenuFrames) {
-    if (f.filled) c.fillFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
-    else c.drawFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
+    if (f.filled)
+      c.fillFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
+    else
+      c.drawFrame(f.x1, f.y1, f.x2, f.y2, f.colour);
   }
   for (const MenuText& t : kMenuTexts) {
     c.moveCursor(t.row, t.column);
@@ -87,18 +82,18 @@ void drawMenuScreen(Runtime& rt) {
   c.show(date);
 }
 
-void dispatchChoice(Runtime& rt, real choice) {
-  for (const Dispatch& d : kDispatchTable) {
+void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table) {
+  for (const DispatchEntry& d : table) {
     if (choice != static_cast<real>(d.choice)) continue;
     for (Stage stage : d.stages) stage(rt);
   }
 }
 
-bool menuPass(Runtime& rt) {
+bool menuPass(Runtime& rt, const DispatchTable& table) {
   drawMenuScreen(rt);
   rt.console.moveCursor(19, 45);
   real choice = rt.console.askNumber("");
-  dispatchChoice(rt, choice);
+  dispatchChoice(rt, choice, table);
   if (choice == 10) {
     rt.console.clearScreen();
     rt.console.present();
@@ -129,7 +124,7 @@ void errorTrap(Runtime& rt, int errorNumber) {
   }
 }
 
-void mainMenu(Runtime& rt) {
+void mainMenu(Runtime& rt, const DispatchTable& table) {
   bool started = false;
   for (;;) {
     try {
@@ -138,7 +133,7 @@ void mainMenu(Runtime& rt) {
         rt.console.setColour(7);
         started = true;
       }
-      if (!menuPass(rt)) return;
+      if (!menuPass(rt, table)) return;
     } catch (const RunError& e) {
       errorTrap(rt, e.number());
     }

@@ -3,9 +3,22 @@
 // stage ends in.
 #pragma once
 
+#include <vector>
+
 #include "common/runtime.h"
 
 namespace tavi {
+
+/// Which menu choice runs which stages, in order.
+struct DispatchEntry {
+  int choice;
+  std::vector<Stage> stages;
+};
+using DispatchTable = std::vector<DispatchEntry>;
+
+/// The table of the menu: 1 runs the import chain up to the sheet, 2 to 7 and
+/// 9 one stage each.
+const DispatchTable& menuDispatchTable();
 
 /// Draws the menu screen: title, frames, the ten items and today's date.
 void drawMenuScreen(Runtime& rt);
@@ -13,10 +26,11 @@ void drawMenuScreen(Runtime& rt);
 /// One pass of the menu: draws the screen, reads a choice and runs its
 /// stages. Returns false when the choice was 10 (the program ends).
 /// Run-time errors of the stages pass through.
-bool menuPass(Runtime& rt);
+bool menuPass(Runtime& rt, const DispatchTable& table = menuDispatchTable());
 
-/// Runs the stages of a menu choice in order (no-op for an unknown choice).
-void dispatchChoice(Runtime& rt, real choice);
+/// Runs the stages of a menu choice in order (no-op for an unknown choice);
+/// the choice is compared for exact equality.
+void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table = menuDispatchTable());
 
 /// Shows the error screen for `errorNumber`, closes every file the abandoned
 /// stage left open, and for error 53 beeps and waits for a key.
@@ -24,6 +38,6 @@ void errorTrap(Runtime& rt, int errorNumber);
 
 /// Start-up and the menu loop until choice 10; every run-time error goes to
 /// errorTrap and the loop goes on. Returns when the program ends.
-void mainMenu(Runtime& rt);
+void mainMenu(Runtime& rt, const DispatchTable& table = menuDispatchTable());
 
 }  // namespace tavi

@@ -29,8 +29,11 @@ void openAgain(Runtime& rt) {
   ran.push_back(3);
 }
 
-const DispatchTable kTable = {{1, {stageA, stageB}}, {3, {failWith53, stageA}},
-                              {4, {failWith62, stageA}}, {5, {openAndFail}}, {6, {openAgain}}};
+const DispatchTable kTable = {{1, {stageA, stageB}},
+                              {3, {failWith53, stageA}},
+                              {4, {failWith62, stageA}},
+                              {5, {openAndFail}},
+                              {6, {openAgain}}};
 
 TEST(MainMenu, ScreenCellForCell) {
   TestSystem sys;
@@ -72,8 +75,8 @@ TEST(MainMenu, DispatchComparesTheChoiceExactly) {
     const char* typed;
     std::vector<int> stages;
   } cases[] = {
-      {"1", {1, 2}},  {"01", {1, 2}}, {"1.0", {1, 2}}, {"+1", {1, 2}}, {"1.5", {}},
-      {"8", {}},      {"", {}},       {"-1", {}},      {"abc\r1", {1, 2}},
+      {"1", {1, 2}}, {"01", {1, 2}}, {"1.0", {1, 2}}, {"+1", {1, 2}},     {"1.5", {}},
+      {"8", {}},     {"", {}},       {"-1", {}},      {"abc\r1", {1, 2}},
   };
   for (const Case& c : cases) {
     TestSystem sys;
@@ -101,7 +104,7 @@ TEST(ErrorTrap, FileNotFoundBeepsAndWaitsForAKey) {
   sys.keyboard.type("3\r");
   sys.keyboard.push(Key::character("x"));
   EXPECT_THROW(mainMenu(sys.runtime(), kTable), KeyboardClosed);  // the script ends at the menu
-  EXPECT_TRUE(ran.empty());                                      // the rest of the row is abandoned
+  EXPECT_TRUE(ran.empty());  // the rest of the row is abandoned
   EXPECT_EQ(sys.display.beeps, 1);
   TestSystem trap;
   trap.console.drawFrame(0, 0, 10, 10, 7);
