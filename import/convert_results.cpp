@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/run_error.h"
 #include "common/sjis.h"
 #include "import/class_table.h"
 #include "import/extract_meeting_archive.h"
