@@ -232,6 +232,7 @@ TEST(ConvertResultsTest, EmptyResultsFileAppendsNothing) {
             "         成績データにレースがありません。馬場差は書き込みません。");
   EXPECT_EQ(sys.screen.rowUtf8(14), "         何かキーを押して下さい。");
   EXPECT_FALSE(sys.exists(kResults));
+  EXPECT_TRUE(sys.keyboard.empty());  // the key after the message was waited for
 }
 
 TEST(ConvertResultsTest, MissingResultsFileStopsBeforeBabaIsOpened) {
