@@ -1,12 +1,359 @@
-// Placeholder until the archive extraction lands: reports that the archive
-// cannot be opened.
+// The LHA command of the built-in command interpreter, carried out in
+// process with liblhasa. The archive is read whole through the drive's file
+// system and handed to liblhasa from memory.
+#include <lhasa.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/command_interpreter.h"
+#include "common/lha_extract.h"
 #include "common/sjis.h"
+#include "common/text.h"
 
 namespace tavi {
 
+namespace {
+
+// A member longer than this is refused rather than held in memory; the
+// day's files are a few megabytes at most.
+constexpr std::size_t kMaxMemberLength = std::size_t{256} << 20;
+
+struct MemoryStream {
+  const std::string* data;
+  std::size_t position = 0;
+};
+
+int readMemory(void* handle, void* buffer, std::size_t length) {
+  auto* stream = static_cast<MemoryStream*>(handle);
+  std::size_t remaining = stream->data->size() - stream->position;
+  std::size_t n = length < remaining ? length : remaining;
+  if (n > 0) stream->data->copy(static_cast<char*>(buffer), n, stream->position);
+  stream->position += n;
+  return static_cast<int>(n);
+}
+
+int skipMemory(void* handle, std::size_t length) {
+  auto* stream = static_cast<MemoryStream*>(handle);
+  std::size_t remaining = stream->data->size() - stream->position;
+  if (length > remaining) {
+    stream->position = stream->data->size();
+    return 0;
+  }
+  stream->position += length;
+  return 1;
+}
+
+void closeMemory(void*) {}
+
+const LHAInputStreamType kMemoryStreamType = {readMemory, skipMemory, closeMemory};
+
+// CRC-16 as LHA stores it (polynomial 0x8005, reflected, initial value 0).
+uint16_t lhaCrc(const std::string& data) {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(256);
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? (c >> 1) ^ 0xA001u : c >> 1;
+      t[i] = static_cast<uint16_t>(c);
+    }
+    return t;
+  }();
+  unsigned crc = 0;
+  for (char ch : data) crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF];
+  return static_cast<uint16_t>(crc);
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// A stored name with its separators ("\" outside Shift-JIS characters, "/"
+// and the 0xFF of extended headers) all turned into "/".
+std::string withSlashes(std::string_view name) {
+  std::string r(name);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(r[i]);
+    if (isSjisLeadByte(c) && i + 1 < r.size()) {
+      ++i;
+    } else if (c == '\\' || c == 0xFF) {
+      r[i] = '/';
+    }
+  }
+  return r;
+}
+
+// A member's name as the archive stores it: its directory part (ending in
+// "/", or empty) and its file name. liblhasa lower-cases names stored all in
+// capitals and turns every 0x5C byte, also one inside a Shift-JIS character,
+// into a separator; the system wants the names as stored, so they are read
+// from the raw header: the name field of a level 0 or 1 header, then the
+// file name (0x01) and directory name (0x02) extended headers.
+struct StoredName {
+  std::string directory;
+  std::string file;
+  std::string full() const { return directory + file; }
+};
+
+uint32_t little(const uint8_t* p, std::size_t n) {
+  uint32_t v = 0;
+  for (std::size_t i = n; i > 0; --i) v = (v << 8) | p[i - 1];
+  return v;
+}
+
+void setPath(StoredName* name, std::string_view stored) {
+  std::string path = withSlashes(stored);
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    name->file = path;
+  } else {
+    name->directory += path.substr(0, slash + 1);
+    name->file = path.substr(slash + 1);
+  }
+}
+
+StoredName storedName(const LHAFileHeader& h) {
+  StoredName name;
+  const uint8_t* raw = h.raw_data;
+  const std::size_t length = h.raw_data_len;
+  auto text = [&](std::size_t at, std::size_t n) {
+    return std::string_view(reinterpret_cast<const char*>(raw + at), n);
+  };
+  std::size_t ext = 0, field = 2;
+  if (h.header_level <= 1 && length >= 22 && 22 + std::size_t{raw[21]} <= length) {
+    setPath(&name, text(22, raw[21]));
+    if (h.header_level == 1) ext = std::size_t{raw[0]};
+  } else if (h.header_level == 2) {
+    ext = 24;
+  } else if (h.header_level == 3) {
+    ext = 28, field = 4;
+  }
+  // Each extended header: its type byte, its data, then the size of the
+  // next one (a size counts type, data and that size field).
+  if (ext != 0 && ext + field <= length) {
+    std::size_t size = little(raw + ext, field);
+    std::size_t at = ext + field;
+    while (size >= field + 1 && at + size <= length) {
+      uint8_t type = raw[at];
+      std::string_view data = text(at + 1, size - field - 1);
+      if (type == 0x01) setPath(&name, data);
+      if (type == 0x02) name.directory = withSlashes(data);
+      std::size_t next = little(raw + at + size - field, field);
+      at += size;
+      size = next;
+    }
+  }
+  if (!name.directory.empty() && name.directory.back() != '/') name.directory += '/';
+  if (name.file.empty() && h.filename != nullptr) {
+    name.directory = h.path != nullptr ? h.path : "";
+    name.file = h.filename;
+  }
+  return name;
+}
+
+// A name as it may be shown: control bytes become "?".
+std::string printable(std::string_view name) {
+  std::string r(name);
+  for (char& c : r) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return r;
+}
+
+// The entry of `directory` that `name` names: the exact name if present,
+// else the first entry that matches without case, else `name` itself.
+std::string entryFor(FileSystem& fs, const std::string& directory, const std::string& name) {
+  if (fs.stat(directory + "/" + name).exists) return name;
+  std::vector<DirectoryEntry> entries;
+  if (fs.listDirectory(directory, &entries) != 0) return name;
+  for (const DirectoryEntry& e : entries)
+    if (equalsIgnoringCase(e.name, name)) return e.name;
+  return name;
+}
+
+// Owns liblhasa's stream and reader.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(MemoryStream* memory)
+      : stream_(lha_input_stream_new(&kMemoryStreamType, memory)),
+        reader_(stream_ != nullptr ? lha_reader_new(stream_) : nullptr) {
+    if (reader_ != nullptr) lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
+  }
+  ~ArchiveReader() {
+    if (reader_ != nullptr) lha_reader_free(reader_);
+    if (stream_ != nullptr) lha_input_stream_free(stream_);
+  }
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  LHAReader* get() const { return reader_; }
+
+ private:
+  LHAInputStream* stream_;
+  LHAReader* reader_;
+};
+
+class Extraction {
+ public:
+  Extraction(const Drive& drive, Console& console, std::string hostDirectory)
+      : fs_(drive.fileSystem()), console_(console), directory_(std::move(hostDirectory)) {}
+
+  // Handles the member whose header the reader has just returned;
+  // `dataStart` is where its compressed data begins in `archive`.
+  void member(LHAReader* reader, const LHAFileHeader& header, const std::string& archive,
+              std::size_t dataStart) {
+    const StoredName storedAs = storedName(header);
+    const std::string stored = storedAs.full();
+    std::string method(header.compress_method, ::strnlen(header.compress_method, 5));
+
+    if (method == LHA_COMPRESS_TYPE_DIR) {
+      std::string shown = header.path != nullptr ? header.path : stored;
+      if (header.symlink_target != nullptr)
+        refuse(sj("シンボリックリンクは展開しません - "), shown);
+      else
+        refuse(sj("ディレクトリは展開しません - "), shown);
+      return;
+    }
+    const std::string& name = storedAs.file;
+    if (!isPlainFileName(name)) {
+      refuse(sj("ファイル名が正しくないので飛ばします - "), stored);
+      return;
+    }
+    char methodName[6] = {};
+    method.copy(methodName, 5);
+    if (lha_decoder_for_name(methodName) == nullptr) {
+      refuse(sj("展開できない圧縮形式です (") + printable(method) + sj(") - "), stored);
+      return;
+    }
+    if (header.compressed_length > archive.size() - dataStart) {
+      refuse(sj("データが途中で切れています - "), stored);
+      return;
+    }
+    if (header.length > kMaxMemberLength) {
+      refuse(sj("ファイルが大きすぎます - "), stored);
+      return;
+    }
+
+    std::string data;
+    data.reserve(header.length);
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      std::size_t n = lha_reader_read(reader, buffer.data(), buffer.size());
+      if (n == 0) break;
+      data.append(buffer.data(), n);
+      if (data.size() > header.length) break;
+    }
+    if (data.size() != header.length) {
+      refuse(sj("データが壊れています - "), stored);
+      return;
+    }
+    if (lhaCrc(data) != header.crc) {
+      refuse(sj("CRC エラーです - "), stored);
+      return;
+    }
+
+    std::string target = directory_ + "/" + entryFor(fs_, directory_, name);
+    std::string temp = directory_ + "/.~" + name + ".lha";
+    fs_.removeFile(temp);
+    if (fs_.writeNewFile(temp, data, false) != 0 || fs_.renameFile(temp, target) != 0) {
+      fs_.removeFile(temp);
+      refuse(sj("書き込めません - "), stored);
+      return;
+    }
+    console_.show(sj("展開しました - ") + printable(name));
+    ++summary.extracted;
+  }
+
+  LhaSummary summary;
+
+ private:
+  void refuse(const Text& why, std::string_view stored) {
+    console_.show(why + printable(stored) + sj("  (展開しません)"));
+    ++summary.failed;
+  }
+
+  FileSystem& fs_;
+  Console& console_;
+  std::string directory_;
+};
+
+}  // namespace
+
+Text lhaArchiveNotFoundMessage(std::string_view archive) {
+  return sj("LHA: 書庫が見つかりません - ") + printable(archive);
+}
+
+LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
+                             std::string_view directory) {
+  FileSystem& fs = drive.fileSystem();
+  std::string data;
+  std::optional<std::string> archiveHost = drive.hostPath(archive);
+  int err = archiveHost ? fs.readFile(*archiveHost, &data) : ENOENT;
+  if (err == ENOENT || err == EISDIR || err == ENOTDIR) {
+    console.show(lhaArchiveNotFoundMessage(archive));
+    return {};
+  }
+  if (err != 0) {
+    console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
+    return {};
+  }
+  std::optional<std::string> directoryHost = drive.hostPath(directory);
+  if (!directoryHost || !fs.stat(*directoryHost).isDirectory) {
+    console.show(sj("LHA: 展開先のディレクトリがありません - ") + printable(directory));
+    return {};
+  }
+
+  MemoryStream memory{&data};
+  ArchiveReader reader(&memory);
+  if (reader.get() == nullptr) {
+    console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
+    return {};
+  }
+  Extraction extraction(drive, console, *directoryHost);
+  int members = 0;
+  std::size_t nextHeader = 0;  // where the reader should find the next header
+  for (;;) {
+    const LHAFileHeader* header = lha_reader_next_file(reader.get());
+    if (header == nullptr) break;
+    if (lha_reader_current_is_fake(reader.get())) continue;
+    ++members;
+    std::size_t dataStart = memory.position;
+    nextHeader = dataStart + header->compressed_length;
+    extraction.member(reader.get(), *header, data, dataStart);
+  }
+  // The archive ends at its end mark (a zero byte) or at the end of the file;
+  // anything else is a header that could not be read.
+  bool cleanEnd = nextHeader >= data.size() || data[nextHeader] == '\0';
+  if (members == 0 && !cleanEnd) {
+    console.show(sj("LHA: LHA の書庫ではありません - ") + printable(archive));
+    return {};
+  }
+  if (!cleanEnd) {
+    console.show(sj("LHA: 書庫が壊れています - ") + printable(archive));
+    ++extraction.summary.failed;
+  }
+  extraction.summary.archiveRead = true;
+  console.show(sj("        ") + std::to_string(extraction.summary.extracted) +
+               sj(" 個のファイルを展開しました。"));
+  return extraction.summary;
+}
+
 void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {
-  context.console.show(sj("書庫を開けません: ") + (args.size() > 1 ? args[1] : std::string()));
+  if (args.size() != 3 || (args[0] != "E" && args[0] != "e")) {
+    context.console.show(sj("LHA: 使い方  LHA E 書庫 展開先ディレクトリ\\"));
+    return;
+  }
+  extractLhaArchive(context.drive, context.console, args[1], args[2]);
 }
 
 }  // namespace tavi

@@ -1,0 +1,199 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/lha_extract.h"
+#include "common/sjis.h"
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::readHostFile;
+using testing::sourcePath;
+using testing::TestSystem;
+using ::testing::UnorderedElementsAre;
+
+// The members of the method and header-level fixtures, as
+// import/testdata/make_fixtures.sh writes them.
+std::string numbered(const char* format, int count) {
+  std::string text;
+  char line[64];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(line, sizeof line, format, i);
+    text += line;
+  }
+  return text;
+}
+const std::string kHorses = numbered("horse %03d data line ABCDEFGHIJ\r\n", 100);
+const std::string kInner = numbered("inner %03d\r\n", 50);
+const std::string kJockeys = numbered("jockey %03d\r\n", 60);
+
+std::vector<std::string> namesIn(const std::string& hostDirectory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(hostDirectory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class LhaCommandTest : public ::testing::Test {
+ protected:
+  // Puts a fixture archive at \JRA-VAN\name and runs the command on it.
+  void extract(const std::string& fixture, const std::string& name = "DAY.LZH") {
+    sys.writeFile("\\JRA-VAN\\" + name, readHostFile(sourcePath("import/testdata/" + fixture)));
+    sys.commands.run("LHA E \\JRA-VAN\\" + name + " \\TAVI\\WORK\\");
+  }
+  std::vector<std::string> workNames() { return namesIn(sys.hostPath("\\TAVI\\WORK")); }
+  std::string screen() { return sys.screen.textUtf8(); }
+
+  TestSystem sys;
+};
+
+TEST_F(LhaCommandTest, ExtractsEveryMethodAndHeaderLevel) {
+  for (const char* fixture :
+       {"lh0_h1.lzh", "lh5_h0.lzh", "lh5_h1.lzh", "lh5_h2.lzh", "lh6_h0.lzh", "lh6_h1.lzh",
+        "lh6_h2.lzh", "lh7_h0.lzh", "lh7_h1.lzh", "lh7_h2.lzh"}) {
+    SCOPED_TRACE(fixture);
+    TestSystem fresh;
+    fresh.writeFile("\\JRA-VAN\\DAY.LZH",
+                    readHostFile(sourcePath(std::string("import/testdata/") + fixture)));
+    fresh.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+    // sub/INNER.DAT lands in the directory itself, under its own name.
+    EXPECT_THAT(namesIn(fresh.hostPath("\\TAVI\\WORK")),
+                UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT", "jra#kisi.dat"));
+    EXPECT_EQ(fresh.readFile("\\TAVI\\WORK\\JRA#UMAJ.DAT"), kHorses);
+    EXPECT_EQ(fresh.readFile("\\TAVI\\WORK\\INNER.DAT"), kInner);
+    EXPECT_EQ(fresh.readFile("\\TAVI\\WORK\\jra#kisi.dat"), kJockeys);
+    EXPECT_THAT(fresh.screen.textUtf8(), HasSubstr("3 個のファイルを展開しました。"));
+  }
+}
+
+TEST_F(LhaCommandTest, ReplacesAnExistingFileMatchedWithoutCase) {
+  sys.writeFile("\\TAVI\\WORK\\JRA#KISI.DAT", "old");
+  sys.writeFile("\\TAVI\\WORK\\inner.dat", "old");
+  extract("lh5_h2.lzh");
+  EXPECT_THAT(workNames(), UnorderedElementsAre("JRA#UMAJ.DAT", "inner.dat", "JRA#KISI.DAT"));
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\JRA#KISI.DAT"), kJockeys);
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\inner.dat"), kInner);
+}
+
+TEST_F(LhaCommandTest, DamagedMembersLeaveEarlierFilesAsTheyWere) {
+  struct Case {
+    const char* fixture;
+    const char* refused;               // the member that must not be written
+    const char* message;               // part of the line shown for it
+    std::vector<std::string> written;  // members extracted besides
+  };
+  const Case cases[] = {
+      {"truncated.lzh",
+       "INNER.DAT",
+       "データが途中で切れています - sub/INNER.DAT",
+       {"JRA#UMAJ.DAT"}},
+      {"bad_crc.lzh",
+       "JRA#UMAJ.DAT",
+       "CRC エラーです - JRA#UMAJ.DAT",
+       {"INNER.DAT", "jra#kisi.dat"}},
+      {"bad_method.lzh",
+       "JRA#UMAJ.DAT",
+       "展開できない圧縮形式です (-lh9-) - JRA#UMAJ.DAT",
+       {"INNER.DAT", "jra#kisi.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TestSystem fresh;
+    fresh.writeFile(std::string("\\TAVI\\WORK\\") + c.refused, "earlier");
+    fresh.writeFile("\\JRA-VAN\\DAY.LZH",
+                    readHostFile(sourcePath(std::string("import/testdata/") + c.fixture)));
+    fresh.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+    EXPECT_EQ(fresh.readFile(std::string("\\TAVI\\WORK\\") + c.refused), "earlier");
+    std::vector<std::string> expected = c.written;
+    expected.push_back(c.refused);  // the earlier file, and no temporary file
+    std::vector<std::string> names = namesIn(fresh.hostPath("\\TAVI\\WORK"));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_THAT(fresh.screen.textUtf8(), HasSubstr(c.message));
+  }
+}
+
+TEST_F(LhaCommandTest, TruncatedHeaderIsReportedAfterTheGoodMembers) {
+  extract("truncated_header.lzh");
+  EXPECT_THAT(workNames(), UnorderedElementsAre("JRA#UMAJ.DAT"));
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\JRA#UMAJ.DAT"), kHorses);
+  EXPECT_THAT(screen(), HasSubstr("LHA: 書庫が壊れています - \\JRA-VAN\\DAY.LZH"));
+}
+
+TEST_F(LhaCommandTest, SkipsDirectoryEntriesAndParentNames) {
+  extract("with_dir.lzh");
+  EXPECT_THAT(workNames(), UnorderedElementsAre("XX", "INNER.DAT"));
+  EXPECT_THAT(screen(), HasSubstr("ディレクトリは展開しません - sub/"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\sub"));
+
+  TestSystem other;
+  other.writeFile("\\TAVI\\DATA\\XX", "keep");
+  other.writeFile("\\JRA-VAN\\DOT.LZH", readHostFile(sourcePath("import/testdata/dotdot.lzh")));
+  // sub\.. would name \TAVI\DATA itself; nothing may be written anywhere.
+  other.commands.run("LHA E \\JRA-VAN\\DOT.LZH \\TAVI\\DATA\\");
+  EXPECT_THAT(namesIn(other.hostPath("\\TAVI\\DATA")), UnorderedElementsAre("XX"));
+  EXPECT_THAT(namesIn(other.hostPath("\\TAVI")),
+              UnorderedElementsAre("DATA", "WORK", "DOC", "KTIME.DAT", "BABA.DAT"));
+  EXPECT_THAT(other.screen.textUtf8(), HasSubstr("ファイル名が正しくないので飛ばします - sub/.."));
+}
+
+TEST_F(LhaCommandTest, ArchiveAndDirectoryFailuresAreReported) {
+  sys.commands.run("LHA E \\JRA-VAN\\NONE.LZH \\TAVI\\WORK\\");
+  EXPECT_THAT(screen(), HasSubstr("LHA: 書庫が見つかりません - \\JRA-VAN\\NONE.LZH"));
+  EXPECT_EQ(sys.screen.rowUtf8(1), toUtf8(lhaArchiveNotFoundMessage("\\JRA-VAN\\NONE.LZH")));
+
+  sys.screen.clear();
+  sys.writeFile("\\JRA-VAN\\JUNK.LZH", "this is no archive at all\r\n");
+  sys.commands.run("LHA E \\JRA-VAN\\JUNK.LZH \\TAVI\\WORK\\");
+  EXPECT_THAT(screen(), HasSubstr("LHA: LHA の書庫ではありません - \\JRA-VAN\\JUNK.LZH"));
+
+  sys.screen.clear();
+  extract("lh5_h1.lzh");
+  sys.screen.clear();
+  sys.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\NOWHERE\\");
+  EXPECT_THAT(screen(), HasSubstr("LHA: 展開先のディレクトリがありません - \\TAVI\\NOWHERE\\"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\NOWHERE"));
+
+  sys.screen.clear();
+  sys.commands.run("LHA X \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+  EXPECT_THAT(screen(), HasSubstr("LHA: 使い方"));
+  EXPECT_THAT(workNames(), UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT", "jra#kisi.dat"));
+}
+
+// Fails every rename into place of the member `name`.
+class FailingRenameFileSystem : public RealFileSystem {
+ public:
+  int renameFile(const std::string& from, const std::string& to) override {
+    if (to.size() >= failFor.size() &&
+        to.compare(to.size() - failFor.size(), failFor.size(), failFor) == 0)
+      return EIO;
+    return RealFileSystem::renameFile(from, to);
+  }
+  std::string failFor = "/INNER.DAT";
+};
+
+TEST(LhaCommandFaultTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  FailingRenameFileSystem fs;
+  TestSystem sys(true, &fs);
+  sys.writeFile("\\TAVI\\WORK\\INNER.DAT", "earlier");
+  sys.writeFile("\\JRA-VAN\\DAY.LZH", readHostFile(sourcePath("import/testdata/lh5_h0.lzh")));
+  sys.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\INNER.DAT"), "earlier");
+  EXPECT_THAT(namesIn(sys.hostPath("\\TAVI\\WORK")),
+              UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT", "jra#kisi.dat"));
+  EXPECT_THAT(sys.screen.textUtf8(), HasSubstr("書き込めません - sub/INNER.DAT"));
+  EXPECT_THAT(sys.screen.textUtf8(), HasSubstr("2 個のファイルを展開しました。"));
+}
+
+}  // namespace
+}  // namespace tavi
