@@ -1,8 +1,36 @@
 #include "import/extract_meeting_archive.h"
 
+#include "common/drive.h"
+#include "common/lha_extract.h"
+#include "common/sjis.h"
+#include "common/text.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void extractMeetingArchive(Runtime&) {}
+namespace {
+constexpr std::size_t kMeetingCodeBytes = 7;
+constexpr std::string_view kArchiveDirectory = "\\JRA-VAN\\";
+constexpr std::string_view kArchiveExtension = ".LZH";
+constexpr std::string_view kWorkDirectory = "\\TAVI\\WORK\\";
+}  // namespace
+
+bool isSafeMeetingCode(std::string_view code) {
+  if (code.find("..") != std::string_view::npos) return false;
+  if (code.find_first_of(" \t") != std::string_view::npos) return false;
+  return isPlainFileName(std::string(code) + std::string(kArchiveExtension));
+}
+
+void extractMeetingArchive(Runtime& rt) {
+  rt.console.clearScreen();
+  rt.console.moveCursor(10, 10);
+  Text entry = rt.console.askText(sj("開催コード＝"), /*standalone=*/true);
+  Text code = slice(entry, 1, kMeetingCodeBytes);
+  Text archive = std::string(kArchiveDirectory) + code + std::string(kArchiveExtension);
+  if (!isSafeMeetingCode(code)) {
+    rt.console.show(lhaArchiveNotFoundMessage(archive));
+    return;
+  }
+  rt.commands.run("LHA E " + archive + " " + std::string(kWorkDirectory));
+}
 
 }  // namespace tavi

@@ -1,8 +1,75 @@
 #include "import/merge_jockey_data.h"
 
+#include <string>
+#include <vector>
+
+#include "common/sjis.h"
+#include "common/text.h"
+#include "import/work_records.h"
+
 namespace tavi {
 
-// Not built yet: returns at once.
-void mergeJockeyData(Runtime&) {}
+namespace {
+
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
+constexpr std::string_view kExtractJockeyArchive = "LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\";
+constexpr std::size_t kLineEndBytes = 2;
+
+void convertJockeyFile(FileTable& files) {
+  files.openForReading(kInput, jvJockey::kPath);
+  files.openForWriting(kOutput, kisyu::kPath);
+  while (!files.atEnd(kInput)) {
+    const Text record = files.readBytes(kInput, jvJockey::kLength);
+    files.writeField(kOutput, jvJockey::kJockeyCode.in(record));
+    files.writeField(kOutput, jvJockey::kJockeyName.in(record));
+    files.endLine(kOutput);
+  }
+  files.closeAll();
+}
+
+std::vector<Text> loadJockeyTable(FileTable& files) {
+  std::vector<Text> jockeys;
+  files.openForReading(kInput, kisyu::kPath);
+  while (!files.atEnd(kInput)) jockeys.push_back(files.readLine(kInput));
+  files.closeAll();
+  return jockeys;
+}
+
+Text jockeyNameOf(const std::vector<Text>& jockeys, std::string_view jockeyCode) {
+  for (const Text& line : jockeys)
+    if (kisyu::kJockeyCode.in(line) == jockeyCode) return Text(kisyu::kJockeyName.in(line));
+  return Text(kisyu::kJockeyName.width, ' ');
+}
+
+}  // namespace
+
+void mergeJockeyData(Runtime& rt) {
+  rt.console.clearScreen();
+  rt.console.moveCursor(10, 10);
+  rt.console.show(sj("騎手情報を変換中です。"));
+  rt.commands.run(kExtractJockeyArchive);
+
+  FileTable& files = rt.files;
+  convertJockeyFile(files);
+  const std::vector<Text> jockeys = loadJockeyTable(files);
+
+  files.openForReading(kInput, uma1::kPath);
+  files.openForWriting(kOutput, uma2::kPath);
+  while (!files.atEnd(kInput)) {
+    const Text head = files.readBytes(kInput, uma1::kHead.width);
+    const Text jockeyCode = files.readBytes(kInput, uma1::kJockeyCode.width);
+    const Text horsePart = files.readBytes(kInput, uma1::kHorsePart.width);
+    const Text tags = files.readBytes(kInput, uma1::kPastTags.width);
+    files.readBytes(kInput, kLineEndBytes);
+    files.writeField(kOutput, head);
+    files.writeField(kOutput, horsePart);
+    files.writeField(kOutput, jockeyNameOf(jockeys, jockeyCode));
+    files.writeField(kOutput, tags);
+    files.endLine(kOutput);
+  }
+  files.closeAll();
+  files.deleteFiles(jvJockey::kPath);
+}
 
 }  // namespace tavi

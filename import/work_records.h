@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "common/record_field.h"
 
@@ -50,6 +51,7 @@ constexpr std::size_t kLength = 136;
 /// The JRA-VAN horse record of JRA#UMAJ.DAT (1825 bytes, line end included
 /// in the skipped tail).
 namespace jvHorse {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#UMAJ.DAT";
 constexpr Field kHorseId{0, 8};
 constexpr Field kHorseName{9, 36};
 constexpr std::size_t kFirstPastRace = 637;  // five blocks of 136 follow
@@ -77,6 +79,7 @@ constexpr std::size_t kLength = 23;
 /// The JRA-VAN race record of JRA#DEN1.DAT (584 bytes: 582 of data and the
 /// record's 2-byte line end).
 namespace jvRace {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#DEN1.DAT";
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
 constexpr Field kMeetingNumber{4, 1};
@@ -110,6 +113,7 @@ static_assert(kLineEnd.end() == kLength);
 
 /// The JRA-VAN jockey record of JRA#KISI.DAT (1065 bytes).
 namespace jvJockey {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#KISI.DAT";
 constexpr Field kJockeyCode{0, 4};
 constexpr Field kJockeyName{11, 32};
 constexpr std::size_t kLength = 1065;
@@ -142,6 +146,7 @@ static_assert(kFigure.end() == kLength);
 
 /// UmaRecord: one line of \TAVI\WORK\UMA.DAT per horse.
 namespace uma {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA.DAT";
 constexpr Field kHorseId{0, 8};
 constexpr Field kHorseName{8, 36};
 /// Past-race field group k (1 to 3).
@@ -158,6 +163,7 @@ static_assert(pastTag(kPastRaceCount).end() == kLength);
 
 /// Uma1Record: one line of \TAVI\WORK\UMA1.DAT per runner.
 namespace uma1 {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA1.DAT";
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
 constexpr Field kMeetingNumber{4, 1};
@@ -193,6 +199,7 @@ static_assert(kHorsePart.end() == kPastTags.offset);
 
 /// KisyuRecord: one line of \TAVI\WORK\KISYU.DAT per jockey.
 namespace kisyu {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\KISYU.DAT";
 constexpr Field kJockeyCode{0, 4};
 constexpr Field kJockeyName{4, 32};
 constexpr std::size_t kLength = 36;
@@ -202,6 +209,7 @@ constexpr std::size_t kLineLength = kLength + 2;
 /// Uma2Record: one line of \TAVI\WORK\UMA2.DAT per runner; the jockey's name
 /// stands between the past races and the past-race tags.
 namespace uma2 {
+constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA2.DAT";
 constexpr Field kCourseCode = uma1::kCourseCode;
 constexpr Field kYear = uma1::kYear;
 constexpr Field kMeetingNumber = uma1::kMeetingNumber;

@@ -1,0 +1,116 @@
+// Builders of JRA-VAN input records for the import tests: every byte that no
+// field claims is a filler byte ("-"), so a field read from the wrong place
+// shows up in the output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/record_field.h"
+#include "import/work_records.h"
+
+namespace tavi::testing {
+
+/// Puts `value` into the field; it must have the field's width.
+inline void put(std::string& record, Field field, std::string_view value) {
+  EXPECT_EQ(value.size(), field.width) << "value \"" << value << "\" for a field of width " << field.width;
+  record.replace(field.offset, field.width, value.substr(0, field.width));
+}
+
+/// The digit of k (1 to 9).
+inline std::string d(int k) { return std::string(1, static_cast<char>('0' + k)); }
+
+/// Past-race input block k of horse record filled with values that name the
+/// field and k.
+inline std::string pastRaceBlock(int k) {
+  std::string b(jvPastRace::kLength, '-');
+  put(b, jvPastRace::kCourseCode, "c" + d(k));
+  put(b, jvPastRace::kYear, "y" + d(k));
+  put(b, jvPastRace::kSpare1, std::string(1, static_cast<char>('A' + k - 1)));
+  put(b, jvPastRace::kSpare2, std::string(1, static_cast<char>('a' + k - 1)));
+  put(b, jvPastRace::kSpare3, "s" + d(k));
+  put(b, jvPastRace::kDate, "0" + d(k) + "1" + d(k));
+  put(b, jvPastRace::kDistance, "1" + d(k) + "00");
+  put(b, jvPastRace::kTrackCode, "t" + d(k));
+  put(b, jvPastRace::kTag, "g" + d(k));
+  put(b, jvPastRace::kTime, "1" + d(k) + "2" + d(k));
+  put(b, jvPastRace::kWeightCarried, "5" + d(k) + "5");
+  put(b, jvPastRace::kSpare4, "SPARE4_" + d(k));
+  put(b, jvPastRace::kSpare5, "s5" + d(k));
+  put(b, jvPastRace::kFigure, "f" + d(k) + d(k));
+  return b;
+}
+
+/// A horse record; `name` is the 36 bytes of the name field.
+inline std::string horseRecord(std::string_view horseId, std::string_view name) {
+  std::string r(jvHorse::kLength, '-');
+  put(r, jvHorse::kHorseId, horseId);
+  r[jvHorse::kHorseId.end()] = '.';
+  put(r, jvHorse::kHorseName, name);
+  for (int k = 1; k <= jvHorse::kPastRaceBlocks; ++k) put(r, jvHorse::pastRace(k), pastRaceBlock(k));
+  r.replace(r.size() - 2, 2, "\r\n");
+  return r;
+}
+
+/// A runner entry.
+inline std::string runnerEntry(std::string_view bracket, std::string_view horseId,
+                               std::string_view weight, std::string_view jockey) {
+  std::string e(jvRunner::kLength, '-');
+  put(e, jvRunner::kBracketNumber, bracket);
+  put(e, jvRunner::kHorseId, horseId);
+  put(e, jvRunner::kWeightCarried, weight);
+  put(e, jvRunner::kJockeyCode, jockey);
+  return e;
+}
+
+/// An entry with eight spaces as its horse identifier.
+inline std::string blankEntry() { return std::string(jvRunner::kLength, ' '); }
+
+struct RaceFields {
+  std::string raceTypeCode = "11";
+  std::string condition1 = "701";
+  std::string condition2 = "702";
+  std::string condition3 = "703";
+  std::string raceNumber = "11";
+};
+
+/// A race record with the given entries; entries not given are blank.
+inline std::string raceRecord(const RaceFields& f, const std::vector<std::string>& entries) {
+  std::string r(jvRace::kLength, '-');
+  put(r, jvRace::kCourseCode, "05");
+  put(r, jvRace::kYear, "95");
+  put(r, jvRace::kMeetingNumber, "2");
+  put(r, jvRace::kMeetingDay, "4");
+  put(r, jvRace::kRaceNumber, f.raceNumber);
+  put(r, jvRace::kRaceDate, "0507");
+  put(r, jvRace::kPostTime, "1540");
+  put(r, jvRace::kRaceName, std::string("RACE NAME") + std::string(51, '_'));
+  put(r, jvRace::kRaceTypeCode, f.raceTypeCode);
+  put(r, jvRace::kRaceSpare1, "Q");
+  put(r, jvRace::kConditionCode1, f.condition1);
+  put(r, jvRace::kConditionCode2, f.condition2);
+  put(r, jvRace::kConditionCode3, f.condition3);
+  put(r, jvRace::kConditionCode4, "999");
+  put(r, jvRace::kDistance, "2400");
+  put(r, jvRace::kTrackCode, "17");
+  put(r, jvRace::kGradeCode, "A");
+  put(r, jvRace::kRaceSpare2, "xy");
+  for (int k = 1; k <= jvRace::kRunnerCount; ++k)
+    put(r, jvRace::runner(k), k <= static_cast<int>(entries.size()) ? entries[k - 1] : blankEntry());
+  put(r, jvRace::kLineEnd, "\r\n");
+  return r;
+}
+
+/// A jockey record; `name` is the 32 bytes of the name field.
+inline std::string jockeyRecord(std::string_view code, std::string_view name) {
+  std::string r(jvJockey::kLength, '-');
+  put(r, jvJockey::kJockeyCode, code);
+  put(r, jvJockey::kJockeyName, name);
+  r.replace(r.size() - 2, 2, "\r\n");
+  return r;
+}
+
+}  // namespace tavi::testing
