@@ -1,0 +1,65 @@
+#include "shell/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "tavirune");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  int status = runBatch(static_cast<int>(argv.size()), argv.data());
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  return {status, out, err};
+}
+
+TEST(Batch, IndexPrintsTheCalculatorsResult) {
+  EXPECT_EQ(batch({"index", "1345", "1348", "1200", "0"}).out, " 75.5\n");
+  EXPECT_EQ(batch({"index", "1345", "x", "1200", "0"}).status, 2);
+  EXPECT_EQ(batch({"index", "1345"}).status, 2);
+}
+
+TEST(Batch, ShowPrintsAShiftJisFileAsUtf8) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", "\x8B\xA3\x94\x6E\r\nB\r\n");
+  Outcome o = batch({"--drive", sys.root(), "show", "\\TAVI\\DATA\\H9505075.DAT"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "競馬\nB\n");
+  EXPECT_EQ(batch({"--drive", sys.root(), "show", "\\TAVI\\..\\x"}).status, 1);
+}
+
+TEST(Batch, ARunTimeErrorPrintsItsNumberAndMessageAndFails) {
+  TestSystem sys;
+  Outcome o = batch({"--drive", sys.root(), "bets", "H9505075"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("実行時エラー 53: ファイルが見つかりません"), std::string::npos) << o.err;
+  EXPECT_EQ(batch({"--drive", sys.root() + "/missing", "bets", "H1"}).status, 2);
+  EXPECT_EQ(batch({"--drive", sys.root(), "frobnicate"}).status, 2);
+}
+
+TEST(Batch, CleanEmptiesTheWorkDirectoryWithoutAsking) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  EXPECT_EQ(batch({"--drive", sys.root(), "clean"}).status, 0);
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
+}
+
+}  // namespace
+}  // namespace tavi
