@@ -21,10 +21,16 @@ TEST(DriveDirectoryTest, OnlyOneLetterOrDigitNamesAVariable) {
     const char* drive;
     std::optional<std::string> expected;
   } cases[] = {
-      {"A", "/drives/a"},  {"3", "/drives/3"},   {"a", std::nullopt},  // names TAVI_DRIVE_a, which
-                                                                       // is not set
-      {"B", std::nullopt}, {"E", std::nullopt},                        // set but empty
-      {"", std::nullopt},  {"A:", std::nullopt}, {"AB", std::nullopt}, {"-", std::nullopt},
+      {"A", "/drives/a"},
+      {"3", "/drives/3"},
+      {"a", std::nullopt},  // names TAVI_DRIVE_a, not
+                            // set
+      {"B", std::nullopt},
+      {"E", std::nullopt},  // set but empty
+      {"", std::nullopt},
+      {"A:", std::nullopt},
+      {"AB", std::nullopt},
+      {"-", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(driveDirectory(c.drive, env), c.expected) << "drive text '" << c.drive << "'";
