@@ -23,10 +23,10 @@ TEST(DriveDirectoryTest, OnlyOneLetterOrDigitNamesAVariable) {
   } cases[] = {
       {"A", "/drives/a"},
       {"3", "/drives/3"},
-      {"a", std::nullopt},  // names TAVI_DRIVE_a, not
-                            // set
+      // "a" names TAVI_DRIVE_a, which is not set; E is set but empty.
+      {"a", std::nullopt},
       {"B", std::nullopt},
-      {"E", std::nullopt},  // set but empty
+      {"E", std::nullopt},
       {"", std::nullopt},
       {"A:", std::nullopt},
       {"AB", std::nullopt},
