@@ -16,7 +16,8 @@ namespace tavi::testing {
 
 /// Puts `value` into the field; it must have the field's width.
 inline void put(std::string& record, Field field, std::string_view value) {
-  EXPECT_EQ(value.size(), field.width) << "value \"" << value << "\" for a field of width " << field.width;
+  EXPECT_EQ(value.size(), field.width)
+      << "value \"" << value << "\" for a field of width " << field.width;
   record.replace(field.offset, field.width, value.substr(0, field.width));
 }
 
@@ -50,7 +51,8 @@ inline std::string horseRecord(std::string_view horseId, std::string_view name) 
   put(r, jvHorse::kHorseId, horseId);
   r[jvHorse::kHorseId.end()] = '.';
   put(r, jvHorse::kHorseName, name);
-  for (int k = 1; k <= jvHorse::kPastRaceBlocks; ++k) put(r, jvHorse::pastRace(k), pastRaceBlock(k));
+  for (int k = 1; k <= jvHorse::kPastRaceBlocks; ++k)
+    put(r, jvHorse::pastRace(k), pastRaceBlock(k));
   r.replace(r.size() - 2, 2, "\r\n");
   return r;
 }
@@ -99,7 +101,8 @@ inline std::string raceRecord(const RaceFields& f, const std::vector<std::string
   put(r, jvRace::kGradeCode, "A");
   put(r, jvRace::kRaceSpare2, "xy");
   for (int k = 1; k <= jvRace::kRunnerCount; ++k)
-    put(r, jvRace::runner(k), k <= static_cast<int>(entries.size()) ? entries[k - 1] : blankEntry());
+    put(r, jvRace::runner(k),
+        k <= static_cast<int>(entries.size()) ? entries[k - 1] : blankEntry());
   put(r, jvRace::kLineEnd, "\r\n");
   return r;
 }
