@@ -1,7 +1,6 @@
 // The DEL and COPY commands of the built-in command interpreter.
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -35,8 +34,9 @@ std::optional<std::string> targetDirectory(const Drive& drive, std::string_view 
   std::size_t colon = target.find(':');
   if (colon == std::string_view::npos) return drive.hostPath(target);
   std::string letter(target.substr(0, colon));
-  if (letter.size() != 1 || !std::isalnum(static_cast<unsigned char>(letter[0])))
-    return std::nullopt;
+  char l = letter.empty() ? '\0' : letter[0];
+  bool ascii = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
+  if (letter.size() != 1 || !ascii) return std::nullopt;
   const char* root = std::getenv(("TAVI_DRIVE_" + letter).c_str());
   if (root == nullptr || *root == '\0') return std::nullopt;
   std::string_view rest = target.substr(colon + 1);
@@ -116,7 +116,12 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
       console.show(sj("読み込めません - ") + name);
       continue;
     }
+    // An existing file of that name, in any case, is the one replaced.
     std::string destination = *target + "/" + name;
+    std::vector<DirectoryEntry> existing;
+    fs.listDirectory(*target, &existing);
+    for (const DirectoryEntry& e : existing)
+      if (!e.isDirectory && equalsIgnoringCase(e.name, name)) destination = *target + "/" + e.name;
     std::string temp = *target + "/.~" + name + ".copy";
     fs.removeFile(temp);
     if (fs.writeNewFile(temp, data, info.isExecutable) != 0 ||

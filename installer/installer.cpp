@@ -63,6 +63,19 @@ Text askConfirmation(Console& console, const Text& drive) {
   return console.askText("");
 }
 
+// The tables on an installed drive are the user's: KTIME.DAT edited by hand,
+// BABA.DAT grown from years of results. Before the shipped table replaces one,
+// the installed one is kept beside it as .BAK (an older .BAK is replaced).
+void keepInstalledTable(Runtime& rt, const Environment& env, const Text& installed) {
+  FileSystem& fs = rt.drive.fileSystem();
+  std::optional<std::string> path = driveHostPath(installed, fs, env);
+  if (!path || !fs.stat(*path).exists || fs.stat(*path).isDirectory) return;
+  std::string backup = path->substr(0, path->size() - 4) + ".BAK";
+  if (fs.renameFile(*path, backup) == 0)
+    rt.console.show(installed.substr(0, installed.size() - 4) + ".BAK" +
+                    sj(" に以前の表を残しました。"));
+}
+
 struct Step {
   Text message;
   std::function<void()> action;
@@ -90,7 +103,12 @@ std::vector<Step> installationSteps(Runtime& rt, const Environment& env, const T
   };
   for (const Copy& copy : kCopies) {
     const Text command = Text("COPY ") + copy.source + " " + drive + copy.target;
-    steps.push_back({sj(copy.message), [&rt, command] { rt.commands.run(command); }});
+    const bool table = Text(copy.source).find(".DAT") != Text::npos;
+    const Text installed = drive + copy.target + "\\" + copy.source;
+    steps.push_back({sj(copy.message), [&rt, &env, command, table, installed] {
+                       if (table) keepInstalledTable(rt, env, installed);
+                       rt.commands.run(command);
+                     }});
   }
   return steps;
 }

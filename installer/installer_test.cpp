@@ -261,6 +261,21 @@ TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) 
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), "05S 1600A41350\r\n");
 }
 
+TEST_F(InstallerTest, InstallingAgainKeepsTheUsersTablesAsBak) {
+  SourceDirectory source;
+  source.writeShippedFiles();
+  ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
+  std::string shippedKtime = sys.readFile("\\TAVI\\KTIME.DAT");
+  sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");      // years of results
+  sys.writeFile("\\TAVI\\KTIME.DAT", "05S 1600A41345 mine\r\n");  // edited by hand
+
+  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), "0595050700020014\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), "05S 1600A41345 mine\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), shippedKtime);
+}
+
 TEST_F(InstallerTest, DriveTextsThatNameNoDriveEndBeforeAnythingIsCreated) {
   SourceDirectory source;
   source.writeShippedFiles();
