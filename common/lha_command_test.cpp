@@ -170,6 +170,31 @@ TEST_F(LhaCommandTest, ArchiveAndDirectoryFailuresAreReported) {
   EXPECT_THAT(workNames(), UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT", "jra#kisi.dat"));
 }
 
+TEST(LhaCommandPrefixTest, EveryPrefixOfAnArchiveGivesWholeFilesOrNone) {
+  for (const char* fixture : {"lh5_h0.lzh", "lh6_h1.lzh", "lh7_h2.lzh"}) {
+    const std::string archive = readHostFile(sourcePath(std::string("import/testdata/") + fixture));
+    TestSystem sys;
+    for (std::size_t length = 0; length < archive.size(); ++length) {
+      SCOPED_TRACE(std::string(fixture) + " cut to " + std::to_string(length));
+      sys.remove("\\TAVI\\WORK");
+      sys.makeDirectory("\\TAVI\\WORK");
+      sys.writeFile("\\JRA-VAN\\CUT.LZH", archive.substr(0, length));
+      sys.commands.run("LHA E \\JRA-VAN\\CUT.LZH \\TAVI\\WORK\\");
+      for (const std::string& name : namesIn(sys.hostPath("\\TAVI\\WORK"))) {
+        const std::string bytes = sys.readFile("\\TAVI\\WORK\\" + name);
+        if (name == "JRA#UMAJ.DAT")
+          EXPECT_EQ(bytes, kHorses);
+        else if (name == "INNER.DAT")
+          EXPECT_EQ(bytes, kInner);
+        else if (name == "jra#kisi.dat")
+          EXPECT_EQ(bytes, kJockeys);  // only the end mark is cut off
+        else
+          ADD_FAILURE() << "unexpected file " << name;
+      }
+    }
+  }
+}
+
 // Fails every rename into place of the member `name`.
 class FailingRenameFileSystem : public RealFileSystem {
  public:
