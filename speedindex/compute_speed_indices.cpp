@@ -1,7 +1,7 @@
 #include "speedindex/compute_speed_indices.h"
 
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "common/sjis.h"
 #include "common/text.h"
@@ -43,15 +43,52 @@ void showProgress(Console& console, int total, int counter) {
                displayForm(static_cast<real>(counter)) + computing);
 }
 
-int countRunners(FileTable& files) {
-  files.openForReading(kInput, kUma2Path);
-  int total = 0;
+// The keys by which past race k (1 to 3) of a runner is looked up.
+struct PastRaceKeys {
+  Surface surface;
+  Text standardTimeKey;  // empty for a surface without standard times
+  Text trackVariantKey;
+};
+
+PastRaceKeys keysOf(std::string_view record, int k) {
+  std::string_view group = uma2::pastGroup(k).in(record);
+  std::string_view course = pastRace::kCourseCode.in(group);
+  PastRaceKeys keys;
+  keys.surface = classifySurface(course, pastRace::kTrackCode.in(group));
+  if (!isUnknownSurface(keys.surface)) {
+    keys.standardTimeKey = standardTimeKey(course, keys.surface.tag, pastRace::kDistance.in(group),
+                                           uma2::kClassCode.in(record));
+  }
+  keys.trackVariantKey =
+      trackVariantKey(course, pastRace::kYear.in(group), pastRace::kDate.in(group));
+  return keys;
+}
+
+// What the counting pass finds: the number of runners, and every key that
+// the runners passing the filter will look up, so that the tables keep only
+// the lines with those keys.
+struct Day {
+  int runners = 0;
+  std::vector<Text> standardTimeKeys;
+  std::vector<Text> trackVariantKeys;
+};
+
+Day countRunners(FileTable& files) {
+  files.openForReading(kInput, uma2::kPath);
+  Day day;
   while (!files.atEnd(kInput)) {
-    files.readBytes(kInput, uma2::kLineLength);
-    ++total;
+    Text line = files.readBytes(kInput, uma2::kLineLength);
+    ++day.runners;
+    std::string_view record = std::string_view(line).substr(0, uma2::kLength);
+    if (!passesRunnerFilter(record)) continue;
+    for (int k = 1; k <= kPastRaceCount; ++k) {
+      PastRaceKeys keys = keysOf(record, k);
+      if (!keys.standardTimeKey.empty()) day.standardTimeKeys.push_back(keys.standardTimeKey);
+      day.trackVariantKeys.push_back(keys.trackVariantKey);
+    }
   }
   files.close(kInput);
-  return total;
+  return day;
 }
 
 struct Tables {
@@ -64,21 +101,17 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   std::string_view group = uma2::pastGroup(k).in(record);
   std::string_view course = pastRace::kCourseCode.in(group);
   std::string_view time = pastRace::kTime.in(group);
-  std::string_view date = pastRace::kDate.in(group);
   std::string_view distance = pastRace::kDistance.in(group);
   std::string_view newerWeight =
       k == 1 ? uma2::kWeightCarried.in(record)
              : pastRace::kWeightCarried.in(uma2::pastGroup(k - 1).in(record));
+  PastRaceKeys keys = keysOf(record, k);
+  const Surface& surface = keys.surface;
 
   real pastTime = timeTextTenths(time);
-  Surface surface = classifySurface(course, pastRace::kTrackCode.in(group));
-  real standardTime = 0;
-  if (!isUnknownSurface(surface)) {
-    standardTime = tables.standardTimes.lookup(
-        standardTimeKey(course, surface.tag, distance, uma2::kClassCode.in(record)));
-  }
-  TrackVariant found = tables.trackVariants.lookup(
-      trackVariantKey(course, pastRace::kYear.in(group), date), surface.letter);
+  real standardTime =
+      keys.standardTimeKey.empty() ? 0 : tables.standardTimes.lookup(keys.standardTimeKey);
+  TrackVariant found = tables.trackVariants.lookup(keys.trackVariantKey, surface.letter);
   real variant = 0;
   if (found.found) {
     variant = static_cast<real>(
@@ -101,9 +134,8 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   put(block, Uma3PastBlock::speedIndexText, indexText);
   put(block, Uma3PastBlock::pastFigure, pastRace::kFigure.in(group));
   put(block, Uma3PastBlock::trackVariantText, trackVariantText(variant));
-  Text summary;
-  summary.append(date).append(" ").append(course).append(surface.tag).append(distance);
-  summary.append(" ").append(time);
+  Text summary = Text(pastRace::kDate.in(group)) + " " + Text(course) + Text(surface.tag) +
+                 Text(distance) + " " + Text(time);
   put(block, Uma3PastBlock::pastRaceSummary, summary);
   return block;
 }
@@ -132,9 +164,9 @@ Text uma3Record(std::string_view record, const Tables& tables) {
 void computeSpeedIndices(Runtime& rt) {
   FileTable& files = rt.files;
   rt.console.clearScreen();
-  int total = countRunners(files);
+  Day day = countRunners(files);
 
-  files.openForReading(kInput, kUma2Path);
+  files.openForReading(kInput, uma2::kPath);
   files.openForWriting(kOutput, kUma3Path);
   std::optional<Tables> tables;
   int counter = 0;
@@ -142,13 +174,14 @@ void computeSpeedIndices(Runtime& rt) {
     Text record = files.readBytes(kInput, uma2::kLength);
     files.readBytes(kInput, uma2::kLineLength - uma2::kLength);
     ++counter;
-    showProgress(rt.console, total, counter);
+    showProgress(rt.console, day.runners, counter);
     if (!passesRunnerFilter(record)) continue;
     if (!tables) {
-      // The tables do not change during a run: reading them once gives every
-      // runner what a scan of its own would.
-      StandardTimeTable standardTimes = StandardTimeTable::load(files);
-      tables = Tables{std::move(standardTimes), TrackVariantTable::load(files)};
+      // The tables do not change during a run: reading them once, for the
+      // keys of the day, gives every runner what a scan of its own would.
+      StandardTimeTable standardTimes = StandardTimeTable::loadFor(files, day.standardTimeKeys);
+      tables =
+          Tables{std::move(standardTimes), TrackVariantTable::loadFor(files, day.trackVariantKeys)};
     }
     files.writeField(kOutput, uma3Record(record, *tables));
     files.endLine(kOutput);

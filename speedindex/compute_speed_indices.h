@@ -3,13 +3,9 @@
 // one Uma3Record per runner to UMA3.DAT while the screen counts the runners.
 #pragma once
 
-#include <string_view>
-
 #include "common/runtime.h"
 
 namespace tavi {
-
-constexpr std::string_view kUma2Path = "\\TAVI\\WORK\\UMA2.DAT";
 
 /// Reads UMA2.DAT (file 1) twice, first only to count its runners, and
 /// writes UMA3.DAT (file 2). Runners of race type "18" and above and of the

@@ -20,27 +20,32 @@ Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,
 
 StandardTimeTable StandardTimeTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
+  return loadFor(files, nullptr, fileNumber, systemPath);
+}
+
+StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector<Text>& keys,
+                                             int fileNumber, std::string_view systemPath) {
+  return loadFor(files, &keys, fileNumber, systemPath);
+}
+
+StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector<Text>* keys,
+                                             int fileNumber, std::string_view systemPath) {
   StandardTimeTable table;
+  if (keys != nullptr) table.restrictTo(*keys);
   files.openForReading(fileNumber, systemPath);
   while (!files.atEnd(fileNumber)) table.addLine(files.readLine(fileNumber));
   files.close(fileNumber);
   return table;
 }
 
-void StandardTimeTable::addLine(std::string_view line) {
-  std::string_view key = standardTimeLine::kKey.in(line);
-  real time = timeTextTenths(standardTimeLine::kTime.in(line));
-  auto it = times_.find(key);
-  if (it != times_.end()) {
-    it->second = time;
-  } else {
-    times_.emplace(Text(key), time);
-  }
-}
+StandardTimeTable::StandardTimeTable()
+    : lines_(standardTimeLine::kKey.width, standardTimeLine::kTime.width) {}
+
+void StandardTimeTable::addLine(std::string_view line) { lines_.add(line); }
 
 real StandardTimeTable::lookup(std::string_view key) const {
-  auto it = times_.find(key);
-  return it == times_.end() ? real{0} : it->second;
+  std::optional<std::string_view> time = lines_.find(key);
+  return time ? timeTextTenths(*time) : real{0};
 }
 
 }  // namespace tavi

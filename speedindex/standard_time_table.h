@@ -11,11 +11,12 @@
 #pragma once
 
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "common/file_table.h"
 #include "common/numbers.h"
 #include "common/record_field.h"
+#include "speedindex/last_line_index.h"
 
 namespace tavi {
 
@@ -36,25 +37,26 @@ real timeTextTenths(std::string_view timeText);
 Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,
                      std::string_view distance, std::string_view classCode);
 
-/// Transparent hashing, so that the indexes of both tables are searched with
-/// string_view keys.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
 class StandardTimeTable {
  public:
   /// The empty table: every standard time is missing.
-  StandardTimeTable() = default;
+  StandardTimeTable();
 
   /// Opens `systemPath` for reading as `fileNumber`, reads it with readLine
   /// up to its end (or a Ctrl-Z) and closes it. Errors: 53 when the file is
   /// missing, 55 when the number is open.
   static StandardTimeTable load(FileTable& files, int fileNumber = kStandardTimesFileNumber,
                                 std::string_view systemPath = kStandardTimesPath);
+
+  /// As load, for a run that knows every key it will look up: only the lines
+  /// with one of `keys` are kept, and lookups of other keys find nothing.
+  static StandardTimeTable loadFor(FileTable& files, const std::vector<Text>& keys,
+                                   int fileNumber = kStandardTimesFileNumber,
+                                   std::string_view systemPath = kStandardTimesPath);
+
+  /// Keeps only lines with one of `keys` (see loadFor). REQUIRES: no line
+  /// added yet.
+  void restrictTo(const std::vector<Text>& keys) { lines_.restrictTo(keys); }
 
   /// Takes one more line of the file, after all lines added before it.
   void addLine(std::string_view line);
@@ -63,10 +65,13 @@ class StandardTimeTable {
   /// when the last line with the key holds a time of 0).
   real lookup(std::string_view key) const;
 
-  std::size_t keyCount() const { return times_.size(); }
+  std::size_t keyCount() const { return lines_.size(); }
 
  private:
-  std::unordered_map<Text, real, TextHash, std::equal_to<>> times_;
+  static StandardTimeTable loadFor(FileTable& files, const std::vector<Text>* keys, int fileNumber,
+                                   std::string_view systemPath);
+
+  LastLineIndex lines_;  // key -> time text
 };
 
 inline real lookupStandardTime(const StandardTimeTable& table, std::string_view key) {

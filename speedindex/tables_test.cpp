@@ -121,6 +121,19 @@ TEST(Tables, LoadReadsTheFileToItsEndAndClosesIt) {
   sys.files.closeAll();
 }
 
+TEST(Tables, LoadForTheDaysKeysAnswersThemAsAFullLoad) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", "05S 1600A41345\r\n05D 1200B31100\r\n05S 1600A41350\r\n");
+  sys.writeFile("\\TAVI\\BABA.DAT", "05950507-012 003\r\n06950507 001 002\r\n");
+  StandardTimeTable times = StandardTimeTable::loadFor(sys.files, {"05S 1600A4", "08SO1600A4"});
+  TrackVariantTable variants = TrackVariantTable::loadFor(sys.files, {"05950507"});
+  EXPECT_EQ(times.lookup("05S 1600A4"), 950);
+  EXPECT_EQ(times.lookup("08SO1600A4"), 0);
+  EXPECT_EQ(times.keyCount(), 1u);
+  EXPECT_EQ(variants.lookup("05950507", "S"), (TrackVariant{true, -12}));
+  EXPECT_EQ(variants.keyCount(), 1u);
+}
+
 TEST(Tables, MissingFileIsError53) {
   TestSystem sys;
   sys.remove("\\TAVI\\KTIME.DAT");

@@ -12,29 +12,37 @@ Text trackVariantKey(std::string_view courseCode, std::string_view year,
 
 TrackVariantTable TrackVariantTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
+  return loadFor(files, nullptr, fileNumber, systemPath);
+}
+
+TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>& keys,
+                                             int fileNumber, std::string_view systemPath) {
+  return loadFor(files, &keys, fileNumber, systemPath);
+}
+
+TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>* keys,
+                                             int fileNumber, std::string_view systemPath) {
   TrackVariantTable table;
+  if (keys != nullptr) table.restrictTo(*keys);
   files.openForReading(fileNumber, systemPath);
   while (!files.atEnd(fileNumber)) table.addLine(files.readLine(fileNumber));
   files.close(fileNumber);
   return table;
 }
 
-void TrackVariantTable::addLine(std::string_view line) {
-  std::string_view key = trackVariantLine::kKey.in(line);
-  Variants variants{textValue(trackVariantLine::kTurfVariant.in(line)),
-                    textValue(trackVariantLine::kDirtVariant.in(line))};
-  auto it = variants_.find(key);
-  if (it != variants_.end()) {
-    it->second = variants;
-  } else {
-    variants_.emplace(Text(key), variants);
-  }
-}
+TrackVariantTable::TrackVariantTable()
+    : lines_(trackVariantLine::kKey.width,
+             trackVariantLine::kDirtVariant.end() - trackVariantLine::kKey.width) {}
+
+void TrackVariantTable::addLine(std::string_view line) { lines_.add(line); }
 
 TrackVariant TrackVariantTable::lookup(std::string_view key, std::string_view surfaceLetter) const {
-  auto it = variants_.find(key);
-  if (it == variants_.end()) return {};
-  return {true, surfaceLetter == "S" ? it->second.turf : it->second.dirt};
+  std::optional<std::string_view> columns = lines_.find(key);
+  if (!columns) return {};
+  constexpr std::size_t kKeyWidth = trackVariantLine::kKey.width;
+  Field variant =
+      surfaceLetter == "S" ? trackVariantLine::kTurfVariant : trackVariantLine::kDirtVariant;
+  return {true, textValue(Field{variant.offset - kKeyWidth, variant.width}.in(*columns))};
 }
 
 }  // namespace tavi

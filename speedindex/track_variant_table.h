@@ -11,7 +11,7 @@
 #pragma once
 
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "common/file_table.h"
 #include "common/numbers.h"
@@ -45,13 +45,23 @@ struct TrackVariant {
 class TrackVariantTable {
  public:
   /// The empty table: no lookup finds a line.
-  TrackVariantTable() = default;
+  TrackVariantTable();
 
   /// Opens `systemPath` for reading as `fileNumber`, reads it with readLine
   /// up to its end (or a Ctrl-Z) and closes it. Errors: 53 when the file is
   /// missing, 55 when the number is open.
   static TrackVariantTable load(FileTable& files, int fileNumber = kTrackVariantsFileNumber,
                                 std::string_view systemPath = kTrackVariantsPath);
+
+  /// As load, for a run that knows every key it will look up: only the lines
+  /// with one of `keys` are kept, and lookups of other keys find nothing.
+  static TrackVariantTable loadFor(FileTable& files, const std::vector<Text>& keys,
+                                   int fileNumber = kTrackVariantsFileNumber,
+                                   std::string_view systemPath = kTrackVariantsPath);
+
+  /// Keeps only lines with one of `keys` (see loadFor). REQUIRES: no line
+  /// added yet.
+  void restrictTo(const std::vector<Text>& keys) { lines_.restrictTo(keys); }
 
   /// Takes one more line of the file, after all lines added before it.
   void addLine(std::string_view line);
@@ -61,14 +71,13 @@ class TrackVariantTable {
   /// found variant of 0.
   TrackVariant lookup(std::string_view key, std::string_view surfaceLetter) const;
 
-  std::size_t keyCount() const { return variants_.size(); }
+  std::size_t keyCount() const { return lines_.size(); }
 
  private:
-  struct Variants {
-    real turf;
-    real dirt;
-  };
-  std::unordered_map<Text, Variants, TextHash, std::equal_to<>> variants_;
+  static TrackVariantTable loadFor(FileTable& files, const std::vector<Text>* keys, int fileNumber,
+                                   std::string_view systemPath);
+
+  LastLineIndex lines_;  // key -> turf and dirt variant texts
 };
 
 inline TrackVariant lookupTrackVariant(const TrackVariantTable& table, std::string_view key,

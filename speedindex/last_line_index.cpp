@@ -1,0 +1,101 @@
+#include "speedindex/last_line_index.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kInitialBits = 10;
+
+std::uint32_t slotHash(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+std::size_t slotEntry(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xffffffffu); }
+
+}  // namespace
+
+LastLineIndex::LastLineIndex(std::size_t keyWidth, std::size_t valueWidth)
+    : keyWidth_(keyWidth),
+      valueWidth_(valueWidth),
+      slots_(std::size_t{1} << kInitialBits),
+      bits_(kInitialBits) {}
+
+std::uint32_t LastLineIndex::hashOf(std::string_view key) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t LastLineIndex::slotOf(std::uint32_t hash) const {
+  return static_cast<std::size_t>((std::uint64_t{hash} * 0x9e3779b97f4a7c15u) >> (64 - bits_));
+}
+
+std::size_t LastLineIndex::probe(std::string_view key, std::uint32_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t i = slotOf(hash);
+  for (; slots_[i] != 0; i = (i + 1) & mask) {
+    std::uint64_t slot = slots_[i];
+    if (slotHash(slot) == hash && keyOf(entries_[slotEntry(slot) - 1]) == key) break;
+  }
+  return i;
+}
+
+void LastLineIndex::grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  ++bits_;
+  slots_.assign(std::size_t{1} << bits_, 0);
+  std::size_t mask = slots_.size() - 1;
+  for (std::uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t i = slotOf(slotHash(slot));
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+void LastLineIndex::insert(std::size_t slot, std::string_view key, std::uint32_t hash,
+                           std::string_view value, bool hasValue) {
+  Entry entry{bytes_.size(), bytes_.size() + key.size(), static_cast<std::uint32_t>(key.size()),
+              hasValue ? static_cast<std::uint32_t>(value.size()) : kNoValue};
+  bytes_.append(key).append(value);
+  entries_.push_back(entry);
+  slots_[slot] = (std::uint64_t{hash} << 32) | entries_.size();
+  if (entries_.size() * 4 > slots_.size() * 3) grow();
+}
+
+void LastLineIndex::restrictTo(const std::vector<std::string>& keys) {
+  restricted_ = true;
+  for (const std::string& key : keys) {
+    std::uint32_t hash = hashOf(key);
+    std::size_t i = probe(key, hash);
+    if (slots_[i] == 0) insert(i, key, hash, {}, false);
+  }
+}
+
+void LastLineIndex::add(std::string_view line) {
+  std::string_view key = line.substr(0, keyWidth_);
+  std::string_view value = line.substr(key.size(), valueWidth_);
+  std::uint32_t hash = hashOf(key);
+  std::size_t i = probe(key, hash);
+  if (slots_[i] == 0) {
+    if (restricted_) return;
+    insert(i, key, hash, value, true);
+    ++found_;
+    return;
+  }
+  Entry& entry = entries_[slotEntry(slots_[i]) - 1];
+  if (entry.valueLength == kNoValue) ++found_;
+  entry.valueOffset = bytes_.size();
+  entry.valueLength = static_cast<std::uint32_t>(value.size());
+  bytes_.append(value);
+}
+
+std::optional<std::string_view> LastLineIndex::find(std::string_view key) const {
+  std::size_t i = probe(key, hashOf(key));
+  if (slots_[i] == 0) return std::nullopt;
+  const Entry& entry = entries_[slotEntry(slots_[i]) - 1];
+  if (entry.valueLength == kNoValue) return std::nullopt;
+  return std::string_view(bytes_.data() + entry.valueOffset, entry.valueLength);
+}
+
+}  // namespace tavi
