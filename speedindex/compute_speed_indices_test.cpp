@@ -93,7 +93,8 @@ int runExpectingError(TestSystem& sys) {
 }
 
 // The worked example in race 1, a dirt race in race 2 whose variant gets the
-// correction of the weight against race 1, and a race 3 without a time.
+// correction of the weight against race 1, and a race 3 with neither a time
+// nor a standard time.
 Runner workedExample() {
   Runner r;
   r.past[0] = PastRace{};
@@ -105,7 +106,7 @@ Runner workedExample() {
 TEST(ComputeSpeedIndices, WorkedExampleByteForByte) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA2.DAT", uma2File({workedExample()}));
-  sys.writeFile(kKtime, "05S 1600A41345\r\n06D 1200A41120\r\n08SO2000A42000\r\n");
+  sys.writeFile(kKtime, "05S 1600A41345\r\n06D 1200A41120\r\n");
   sys.writeFile(kBaba, "059505070003 000\r\n069504230010-007\r\n");
   computeSpeedIndices(sys.runtime());
   std::string expected = uma3Head(workedExample()) +
@@ -121,12 +122,13 @@ TEST(ComputeSpeedIndices, MissingStandardTimeAndUnknownSurface) {
   r.past[0].distance = "1700";  // no KTIME line
   r.past[1].track = "51";       // above "28": no surface, even with a line for "  "
   r.past[1].weight = "550";
-  r.past[2].track = "11";
+  r.past[2].course = "08";  // looked up as "SO"
+  r.past[2].track = "18";
   r.past[2].time = "1345";
   r.past[2].weight = "600";
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA2.DAT", uma2File({r}));
-  sys.writeFile(kKtime, "05S 1600A41345\r\n05  1600A41345\r\n");
+  sys.writeFile(kKtime, "05S 1600A41345\r\n05  1600A41345\r\n08SO1600A41345\r\n");
   sys.writeFile(kBaba, "");
   computeSpeedIndices(sys.runtime());
   std::string uma3 = sys.readFile("\\TAVI\\WORK\\UMA3.DAT");
@@ -134,7 +136,7 @@ TEST(ComputeSpeedIndices, MissingStandardTimeAndUnknownSurface) {
   EXPECT_EQ(uma3.substr(161, 32), sj("T1未   ") + "123   00507 05S 1700 1350");
   EXPECT_EQ(uma3.substr(193, 32), sj("T1未   ") + "123   00507 05  1600 1350");
   // No BABA.DAT line: no variant, whatever the weights.
-  EXPECT_EQ(uma3.substr(225, 32), "T1S  80123   00507 05S 1600 1345");
+  EXPECT_EQ(uma3.substr(225, 32), "T1S  80123   00507 08SO1600 1345");
 }
 
 TEST(ComputeSpeedIndices, FilteredRunnersAreCountedButGetNoLine) {
