@@ -1,0 +1,154 @@
+#include "sample/names.h"
+
+#include <string_view>
+#include <vector>
+
+#include "common/sjis.h"
+
+namespace tavi::sample {
+
+namespace {
+
+std::vector<std::string> toSjisList(std::initializer_list<std::string_view> items) {
+  std::vector<std::string> list;
+  for (std::string_view item : items) list.push_back(sj(item));
+  return list;
+}
+
+// Katakana that can begin a name, and those that can only follow.
+const std::vector<std::string>& leadKana() {
+  static const auto list = toSjisList(
+      {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ",
+       "ソ", "タ", "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ",
+       "ヘ", "ホ", "マ", "ミ", "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ",
+       "ロ", "ワ", "ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ", "ズ", "ゼ", "ゾ", "ダ", "デ",
+       "ド", "バ", "ビ", "ブ", "ベ", "ボ", "パ", "ピ", "プ", "ペ", "ポ", "ヴ"});
+  return list;
+}
+const std::vector<std::string>& followKana() {
+  static const auto list = toSjisList({"ー", "ン", "ッ", "ャ", "ュ", "ョ", "ィ", "ェ"});
+  return list;
+}
+
+const std::vector<std::string>& familyNames() {
+  static const auto list =
+      toSjisList({"武田", "岡部", "田中", "佐藤", "鈴木", "高橋", "伊藤", "渡辺", "山本", "中村",
+                  "小林", "加藤", "吉田", "山田", "松本", "井上", "木村", "清水", "山口", "森田",
+                  "池田", "橋本", "石川", "前田", "藤田", "後藤", "岡田", "長谷", "村上", "近藤",
+                  "坂井", "遠藤", "青木", "西村", "福永", "太田", "藤原", "三浦", "河内", "柴田",
+                  "横山", "安藤", "熊沢", "蛯名", "南井", "大崎", "菊沢", "小島", "中舘", "東"});
+  return list;
+}
+const std::vector<std::string>& givenNames() {
+  static const auto list =
+      toSjisList({"一郎", "次郎", "三郎", "健一", "正人", "秀樹", "和夫", "幸雄", "典弘",
+                  "勝己", "裕二", "光男", "政男", "博之", "隆司", "直樹", "誠司", "浩二",
+                  "昭彦", "康弘", "清志", "信也", "達也", "英治", "俊夫", "哲也", "義雄",
+                  "順一", "克巳", "武志", "豊",   "洋",   "剛",   "聡",   "均",   "修"});
+  return list;
+}
+
+const std::vector<std::string>& raceWords() {
+  static const auto list = toSjisList(
+      {"若葉",   "新緑",     "青葉",     "薫風",    "白百合", "春光",   "陽春",       "春風",
+       "早苗",   "菖蒲",     "紫陽花",   "若鮎",    "夏至",   "天の川", "稲妻",       "朝日",
+       "夕月",   "秋桜",     "紅葉",     "錦秋",    "神無月", "霜月",   "師走",       "初雪",
+       "寒梅",   "早春",     "桃花",     "卯月",    "皐月",   "葉月",   "ライラック", "アザレア",
+       "ミモザ", "オリオン", "ペガサス", "シリウス"});
+  return list;
+}
+const std::vector<std::string>& raceSuffixes() {
+  static const auto list = toSjisList({"特別", "ステークス", "賞", "カップ", "記念", "杯"});
+  return list;
+}
+
+std::string pick(const std::vector<std::string>& list, Random& random) {
+  return list[static_cast<std::size_t>(random.between(0, static_cast<int>(list.size()) - 1))];
+}
+
+}  // namespace
+
+NameMaker::NameMaker() = default;
+
+std::string NameMaker::horseName(Random& random) {
+  for (int attempt = 0;; ++attempt) {
+    const int length = random.between(3, attempt > 20 ? 9 : 8);
+    std::string name = pick(leadKana(), random);
+    bool lastFollowed = false;
+    for (int i = 1; i < length; ++i) {
+      const bool follow = !lastFollowed && random.chance(0.18);
+      name += pick(follow ? followKana() : leadKana(), random);
+      lastFollowed = follow;
+    }
+    if (used_.insert(name).second) return name;
+  }
+}
+
+std::string NameMaker::jockeyName(Random& random) {
+  static const std::string kFullWidthSpace = sj("　");
+  for (;;) {
+    std::string name = pick(familyNames(), random) + kFullWidthSpace + pick(givenNames(), random);
+    if (used_.insert(name).second) return name;
+  }
+}
+
+std::string NameMaker::specialRaceName(Random& random) {
+  return pick(raceWords(), random) + pick(raceSuffixes(), random);
+}
+
+std::string conditionRaceName(int raceType, int conditionCode) {
+  std::string_view age;
+  switch (raceType) {
+    case 11:
+      age = "３歳";
+      break;
+    case 12:
+      age = "４歳";
+      break;
+    case 13:
+      age = "４歳以上";
+      break;
+    case 14:
+      age = "５歳以上";
+      break;
+    case 18:
+      age = "障害４歳以上";
+      break;
+    default:
+      age = "障害５歳以上";
+      break;
+  }
+  std::string_view condition;
+  switch (conditionCode) {
+    case 701:
+      condition = "新馬";
+      break;
+    case 702:
+      condition = "未出走";
+      break;
+    case 703:
+      condition = "未勝利";
+      break;
+    case 5:
+      condition = "５００万下";
+      break;
+    case 9:
+      condition = "９００万下";
+      break;
+    case 10:
+      condition = "１０００万下";
+      break;
+    case 15:
+      condition = "１５００万下";
+      break;
+    case 16:
+      condition = "１６００万下";
+      break;
+    default:
+      condition = "オープン";
+      break;
+  }
+  return sj(std::string(age) + std::string(condition));
+}
+
+}  // namespace tavi::sample
