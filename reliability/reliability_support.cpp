@@ -1,0 +1,160 @@
+#include "reliability/reliability_support.h"
+
+#include <stdlib.h>
+
+#include "common/sjis.h"
+#include "import/convert_horse_file.h"
+#include "import/convert_race_card.h"
+#include "import/extract_meeting_archive.h"
+#include "import/merge_jockey_data.h"
+#include "shell/main_menu.h"
+#include "sheet/write_prediction_sheet.h"
+#include "speedindex/compute_speed_indices.h"
+
+namespace tavi::reliability {
+
+namespace fs = std::filesystem;
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "tavi-sandbox-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = pattern;
+  if (const char* old = std::getenv("TMPDIR")) {
+    hadTmpdir_ = true;
+    oldTmpdir_ = old;
+  }
+  ::setenv("TMPDIR", path_.c_str(), 1);
+}
+
+Sandbox::~Sandbox() {
+  if (hadTmpdir_)
+    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::set<std::string> Sandbox::outsideEntries(const std::string& drive) const {
+  std::set<std::string> entries;
+  const fs::path root = fs::path(drive).lexically_normal();
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::path p = it->path().lexically_normal();
+    if (p == root) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    entries.insert(p.lexically_relative(path_).string());
+  }
+  return entries;
+}
+
+void prepareDay(testing::TestSystem& sys, DayStage stage) {
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                testing::readHostFile(testing::sourcePath("import/testdata/9505075.LZH")));
+  sys.writeFile("\\JRA-VAN\\KISI.LZH",
+                testing::readHostFile(testing::sourcePath("import/testdata/KISI.LZH")));
+  sys.writeFile("\\TAVI\\KTIME.DAT", testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
+  const Stage chain[] = {extractMeetingArchive, convertHorseFile,    convertRaceCard,
+                         mergeJockeyData,       computeSpeedIndices, writePredictionSheet};
+  int steps = static_cast<int>(stage);
+  if (steps > 0) sys.keyboard.type("9505075\r");
+  for (int i = 0; i < steps; ++i) {
+    try {
+      chain[i](sys.runtime());
+      sys.files.closeAll();
+    } catch (const RunError& e) {
+      ADD_FAILURE() << "preparing the day: stage " << i << " failed with " << e.number() << " ("
+                    << e.context() << ")\n"
+                    << sys.screen.textUtf8();
+      sys.files.closeAllQuietly();
+      return;
+    }
+  }
+}
+
+int runLikeTheMenu(testing::TestSystem& sys, std::initializer_list<Stage> stages) {
+  try {
+    for (Stage stage : stages) stage(sys.runtime());
+    return 0;
+  } catch (const RunError& e) {
+    if (e.number() == kErrFileNotFound) sys.keyboard.type(" ");
+    errorTrap(sys.runtime(), e.number());
+    return e.number();
+  }
+}
+
+namespace {
+
+void put(std::string& record, std::size_t offset, std::string_view bytes) {
+  record.replace(offset, bytes.size(), bytes);
+}
+
+// A results record: every byte that no field claims is "-".
+std::string resultRecord(std::string_view raceType, std::string_view condition,
+                         std::string_view distance, std::string_view track,
+                         std::string_view winnerTime) {
+  std::string r(1321, '-');
+  r += "\r\n";
+  put(r, 0, "05");
+  put(r, 2, "95");
+  put(r, 8, "0507");
+  put(r, 13, raceType);
+  put(r, 18, condition);
+  put(r, 22, distance);
+  put(r, 26, track);
+  put(r, 385 + 1, "02");
+  put(r, 385 + 9, "1299");
+  put(r, 385 + 52 + 1, "01");
+  put(r, 385 + 52 + 9, winnerTime);
+  return r;
+}
+
+uint16_t crc16(std::string_view data) {
+  unsigned crc = 0;
+  for (char ch : data) {
+    crc ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
+  }
+  return static_cast<uint16_t>(crc);
+}
+
+void little(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string resultsFile() {
+  // 05S 1400A7 has 1216 (736 tenths), 05D 1200C1 has 1122 (682 tenths).
+  return resultRecord("11", "999", "1400", "11", "1219") +
+         resultRecord("13", "005", "1200", "23", "1118");
+}
+
+std::string level0Archive(const std::vector<RawMember>& members) {
+  std::string out;
+  for (const RawMember& m : members) {
+    std::string h;  // from the method on: the bytes the checksum covers
+    h += m.method.substr(0, 5);
+    little(h, static_cast<uint32_t>(m.data.size()), 4);  // compressed size
+    little(h, static_cast<uint32_t>(m.data.size()), 4);  // original size
+    little(h, 0x1EA76000u, 4);                           // 1995-05-07 12:00
+    h += static_cast<char>(0x20);                        // attribute
+    h += static_cast<char>(0);                           // header level
+    h += static_cast<char>(m.name.size());
+    h += m.name;
+    little(h, crc16(m.data), 2);
+    unsigned sum = 0;
+    for (char c : h) sum += static_cast<unsigned char>(c);
+    out += static_cast<char>(h.size());
+    out += static_cast<char>(sum & 0xFF);
+    out += h;
+    out += m.data;
+  }
+  out += '\0';
+  return out;
+}
+
+}  // namespace tavi::reliability
