@@ -1,6 +1,8 @@
 #include "common/command_interpreter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +47,7 @@ TEST(CommandInterpreter, CopyReplacesAndKeepsTheExecutableBit) {
   ::chmod(source.hostPath("\\tavirune").c_str(), 0755);
   source.writeFile("\\KTIME.DAT", "new");
   target.writeFile("\\TAVI\\KTIME.DAT", "old");
-  std::string cwd = ::getcwd(nullptr, 0) ? std::string(::getcwd(nullptr, 0)) : "";
+  std::string cwd = std::filesystem::current_path().string();
   ASSERT_EQ(::chdir(source.root().c_str()), 0);
   ::setenv("TAVI_DRIVE_Q", target.root().c_str(), 1);
   source.commands.run("COPY TAVIRUNE.EXE Q:\\TAVI");
