@@ -65,13 +65,13 @@ inline const std::vector<std::string>& treeDirectories() {
 class FuzzDrive {
  public:
   FuzzDrive() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tavi-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavi-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
     sandbox_ = pattern;
     root_ = sandbox_ + "/drive";
     std::filesystem::create_directories(root_);
-    for (const std::string& d : treeDirectories()) std::filesystem::create_directories(root_ + "/" + d);
+    for (const std::string& d : treeDirectories())
+      std::filesystem::create_directories(root_ + "/" + d);
     if (::chdir(sandbox_.c_str()) != 0) fail("chdir");
     drive_ = std::make_unique<Drive>(fs_, root_);
     reset();
@@ -169,7 +169,7 @@ inline FuzzDrive& fuzzDrive() {
 
 /// Outcome of one run of a stage.
 struct Outcome {
-  int error = 0;          // the RunError's number, 0 when the stage returned
+  int error = 0;            // the RunError's number, 0 when the stage returned
   bool keysUsedUp = false;  // the stage asked for more keys than were typed
   bool ok() const { return error == 0 && !keysUsedUp; }
 };
@@ -177,7 +177,9 @@ struct Outcome {
 /// Everything a stage runs on, made fresh for one run.
 struct Session {
   explicit Session(const Drive& drive)
-      : files(drive), console(screen, keyboard, display), commands(drive, console, external),
+      : files(drive),
+        console(screen, keyboard, display),
+        commands(drive, console, external),
         rt{drive, files, console, commands, clock} {}
 
   /// Runs the stage as the error trap would see it: its run-time error is

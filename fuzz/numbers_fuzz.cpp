@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       check(std::fabs(static_cast<double>(i) - static_cast<double>(v)) <= 0.5,
             "toInteger is not the nearest integer");
     } catch (const RunError& e) {
-      check(e.number() == kErrOverflow, "toInteger failed with error " + std::to_string(e.number()));
+      check(e.number() == kErrOverflow,
+            "toInteger failed with error " + std::to_string(e.number()));
       // Halves go to the even neighbour: 32767.5 overflows, -32768.5 does not.
       check(std::isnan(v) || v >= 32767.5f || v < -32768.5f, "toInteger overflowed within range");
     }

@@ -15,8 +15,10 @@ bool oneLineAppended(std::string_view before, std::string_view after) {
   while (keep > 0 && before[keep - 1] == 0x1A) --keep;
   std::string_view body = before.substr(0, keep), tail = before.substr(keep);
   std::string prefix;
-  if (!body.empty() && body.back() == '\r') prefix = "\n";
-  else if (!body.empty() && body.back() != '\n') prefix = "\r\n";
+  if (!body.empty() && body.back() == '\r')
+    prefix = "\n";
+  else if (!body.empty() && body.back() != '\n')
+    prefix = "\r\n";
   std::size_t expected = body.size() + prefix.size() + 18 + tail.size();
   if (after.size() != expected) return false;
   if (after.substr(0, body.size()) != body) return false;

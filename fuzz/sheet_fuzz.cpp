@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(!d.exists(kUma3Path), "UMA3.DAT not deleted after success");
     int sheets = 0;
     std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(d.host("\\TAVI\\DATA"), ec)) {
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(d.host("\\TAVI\\DATA"), ec)) {
       if (!e.is_regular_file()) continue;
       ++sheets;
       std::ifstream in(e.path(), std::ios::binary);

@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const Text& key : timeKeys) {
     real expected = 0;
     for (const Text& l : timeLines)
-      if (keyOf(l, 10) == key) expected = timeTextTenths(std::string_view(l).substr(std::min<std::size_t>(10, l.size()), 4));
+      if (keyOf(l, 10) == key)
+        expected =
+            timeTextTenths(std::string_view(l).substr(std::min<std::size_t>(10, l.size()), 4));
     check(sameReal(times.lookup(key), expected), "KTIME.DAT lookup differs from a scan");
   }
   for (const Text& key : variantKeys) {

@@ -25,9 +25,12 @@ enum class Fault { kWrite, kRename, kDiskFull };
 
 const char* faultName(Fault f) {
   switch (f) {
-    case Fault::kWrite: return "failing write";
-    case Fault::kRename: return "failing rename";
-    case Fault::kDiskFull: return "full disk";
+    case Fault::kWrite:
+      return "failing write";
+    case Fault::kRename:
+      return "failing rename";
+    case Fault::kDiskFull:
+      return "full disk";
   }
   return "";
 }
@@ -36,9 +39,15 @@ const char* faultName(Fault f) {
 // bytes that still fit, in steps of `step`.
 void inject(SandboxedSystem& s, Fault fault, int n, int step) {
   switch (fault) {
-    case Fault::kWrite: s.failWriteAfter(n); break;
-    case Fault::kRename: s.failRenameAfter(n); break;
-    case Fault::kDiskFull: s.faulty.spaceLeft = static_cast<int64_t>(n - 1) * step; break;
+    case Fault::kWrite:
+      s.failWriteAfter(n);
+      break;
+    case Fault::kRename:
+      s.failRenameAfter(n);
+      break;
+    case Fault::kDiskFull:
+      s.faulty.spaceLeft = static_cast<int64_t>(n - 1) * step;
+      break;
   }
 }
 

@@ -7,8 +7,8 @@
 #include "import/convert_race_card.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
-#include "shell/main_menu.h"
 #include "sheet/write_prediction_sheet.h"
+#include "shell/main_menu.h"
 #include "speedindex/compute_speed_indices.h"
 
 namespace tavi::reliability {
@@ -39,8 +39,8 @@ std::set<std::string> Sandbox::outsideEntries(const std::string& drive) const {
   std::set<std::string> entries;
   const fs::path root = fs::path(drive).lexically_normal();
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     fs::path p = it->path().lexically_normal();
     if (p == root) {
       it.disable_recursion_pending();

@@ -69,13 +69,13 @@ struct SandboxedSystem {
 /// How far the fixture day (import/testdata/9505075.LZH and KISI.LZH, the
 /// shipped KTIME.DAT) is carried before a test.
 enum class DayStage {
-  kArchives,     // the two archives in \JRA-VAN\, KTIME.DAT installed
-  kExtracted,    // + the day's archive unpacked into the work directory
-  kHorseFile,    // + UMA.DAT
-  kRaceCard,     // + UMA1.DAT
-  kJockeys,      // + KISYU.DAT, UMA2.DAT
-  kSpeedIndex,   // + UMA3.DAT
-  kSheet,        // + \TAVI\DATA\H9505075.DAT, work files gone
+  kArchives,    // the two archives in \JRA-VAN\, KTIME.DAT installed
+  kExtracted,   // + the day's archive unpacked into the work directory
+  kHorseFile,   // + UMA.DAT
+  kRaceCard,    // + UMA1.DAT
+  kJockeys,     // + KISYU.DAT, UMA2.DAT
+  kSpeedIndex,  // + UMA3.DAT
+  kSheet,       // + \TAVI\DATA\H9505075.DAT, work files gone
 };
 
 /// Carries the fixture day up to `stage`, without faults. Fails the test
