@@ -26,19 +26,19 @@ constexpr int kMaxCodeLength = 16;
 constexpr std::size_t kBlockCodes = 16384;  // literal/length codes per block
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 48;
+constexpr int kMaxInsertLength = 32;
 
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
-  /// Appends the low `count` bits of `value`, most significant first.
+  /// Appends the low `count` (0..16) bits of `value`, most significant first.
   void put(int count, unsigned value) {
-    for (int i = count - 1; i >= 0; --i) {
-      byte_ = static_cast<unsigned>((byte_ << 1) | ((value >> i) & 1u));
-      if (++filled_ == 8) {
-        out_.push_back(static_cast<char>(byte_));
-        byte_ = 0;
-        filled_ = 0;
-      }
+    if (count == 0) return;
+    buffer_ = (buffer_ << count) | (value & ((1u << count) - 1));
+    filled_ += count;
+    while (filled_ >= 8) {
+      filled_ -= 8;
+      out_.push_back(static_cast<char>((buffer_ >> filled_) & 0xFF));
     }
   }
   void flush() {
@@ -47,7 +47,7 @@ class BitWriter {
 
  private:
   std::string& out_;
-  unsigned byte_ = 0;
+  uint64_t buffer_ = 0;
   int filled_ = 0;
 };
 
@@ -286,17 +286,30 @@ void putLe(std::string& out, unsigned value, int bytes) {
 }  // namespace
 
 uint16_t lhaCrc16(std::string_view data) {
-  static const std::array<uint16_t, 256> table = [] {
-    std::array<uint16_t, 256> t{};
+  // Table-driven, eight bytes a step (slicing by 8).
+  static const std::array<std::array<uint16_t, 256>, 8> tables = [] {
+    std::array<std::array<uint16_t, 256>, 8> t{};
     for (unsigned i = 0; i < 256; ++i) {
       unsigned c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? (c >> 1) ^ 0xA001u : c >> 1;
-      t[i] = static_cast<uint16_t>(c);
+      t[0][i] = static_cast<uint16_t>(c);
     }
+    for (std::size_t s = 1; s < 8; ++s)
+      for (unsigned i = 0; i < 256; ++i)
+        t[s][i] = static_cast<uint16_t>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu]);
     return t;
   }();
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t n = data.size();
   unsigned crc = 0;
-  for (char ch : data) crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFFu];
+  while (n >= 8) {
+    crc ^= static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+    crc = tables[7][crc & 0xFFu] ^ tables[6][crc >> 8] ^ tables[5][p[2]] ^ tables[4][p[3]] ^
+          tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n-- > 0) crc = (crc >> 8) ^ tables[0][(crc ^ *p++) & 0xFFu];
   return static_cast<uint16_t>(crc);
 }
 
@@ -343,7 +356,14 @@ std::string compressLh5(std::string_view data) {
     if (bestLength >= kMinMatch) {
       tokens.push_back(Token{static_cast<uint16_t>(256 + bestLength - kMinMatch),
                              static_cast<uint16_t>(bestPosition)});
-      for (int k = 0; k < bestLength; ++k) insert(i + k);
+      // Long matches are runs of filler: indexing every position of them
+      // costs time and finds nothing better.
+      if (bestLength <= kMaxInsertLength) {
+        for (int k = 0; k < bestLength; ++k) insert(i + k);
+      } else {
+        insert(i);
+        for (int k = bestLength - 3; k < bestLength; ++k) insert(i + k);
+      }
       i += bestLength;
     } else {
       tokens.push_back(Token{bytes[i], 0});
