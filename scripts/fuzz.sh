@@ -8,7 +8,9 @@
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #   SECONDS_PER_TARGET  default 60 (or $FUZZ_SECONDS)
 #   TARGET              names without the fuzz_ prefix (default: all)
-# Environment: FUZZ_BUILD_DIR (default build-reliability-fuzz), CC, CXX.
+# Environment: FUZZ_BUILD_DIR (default build-reliability-fuzz), FUZZ_JOBS
+# (targets run at once, default the number of processors), CC, CXX, and
+# TAVI_FUZZ_KNOWN_FAULTS=1 to check the invariants of known, reported faults.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,24 +42,39 @@ artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The targets' drives are temporary directories; on a RAM disk the fsync of
+# every commit costs little.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+# Runs one target; its exit status says whether it found something.
+run_target() {
+  local name=$1 binary=$build/fuzz/fuzz_$1 seeds=$root/fuzz/corpus/$1
+  local work=$build/fuzz-corpus/$1  # new inputs go here, not into the repository
+  mkdir -p "$work"
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix="$artifacts/$name-")
+  local corpora=("$work")
+  [ -d "$seeds" ] && corpora+=("$seeds")
+  "$binary" "${args[@]}" "${corpora[@]}" >"$artifacts/$name.log" 2>&1
+}
+
+# All targets at once, as many at a time as there are processors.
+jobs_max=${FUZZ_JOBS:-$(nproc)}
+declare -A pids
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+  echo "== fuzz_$name: ${seconds}s"
+  run_target "$name" &
+  pids[$name]=$!
+done
 failed=()
 for name in "${targets[@]}"; do
-  binary=$build/fuzz/fuzz_$name
-  seeds=$root/fuzz/corpus/$name
-  work=$build/fuzz-corpus/$name  # new inputs go here, not into the repository
-  mkdir -p "$work"
-  echo "== fuzz_$name: ${seconds}s"
-  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$artifacts/$name-")
-  [ -f "$root/fuzz/$name.dict" ] && args+=(-dict="$root/fuzz/$name.dict")
-  corpora=("$work")
-  [ -d "$seeds" ] && corpora+=("$seeds")
-  if ! "$binary" "${args[@]}" "${corpora[@]}" >"$artifacts/$name.log" 2>&1; then
+  if wait "${pids[$name]}"; then
+    echo "fuzz_$name: ok, $(grep -E '^stat::number_of_executed_units' "$artifacts/$name.log" | awk '{print $2}') runs"
+  else
     echo "fuzz_$name: FOUND A FAILURE (log: $artifacts/$name.log)"
     grep -E 'FUZZ FINDING|ERROR: |runtime error|Test unit written' "$artifacts/$name.log" | head -5 || true
     failed+=("$name")
-  else
-    grep -E '^stat::number_of_executed_units' "$artifacts/$name.log" | sed "s/^/  /" || true
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then

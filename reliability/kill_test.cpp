@@ -1,0 +1,155 @@
+// The real program in batch mode ("results CODE") killed with SIGKILL at
+// random points of its run, many times over: BABA.DAT never holds a partial
+// line. Each run that got through appended the day's whole line once; every
+// other run left the file as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reliability/reliability_support.h"
+
+namespace tavi::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void writeHost(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// A standard-time table with many lines, so that the run takes a while; the
+// two keys of the results file come last.
+std::string bigStandardTimes() {
+  std::string out;
+  char line[32];
+  for (int course = 1; course <= 10; ++course)
+    for (const char* surface : {"S ", "D ", "SO"})
+      for (int distance = 1000; distance <= 3600; distance += 100)
+        for (char cls = 'A'; cls <= 'D'; ++cls)
+          for (int grade = 1; grade <= 7; ++grade)
+            for (int remark = 0; remark < 4; ++remark) {
+              std::snprintf(line, sizeof line, "%02d%s%04d%c%d1%03d r%02d\r\n", course, surface,
+                            distance, cls, grade, 100 + remark, remark);
+              out += line;
+            }
+  return out + "05S 1400A71216\r\n05D 1200C11122\r\n";
+}
+
+class KilledRun {
+ public:
+  KilledRun() {
+    root_ = sandbox_.path() + "/drive";
+    for (const char* d : {"TAVI/WORK", "TAVI/DATA", "TAVI/DOC", "JRA-VAN"})
+      fs::create_directories(root_ + "/" + d);
+    writeHost(root_ + "/TAVI/KTIME.DAT", bigStandardTimes());
+    writeHost(root_ + "/TAVI/BABA.DAT", kOriginal);
+    std::string results;
+    for (int i = 0; i < 2000; ++i) results += resultsFile();
+    master_ = sandbox_.path() + "/SEI1.master";
+    writeHost(master_, results);
+  }
+
+  static constexpr const char* kOriginal = "0595043000020003\r\n0595050100100015\r\n";
+  static constexpr const char* kLine = "05950507 003-004\r\n";
+
+  // Puts the results file in place (a hard link: the program deletes it).
+  void placeResults() {
+    std::string target = root_ + "/TAVI/WORK/JRA#SEI1.DAT";
+    ::unlink(target.c_str());
+    ASSERT_EQ(::link(master_.c_str(), target.c_str()), 0);
+  }
+
+  // Starts the program; returns its process id.
+  pid_t start() {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(TAVIRUNE_PATH, TAVIRUNE_PATH, "--drive", root_.c_str(), "results", "9505075",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  static int finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+  }
+
+  std::string variants() const { return testing::readHostFile(root_ + "/TAVI/BABA.DAT"); }
+
+ private:
+  Sandbox sandbox_;
+  std::string root_;
+  std::string master_;
+};
+
+TEST(KillTest, BabaDatNeverHoldsAPartialLine) {
+  KilledRun run;
+
+  // How long a whole run takes.
+  std::vector<double> seconds;
+  for (int i = 0; i < 3; ++i) {
+    run.placeResults();
+    auto begin = Clock::now();
+    int status = KilledRun::finish(run.start());
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double whole = seconds[1];
+  std::string expected =
+      std::string(KilledRun::kOriginal) + KilledRun::kLine + KilledRun::kLine + KilledRun::kLine;
+  ASSERT_EQ(run.variants(), expected);
+
+  // Kills spread over the whole run, most of them late, where the line is
+  // written.
+  std::mt19937 random(20240507u);
+  std::uniform_real_distribution<double> early(0.0, 1.0), late(0.7, 1.15);
+  const auto deadline = Clock::now() + std::chrono::seconds(45);
+  int runs = 0, completed = 0;
+  for (; runs < 200 && Clock::now() < deadline; ++runs) {
+    run.placeResults();
+    double at = whole * (runs % 4 == 0 ? early(random) : late(random));
+    pid_t pid = run.start();
+    std::this_thread::sleep_for(std::chrono::duration<double>(at));
+    ::kill(pid, SIGKILL);
+    int status = KilledRun::finish(pid);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "run " << runs;
+      ++completed;
+      expected += KilledRun::kLine;
+    }
+    std::string now = run.variants();
+    // A run killed after its write but before it exited appended the line too.
+    if (now.size() == expected.size() + 18 && now.compare(0, expected.size(), expected) == 0) {
+      expected += KilledRun::kLine;
+    }
+    ASSERT_EQ(now, expected) << "after run " << runs << ", killed at " << at << " s";
+  }
+  std::printf("kill test: %d runs, %d completed, whole run %.3f s\n", runs, completed, whole);
+  EXPECT_GT(runs, 20);
+}
+
+}  // namespace
+}  // namespace tavi::reliability
