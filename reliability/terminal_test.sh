@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The interactive program in a pseudo-terminal (tmux) whose window is made
+# smaller than 80x25 while the menu is shown: the program shows its "80x25"
+# message instead of a garbled menu and draws the menu again when the window
+# is large enough; it then still takes a choice. Also: a standard output
+# that is not a terminal is refused with a message and a non-zero exit.
+set -euo pipefail
+tavirune=$1
+drive=$(mktemp -d)
+session=tavi-reliability-$$
+trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
+mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
+: >"$drive/TAVI/KTIME.DAT"
+: >"$drive/TAVI/BABA.DAT"
+
+fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
+screen() { tmux capture-pane -p -t "$session"; }
+wait_for() {
+  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "did not see: $1"
+}
+wait_gone() {
+  for _ in $(seq 1 50); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
+  fail "still see: $1"
+}
+resize() { tmux resize-window -t "$session" -x "$1" -y "$2"; }
+
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+wait_for "番号を入力して下さい"
+
+# Too narrow, too short, both: the message each time, the menu in between.
+for size in "60 20" "79 40" "120 24"; do
+  resize $size
+  wait_for "80x25"
+  wait_gone "番号を入力して下さい"
+  resize 80 25
+  wait_for "番号を入力して下さい"
+  wait_for "競馬予想支援"
+  wait_for "１０　終了"
+  wait_gone "80x25"
+done
+
+# Keys typed while the window is too small still reach the prompt.
+resize 60 20
+wait_for "80x25"
+tmux send-keys -t "$session" 1
+resize 80 25
+wait_for "? 1"
+tmux send-keys -t "$session" 0 Enter
+wait_for "EXIT=0"
+tmux kill-session -t "$session"
+
+# A terminal on standard input but not on standard output.
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "TAVI_DRIVE='$drive' '$tavirune' >/dev/null; echo EXIT=\$?; sleep 5"
+wait_for "EXIT=2"
+wait_for "端末"
+echo "reliability terminal: ok"
