@@ -31,11 +31,11 @@ namespace {
 
 // A new horse is this many tenths per 1000 m slower than its class's
 // standard, so that the best of a field runs about the standard time.
-constexpr double kFieldOffset = 2.5;
-constexpr double kAbilitySpread = 1.8;
-constexpr double kNoiseSpread = 1.0;
+constexpr double kFieldOffset = 2.0;
+constexpr double kAbilitySpread = 1.5;
+constexpr double kNoiseSpread = 0.8;
 constexpr double kWrongSurfacePenalty = 1.0;
-constexpr double kDistancePenalty = 4.0;
+constexpr double kDistancePenalty = 3.0;
 constexpr double kWeightEffect = 0.2;  // tenths per 0.1 kg above 55.0 kg
 constexpr int kReferenceWeight = 550;
 constexpr int kMinRunners = 8;

@@ -19,13 +19,15 @@
 // where speed is the horse's ability in tenths per 1000 m (lower is
 // faster) on the scale of the standard-time model (a class's adjustment is
 // how much slower than class C1 it runs), form a per-horse random walk
-// (sd about 0.7), aptitude the penalty for the wrong surface (1.5) and for
-// a distance away from its best (5 x relative difference), and noise normal
-// with sd 1. A new horse's speed is its class adjustment + 2.5 + normal sd
-// 2, which puts the typical winner of a class race at its standard time: a
-// horse that runs the standard time scores 80, a typical winner about 80
-// and an average runner of the class a few points below. Jump races (race
-// types 18 and 19, which the system skips) use a model of their own.
+// (sd about 0.7), aptitude the penalty for the wrong surface (1.0) and for
+// a distance away from its best (3 x relative difference), and noise normal
+// with sd 0.8. A new horse's speed is its class adjustment + 2.0 + normal
+// sd 1.5, which puts the typical winner of a class race near its standard
+// time: a horse that runs the standard time scores 80, the winners of a
+// class about 80 and its average runner in the low to mid 70s (the track
+// variants are measured from the winners). Two- and three-year-olds
+// improve by 0.3 per race. Jump races (race types 18 and 19, which the
+// system skips) use a model of their own.
 #pragma once
 
 #include <cstdint>
