@@ -21,6 +21,7 @@
 #include "import/merge_jockey_data.h"
 #include "reliability/reliability_support.h"
 #include "sheet/write_prediction_sheet.h"
+#include "shell/editor_commands.h"
 
 namespace tavi::reliability {
 namespace {
@@ -197,6 +198,23 @@ TEST(HostileInput, SymlinksInTheDriveAreNotWrittenThrough) {
     else
       EXPECT_NE(error, kErrFileNotFound);
   }
+}
+
+TEST(HostileInput, EmptyingTheWorkDirectoryRemovesLinksNotWhatTheyPointTo) {
+  SandboxedSystem s;
+  const std::string file = s.sandbox.path() + "/outside.dat";
+  const std::string dir = s.sandbox.path() + "/outside-dir";
+  writeHost(file, "kept\r\n");
+  writeHost(dir + "/inner.dat", "kept\r\n");
+  s.sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "work\r\n");
+  fs::create_symlink(file, s.sys.hostPath("\\TAVI\\WORK\\LINK.DAT"));
+  fs::create_directory_symlink(dir, s.sys.hostPath("\\TAVI\\WORK\\LINKDIR"));
+  s.sys.keyboard.type("Y\r");
+  EXPECT_EQ(runLikeTheMenu(s.sys, {deleteWorkFiles}), 0);
+  EXPECT_FALSE(s.sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_FALSE(s.sys.exists("\\TAVI\\WORK\\LINK.DAT"));
+  EXPECT_EQ(readHost(file), "kept\r\n");
+  EXPECT_EQ(readHost(dir + "/inner.dat"), "kept\r\n");
 }
 
 // Known faults, disabled so as not to break CI: a CR or LF byte inside a
