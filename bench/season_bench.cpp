@@ -15,23 +15,25 @@
 //             results file, as the generator writes it; predict and results
 //             both unpack it.
 //   split     the day archive holds the horse file and the race card; the
-//             results file comes in an archive of the same name that is
-//             copied into \JRA-VAN\ before `results`, as the data service
+//             results file comes in an archive of the same name that takes
+//             its place in \JRA-VAN\ before `results`, as the data service
 //             delivers it after the race. The benchmark repacks the
-//             generator's archives into this form before timing anything.
+//             generator's archives into this form before timing anything,
+//             and copies each into \JRA-VAN\ before the job that reads it
+//             (untimed: that is the delivery).
 //
 // Times are wall-clock; the peak memory of a job is its maximum resident set
 // (wait4). Nothing here is a test: it only measures and reports.
 
 #include <fcntl.h>
 #include <lhasa.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +48,6 @@
 #include <vector>
 
 #include "sample/lzh_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -100,21 +100,24 @@ double toSeconds(const timeval& t) {
 }
 
 // Runs `argv` with stdout to `out` (appended) and stderr to `err`, waits for
-// it and measures it.
+// it and measures it. It forks rather than spawns: a child that shares this
+// process's memory until it execs (vfork, posix_spawn) would be charged this
+// process's resident set as its peak.
 Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   Run run;
   const auto start = Clock::now();
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid == 0) {
+    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
   int status = 0;
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
@@ -123,6 +126,7 @@ Run spawn(const std::vector<std::string>& argv, const std::string& out, const st
   run.userSeconds = toSeconds(usage.ru_utime);
   run.systemSeconds = toSeconds(usage.ru_stime);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (run.status == 127) throw std::runtime_error("cannot start " + argv[0]);
   return run;
 }
 
@@ -259,14 +263,15 @@ std::vector<tavi::sample::LzhMember> readArchive(const std::string& path) {
   return members;
 }
 
-// Splits DRIVE/JRA-VAN/CODE.LZH into itself without the results file and
-// RESULTS/CODE.LZH with the results file alone.
-void splitArchive(const std::string& dayArchive, const std::string& resultsArchive) {
+// Splits a day archive into the pre-race archive (every member but the
+// results file) and the results archive (the results file alone).
+void splitArchive(const std::string& dayArchive, const std::string& preraceArchive,
+                  const std::string& resultsArchive) {
   std::vector<tavi::sample::LzhMember> before, after;
   for (auto& m : readArchive(dayArchive))
     (m.name == "JRA#SEI1.DAT" ? after : before).push_back(std::move(m));
   if (after.empty()) throw std::runtime_error("no JRA#SEI1.DAT in " + dayArchive);
-  tavi::sample::writeLzhArchive(dayArchive, before, tavi::sample::LzhMethod::kLh5);
+  tavi::sample::writeLzhArchive(preraceArchive, before, tavi::sample::LzhMethod::kLh5);
   tavi::sample::writeLzhArchive(resultsArchive, after, tavi::sample::LzhMethod::kLh5);
 }
 
@@ -337,12 +342,14 @@ int benchmark(Options o) {
   }
   const std::string drive = o.dir + "/drive";
   const std::string jraVan = drive + "/JRA-VAN";
+  const std::string prerace = o.dir + "/PRERACE";
   const std::string results = o.dir + "/RESULTS";
   const std::string scratch = o.dir + "/scratch";
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
   fs::remove_all(o.dir);
   for (const char* d : {"/TAVI/WORK", "/TAVI/DATA", "/TAVI/DOC", "/JRA-VAN"})
     fs::create_directories(drive + d);
+  fs::create_directories(prerace);
   fs::create_directories(results);
   fs::create_directories(scratch);
   fs::copy_file(o.ktime, drive + "/TAVI/KTIME.DAT");
@@ -376,18 +383,21 @@ int benchmark(Options o) {
   if (codes.empty()) throw std::runtime_error("the generator wrote no day archive");
   if (o.split)
     for (const std::string& c : codes)
-      splitArchive(jraVan + "/" + c + ".LZH", results + "/" + c + ".LZH");
+      splitArchive(jraVan + "/" + c + ".LZH", prerace + "/" + c + ".LZH",
+                   results + "/" + c + ".LZH");
+  // Where the archive of a day comes from for predict and for results.
+  const std::string dayDir = o.split ? prerace : jraVan;
 
   uintmax_t archiveBytes = fs::file_size(jraVan + "/KISI.LZH");
   for (const std::string& c : codes) {
-    archiveBytes += fs::file_size(jraVan + "/" + c + ".LZH");
+    archiveBytes += fs::file_size(dayDir + "/" + c + ".LZH");
     if (o.split) archiveBytes += fs::file_size(results + "/" + c + ".LZH");
   }
 
   // Extraction only: every archive the pipeline reads, once.
   std::vector<std::string> archives{jraVan + "/KISI.LZH"};
   for (const std::string& c : codes) {
-    archives.push_back(jraVan + "/" + c + ".LZH");
+    archives.push_back(dayDir + "/" + c + ".LZH");
     if (o.split) archives.push_back(results + "/" + c + ".LZH");
   }
   auto extractAll = [&] {
@@ -405,14 +415,17 @@ int benchmark(Options o) {
   Tally predict, bets, result;
   std::vector<double> perDay;
   const std::string tavi = o.tavirune;
+  auto deliver = [&](const std::string& from, const std::string& c) {
+    fs::copy_file(from + "/" + c + ".LZH", jraVan + "/" + c + ".LZH",
+                  fs::copy_options::overwrite_existing);
+  };
   for (const std::string& c : codes) {
+    if (o.split) deliver(prerace, c);
     Run p = spawn({tavi, "--drive", drive, "predict", c}, out, err);
     check(p, "predict " + c, err);
     Run b = spawn({tavi, "--drive", drive, "bets", "H" + c}, out, err);
     check(b, "bets H" + c, err);
-    if (o.split)
-      fs::copy_file(results + "/" + c + ".LZH", jraVan + "/" + c + ".LZH",
-                    fs::copy_options::overwrite_existing);
+    if (o.split) deliver(results, c);
     Run r = spawn({tavi, "--drive", drive, "results", c}, out, err);
     check(r, "results " + c, err);
     predict.add(p);

@@ -203,6 +203,63 @@ class ArchiveReader {
   LHAReader* reader_;
 };
 
+// Reads the compressed data of a member from the archive in memory.
+struct MemberData {
+  const char* data;
+  std::size_t left;
+};
+
+std::size_t readMemberData(void* buffer, std::size_t length, void* handle) {
+  auto* member = static_cast<MemberData*>(handle);
+  std::size_t n = length < member->left ? length : member->left;
+  std::memcpy(buffer, member->data, n);
+  member->data += n;
+  member->left -= n;
+  return n;
+}
+
+// Decompresses the member whose header the reader has just returned into
+// `*data`, with the CRC of the decompressed bytes in `*crc`. False when the
+// data ends before the member's length. The decoder reads the member's
+// compressed bytes in place and computes the CRC as it decodes, so the
+// bytes are neither copied through a buffer nor read a second time for the
+// check. Members of Macintosh archives go through the reader, which takes
+// their MacBinary header off.
+bool decode(LHAReader* reader, const LHAFileHeader& header, const std::string& archive,
+            std::size_t dataStart, std::string* data, uint16_t* crc) {
+  // Grows the result in steps, so that a damaged header claiming a huge
+  // length costs no more memory than the data that really decodes.
+  constexpr std::size_t kStep = std::size_t{4} << 20;
+  if (header.os_type == LHA_OS_TYPE_MACOS) {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      std::size_t n = lha_reader_read(reader, buffer.data(), buffer.size());
+      if (n == 0) break;
+      data->append(buffer.data(), n);
+      if (data->size() > header.length) break;
+    }
+    *crc = lhaCrc(*data);
+    return data->size() == header.length;
+  }
+  char method[6] = {};
+  std::memcpy(method, header.compress_method, ::strnlen(header.compress_method, 5));
+  MemberData source{archive.data() + dataStart, header.compressed_length};
+  LHADecoder* decoder =
+      lha_decoder_new(lha_decoder_for_name(method), readMemberData, &source, header.length);
+  if (decoder == nullptr) return false;
+  while (data->size() < header.length) {
+    std::size_t at = data->size();
+    std::size_t step = header.length - at < kStep ? header.length - at : kStep;
+    data->resize(at + step);
+    std::size_t n = lha_decoder_read(decoder, reinterpret_cast<uint8_t*>(data->data() + at), step);
+    data->resize(at + n);
+    if (n == 0) break;
+  }
+  *crc = lha_decoder_get_crc(decoder);
+  lha_decoder_free(decoder);
+  return data->size() == header.length;
+}
+
 class Extraction {
  public:
   Extraction(const Drive& drive, Console& console, std::string hostDirectory)
@@ -245,19 +302,12 @@ class Extraction {
     }
 
     std::string data;
-    data.reserve(header.length);
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-      std::size_t n = lha_reader_read(reader, buffer.data(), buffer.size());
-      if (n == 0) break;
-      data.append(buffer.data(), n);
-      if (data.size() > header.length) break;
-    }
-    if (data.size() != header.length) {
+    uint16_t crc = 0;
+    if (!decode(reader, header, archive, dataStart, &data, &crc)) {
       refuse(sj("データが壊れています - "), stored);
       return;
     }
-    if (lhaCrc(data) != header.crc) {
+    if (crc != header.crc) {
       refuse(sj("CRC エラーです - "), stored);
       return;
     }
