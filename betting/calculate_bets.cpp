@@ -58,7 +58,9 @@ void calculateBets(Runtime& rt) {
     files.writeField(kBettingFile, *line);
     files.endLine(kBettingFile);
   }
-  files.closeAll();
+  // The betting file stays open for the body, so that it replaces an earlier
+  // one in one piece when it is closed.
+  files.close(kSheetFile);
 
   // Body pass: one race line at every race separator.
   RunnerTable table;
@@ -66,7 +68,6 @@ void calculateBets(Runtime& rt) {
   resetTable(table, runnerCount);
   Text raceNumberText;
   files.openForReading(kSheetFile, sheetPath);
-  files.openForAppending(kBettingFile, bettingPath);
   for (int i = 0; i < 3; ++i) files.readLine(kSheetFile);
   while (!files.atEnd(kSheetFile)) {
     Text line = files.readLine(kSheetFile);

@@ -51,7 +51,7 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
   if (mode == Mode::kRead) {
     if (!host) throw RunError(kErrFileNotFound, std::string(systemPath));
     int err = fs.readFile(*host, &file->data);
-    if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP)
+    if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP || err == ENAMETOOLONG)
       throw RunError(kErrFileNotFound, std::string(systemPath));
     if (err != 0) throw RunError(kErrDeviceIo, std::string(systemPath));
   } else {
@@ -94,9 +94,11 @@ Text FileTable::readLine(int number) {
   if (f.position >= f.data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
   // A line ends at CR (a LF after it belongs to the end) or at a bare LF, so
   // a table saved by an editor with LF line ends reads the same.
-  std::size_t end = f.data.find_first_of("\r\n", f.position);
-  if (end == std::string::npos) end = f.data.size();
-  Text line = f.data.substr(f.position, end - f.position);
+  // (find_first_of would search the two-byte set once per byte of the line.)
+  const char* bytes = f.data.data();
+  std::size_t end = f.position;
+  while (end < f.data.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+  Text line(bytes + f.position, end - f.position);
   f.position = end;
   if (f.position < f.data.size() && f.data[f.position] == '\r') ++f.position;
   if (f.position < f.data.size() && f.data[f.position] == '\n') ++f.position;

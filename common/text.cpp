@@ -29,6 +29,13 @@ Text cutToWidth(std::string_view text, std::size_t width) {
   return result;
 }
 
+Text lineSafe(std::string_view text) {
+  Text result(text);
+  for (char& c : result)
+    if (c == '\r' || c == '\n' || c == 0x1A) c = ' ';
+  return result;
+}
+
 Text padRight(std::string_view text, std::size_t width) {
   Text result(text);
   if (result.size() < width) result.append(width - result.size(), ' ');

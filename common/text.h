@@ -22,6 +22,12 @@ bool isSjisLeadByte(unsigned char byte);
 /// result is exactly `width` bytes and valid Shift-JIS.
 Text cutToWidth(std::string_view text, std::size_t width);
 
+/// The text with every byte that would end a line or a file in a work file
+/// (CR, LF, Ctrl-Z) replaced by a space. No Shift-JIS character holds such a
+/// byte, so valid text is unchanged; a record from outside with one inside a
+/// field cannot break the lines of the files made from it.
+Text lineSafe(std::string_view text);
+
 /// `text` followed by spaces up to `width` bytes; longer texts are unchanged.
 Text padRight(std::string_view text, std::size_t width);
 

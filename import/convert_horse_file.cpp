@@ -1,6 +1,7 @@
 #include "import/convert_horse_file.h"
 
 #include "common/sjis.h"
+#include "common/text.h"
 #include "import/work_records.h"
 
 namespace tavi {
@@ -53,7 +54,7 @@ void convertHorseFile(Runtime& rt) {
   files.openForReading(kInput, jvHorse::kPath);
   files.openForWriting(kOutput, uma::kPath);
   while (!files.atEnd(kInput)) {
-    const Text record = files.readBytes(kInput, jvHorse::kLength);
+    const Text record = lineSafe(files.readBytes(kInput, jvHorse::kLength));
     files.writeField(kOutput, jvHorse::kHorseId.in(record));
     files.writeField(kOutput, jvHorse::kHorseName.in(record));
     for (int k = 1; k <= kPastRaceCount; ++k) {

@@ -51,7 +51,7 @@ void convertRaceCard(Runtime& rt) {
   files.openForReading(kInput, jvRace::kPath);
   files.openForWriting(kOutput, uma1::kPath);
   while (!files.atEnd(kInput)) {
-    const Text race = files.readBytes(kInput, jvRace::kLength);
+    const Text race = lineSafe(files.readBytes(kInput, jvRace::kLength));
     const Text classCode =
         raceClassCode(jvRace::kRaceTypeCode.in(race), jvRace::kConditionCode1.in(race),
                       jvRace::kConditionCode2.in(race), jvRace::kConditionCode3.in(race));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/sjis.h"
+#include "common/text.h"
 #include "import/class_table.h"
 #include "import/extract_meeting_archive.h"
 #include "import/result_record.h"
@@ -73,7 +74,7 @@ void convertResults(Runtime& rt) {
   Text dayKey;
   bool anyRecord = false;
   while (!files.atEnd(kResultsFile)) {
-    Text record = files.readBytes(kResultsFile, jvResult::kLength);
+    Text record = lineSafe(files.readBytes(kResultsFile, jvResult::kLength));
     anyRecord = true;
     dayKey = Text(jvResult::kCourseCode.in(record)) + Text(jvResult::kYear.in(record)) +
              Text(jvResult::kRaceDate.in(record));

@@ -20,7 +20,7 @@ void convertJockeyFile(FileTable& files) {
   files.openForReading(kInput, jvJockey::kPath);
   files.openForWriting(kOutput, kisyu::kPath);
   while (!files.atEnd(kInput)) {
-    const Text record = files.readBytes(kInput, jvJockey::kLength);
+    const Text record = lineSafe(files.readBytes(kInput, jvJockey::kLength));
     files.writeField(kOutput, jvJockey::kJockeyCode.in(record));
     files.writeField(kOutput, jvJockey::kJockeyName.in(record));
     files.endLine(kOutput);

@@ -167,7 +167,7 @@ TEST(FaultInjection, AFailedSheetOrBettingFileIsReportedAndWrittenWholeOnTheNext
 // are committed in two steps (written with their first lines, closed, then
 // opened again for appending the rest), so a failure of the second commit
 // leaves the first lines alone in place of the earlier version.
-TEST(FaultInjection, DISABLED_AFailedSheetOrBettingFileLeavesTheEarlierVersionOrAWholeOne) {
+TEST(FaultInjection, AFailedSheetOrBettingFileLeavesTheEarlierVersionOrAWholeOne) {
   for (const ReportStage& r : kReportStages) {
     forEveryFault(r, [&](SandboxedSystem&, int, const std::string& after) {
       EXPECT_TRUE(after == kOldFile || after == r.expected())

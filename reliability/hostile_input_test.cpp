@@ -106,7 +106,7 @@ TEST(HostileInput, SheetNamesReadAndWriteNothingOutsideTheDataDirectory) {
 // the host allows is reported as an unexpected error (57, from
 // ENAMETOOLONG) instead of "file not found" (53), which a name that cannot
 // exist is. Nothing is written either way.
-TEST(HostileInput, DISABLED_SheetNamesLongerThanTheHostAllowsAreNotFound) {
+TEST(HostileInput, SheetNamesLongerThanTheHostAllowsAreNotFound) {
   for (const std::string& name : longNames()) {
     SandboxedSystem s;
     s.sys.keyboard.typeSjis(name);
@@ -223,7 +223,7 @@ TEST(HostileInput, EmptyingTheWorkDirectoryRemovesLinksNotWhatTheyPointTo) {
 // into the jockey table); the short line is then copied into UMA1.DAT or
 // UMA2.DAT, whose records are read by position, so every later field of
 // that line and all following lines are out of step.
-TEST(HostileInput, DISABLED_ALineEndInsideAHorseNameKeepsUma1DatInStep) {
+TEST(HostileInput, ALineEndInsideAHorseNameKeepsUma1DatInStep) {
   SandboxedSystem s;
   prepareDay(s.sys, DayStage::kExtracted);
   std::string horses = s.sys.readFile("\\TAVI\\WORK\\JRA#UMAJ.DAT");
@@ -235,7 +235,7 @@ TEST(HostileInput, DISABLED_ALineEndInsideAHorseNameKeepsUma1DatInStep) {
   for (std::size_t at = 267; at < uma1.size(); at += 269) EXPECT_EQ(uma1.substr(at, 2), "\r\n");
 }
 
-TEST(HostileInput, DISABLED_ALineEndInsideAJockeyNameKeepsUma2DatInStep) {
+TEST(HostileInput, ALineEndInsideAJockeyNameKeepsUma2DatInStep) {
   SandboxedSystem s;
   prepareDay(s.sys, DayStage::kRaceCard);
   s.sys.commands.run("LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\");

@@ -50,10 +50,12 @@ void writePredictionSheet(Runtime& rt) {
   files.openForWriting(kSheet, sheetPath);
   writeLine(files, ruleLine());
   writeLine(files, meetingHeaderLine(first.head));
-  files.closeAll();
+  // The sheet stays open for the body, so that it replaces an earlier sheet
+  // of that name in one piece when it is closed: a sheet that cannot be
+  // written leaves the earlier one whole.
+  files.close(kInput);
 
   files.openForReading(kInput, kUma3Path);
-  files.openForAppending(kSheet, sheetPath);
   bool newRace = true;
   Text previousRaceNumber = "  ";
   while (!files.atEnd(kInput)) {
