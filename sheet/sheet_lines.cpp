@@ -1,5 +1,7 @@
 #include "sheet/sheet_lines.h"
 
+#include <algorithm>
+
 #include "common/sjis.h"
 #include "common/text.h"
 #include "sheet/sheet_layout.h"
@@ -13,7 +15,13 @@ namespace {
 // Puts `bytes` into the line at `field`, cut or padded with spaces to its
 // width (the sources are fields of a whole record: their widths fit).
 void put(Text& line, Field field, std::string_view bytes) {
-  line.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
+  if (field.end() > line.size()) {
+    line.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
+    return;
+  }
+  std::size_t n = bytes.size() < field.width ? bytes.size() : field.width;
+  bytes.copy(line.data() + field.offset, n);
+  std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n, ' ');
 }
 
 // Bytes [offset, offset + width) of a Shift-JIS text with any double-byte

@@ -1,5 +1,7 @@
 #include "speedindex/compute_speed_indices.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -22,7 +24,13 @@ constexpr int kOutput = 2;
 // Copies `bytes` into the record at `field`; the sources are fields of a
 // whole input record, so they have the field's width.
 void put(Text& record, Field field, std::string_view bytes) {
-  record.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
+  if (field.end() > record.size()) {
+    record.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
+    return;
+  }
+  std::size_t n = bytes.size() < field.width ? bytes.size() : field.width;
+  bytes.copy(record.data() + field.offset, n);
+  std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n, ' ');
 }
 
 bool passesRunnerFilter(std::string_view record) {
@@ -31,16 +39,31 @@ bool passesRunnerFilter(std::string_view record) {
   return raceType < "18" && classCode != "A1" && classCode != "B1" && classCode != "B2";
 }
 
-void showProgress(Console& console, int total, int counter) {
+// displayForm of a count: a blank sign position, the digits, a blank.
+// REQUIRES: 0 <= count < 10^7 (below that, displayForm shows every digit).
+Text countText(int count) {
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, " %d ", count);
+  return Text(digits, static_cast<std::size_t>(n));
+}
+
+// The progress screen; `ofTotal` is the runner total's part of it.
+void showProgress(Console& console, const Text& ofTotal, int counter) {
   static const Text heading = sj("スピード指数を計算しています。");
-  static const Text ofTotal = sj(" 頭中 ");
   static const Text computing = sj(" 頭目を計算中です！");
   console.clearScreen();
   console.moveCursor(6, 10);
   console.show(heading);
   console.moveCursor(10, 10);
-  console.show(displayForm(static_cast<real>(total)) + ofTotal +
-               displayForm(static_cast<real>(counter)) + computing);
+  Text line = ofTotal;
+  line.append(counter < 10000000 ? countText(counter) : displayForm(static_cast<real>(counter)));
+  line.append(computing);
+  console.show(line);
+}
+
+Text totalText(int total) {
+  static const Text ofTotal = sj(" 頭中 ");
+  return (total < 10000000 ? countText(total) : displayForm(static_cast<real>(total))) + ofTotal;
 }
 
 // The keys by which past race k (1 to 3) of a runner is looked up.
@@ -169,12 +192,13 @@ void computeSpeedIndices(Runtime& rt) {
   files.openForReading(kInput, uma2::kPath);
   files.openForWriting(kOutput, kUma3Path);
   std::optional<Tables> tables;
+  const Text ofTotal = totalText(day.runners);
   int counter = 0;
   while (!files.atEnd(kInput)) {
     Text record = files.readBytes(kInput, uma2::kLength);
     files.readBytes(kInput, uma2::kLineLength - uma2::kLength);
     ++counter;
-    showProgress(rt.console, day.runners, counter);
+    showProgress(rt.console, ofTotal, counter);
     if (!passesRunnerFilter(record)) continue;
     if (!tables) {
       // The tables do not change during a run: reading them once, for the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/sjis.h"
+#include "speedindex/field_value.h"
 
 namespace tavi {
 
@@ -18,11 +19,18 @@ int roundWithin(double value, int low, int high) {
   return static_cast<int>(std::nearbyint(clamped));
 }
 
-// numberText of an integer, right-aligned in 4 bytes.
+// numberText of an integer (sign position and digits), right-aligned in 4
+// bytes. REQUIRES: |value| <= kWidestShown.
 Text rightAligned4(int value) {
-  Text digits = numberText(static_cast<real>(value));
-  if (digits.size() >= 4) return digits;
-  return Text(4 - digits.size(), ' ') + digits;
+  Text text(4, ' ');
+  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+  std::size_t at = 4;
+  do {
+    text[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) text[at - 1] = '-';
+  return text;
 }
 
 }  // namespace
@@ -45,7 +53,7 @@ real distanceFactor(std::string_view pastDistance) {
 
 real weightCorrection(std::string_view pastWeight, std::string_view newerWeight) {
   double difference =
-      static_cast<double>(textValue(pastWeight)) - static_cast<double>(textValue(newerWeight));
+      static_cast<double>(fieldValue(pastWeight)) - static_cast<double>(fieldValue(newerWeight));
   return static_cast<real>(difference * 0.2);
 }
 
