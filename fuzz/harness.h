@@ -52,11 +52,6 @@ inline void check(bool ok, const std::string& what) {
   if (!ok) fail(what);
 }
 
-/// Whether the checks of known, reported faults run too (environment
-/// TAVI_FUZZ_KNOWN_FAULTS set). They are off by default so that a run finds
-/// what is new.
-inline bool checkKnownFaults() { return std::getenv("TAVI_FUZZ_KNOWN_FAULTS") != nullptr; }
-
 /// The directories of an installation, as they stand on the drive.
 inline const std::vector<std::string>& treeDirectories() {
   static const std::vector<std::string> dirs = {"TAVI", "JRA-VAN", "TAVI/WORK", "TAVI/DATA",

@@ -20,10 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(d.read(uma1::kPath) == parts[1], "UMA1.DAT changed by the jockey merge");
   if (o.ok()) {
     check(d.read(kisyu::kPath).size() % kisyu::kLineLength == 0, "KISYU.DAT holds a partial line");
-    // Known fault: a line end inside a jockey name splits its KISYU.DAT
-    // line, and the short name is copied into UMA2.DAT.
-    if (checkKnownFaults())
-      check(d.read(uma2::kPath).size() % uma2::kLineLength == 0, "UMA2.DAT holds a partial line");
+    check(d.read(uma2::kPath).size() % uma2::kLineLength == 0, "UMA2.DAT holds a partial line");
   }
   return 0;
 }

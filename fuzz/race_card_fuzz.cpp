@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Outcome o = s.run(convertRaceCard);
   d.checkSandbox();
   check(d.read(uma::kPath) == parts[0], "UMA.DAT changed by the race card conversion");
-  // Known fault: a line end inside a field of UMA.DAT splits its line in the
-  // horse table, and the short line is copied into UMA1.DAT.
-  if (o.ok() && checkKnownFaults())
+  if (o.ok())
     check(d.read(uma1::kPath).size() % uma1::kLineLength == 0, "UMA1.DAT holds a partial line");
   return 0;
 }

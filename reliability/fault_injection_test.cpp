@@ -163,10 +163,10 @@ TEST(FaultInjection, AFailedSheetOrBettingFileIsReportedAndWrittenWholeOnTheNext
   }
 }
 
-// Known fault, disabled so as not to break CI: the sheet and the betting file
-// are committed in two steps (written with their first lines, closed, then
-// opened again for appending the rest), so a failure of the second commit
-// leaves the first lines alone in place of the earlier version.
+// Stricter than the test above: a failed sheet or betting file is never left
+// as its first lines alone (as a commit in two steps, first lines written,
+// then the rest appended, would leave it); the earlier version stays whole
+// until the new one is complete.
 TEST(FaultInjection, AFailedSheetOrBettingFileLeavesTheEarlierVersionOrAWholeOne) {
   for (const ReportStage& r : kReportStages) {
     forEveryFault(r, [&](SandboxedSystem&, int, const std::string& after) {

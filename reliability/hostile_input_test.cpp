@@ -102,10 +102,8 @@ TEST(HostileInput, SheetNamesReadAndWriteNothingOutsideTheDataDirectory) {
   }
 }
 
-// Known fault, disabled so as not to break CI: a typed sheet name longer than
-// the host allows is reported as an unexpected error (57, from
-// ENAMETOOLONG) instead of "file not found" (53), which a name that cannot
-// exist is. Nothing is written either way.
+// A typed sheet name longer than the host allows names no sheet: "file not
+// found" (53), not an unexpected error from the host's ENAMETOOLONG.
 TEST(HostileInput, SheetNamesLongerThanTheHostAllowsAreNotFound) {
   for (const std::string& name : longNames()) {
     SandboxedSystem s;
@@ -217,12 +215,11 @@ TEST(HostileInput, EmptyingTheWorkDirectoryRemovesLinksNotWhatTheyPointTo) {
   EXPECT_EQ(readHost(dir + "/inner.dat"), "kept\r\n");
 }
 
-// Known faults, disabled so as not to break CI: a CR or LF byte inside a
-// field of the JRA-VAN files splits the line of the work file that the next
-// stage reads back with readLine (UMA.DAT into the horse table, KISYU.DAT
-// into the jockey table); the short line is then copied into UMA1.DAT or
-// UMA2.DAT, whose records are read by position, so every later field of
-// that line and all following lines are out of step.
+// A CR or LF byte inside a field of the JRA-VAN files must not split the
+// line of the work file that the next stage reads back with readLine
+// (UMA.DAT into the horse table, KISYU.DAT into the jockey table): a short
+// line copied into UMA1.DAT or UMA2.DAT, whose records are read by position,
+// would put every later field and all following lines out of step.
 TEST(HostileInput, ALineEndInsideAHorseNameKeepsUma1DatInStep) {
   SandboxedSystem s;
   prepareDay(s.sys, DayStage::kExtracted);

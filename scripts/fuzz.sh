@@ -9,8 +9,7 @@
 #   SECONDS_PER_TARGET  default 60 (or $FUZZ_SECONDS)
 #   TARGET              names without the fuzz_ prefix (default: all)
 # Environment: FUZZ_BUILD_DIR (default build-reliability-fuzz), FUZZ_JOBS
-# (targets run at once, default the number of processors), CC, CXX, and
-# TAVI_FUZZ_KNOWN_FAULTS=1 to check the invariants of known, reported faults.
+# (targets run at once, default the number of processors), CC, CXX.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
