@@ -6,21 +6,11 @@
 
 #include "common/command_interpreter.h"
 #include "common/sjis.h"
+#include "common/text.h"
 
 namespace tavi {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string currentDirectory() {
   std::vector<char> buffer(4096);
@@ -94,10 +84,10 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
   for (const DirectoryEntry& e : entries)
     if (!e.isDirectory && wildcardMatch(source, e.name)) names.push_back(e.name);
   if (names.empty() && source.size() > 4 &&
-      equalsIgnoringCase(source.substr(source.size() - 4), ".EXE")) {
+      equalsIgnoringAsciiCase(source.substr(source.size() - 4), ".EXE")) {
     std::string program = source.substr(0, source.size() - 4);
     for (const DirectoryEntry& e : entries)
-      if (!e.isDirectory && equalsIgnoringCase(e.name, program)) names.push_back(e.name);
+      if (!e.isDirectory && equalsIgnoringAsciiCase(e.name, program)) names.push_back(e.name);
   }
   if (names.empty()) {
     console.show(sj("ファイルが見つかりません - ") + source);
@@ -117,11 +107,7 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
       continue;
     }
     // An existing file of that name, in any case, is the one replaced.
-    std::string destination = *target + "/" + name;
-    std::vector<DirectoryEntry> existing;
-    fs.listDirectory(*target, &existing);
-    for (const DirectoryEntry& e : existing)
-      if (!e.isDirectory && equalsIgnoringCase(e.name, name)) destination = *target + "/" + e.name;
+    std::string destination = *target + "/" + entryNamed(fs, *target, name);
     std::string temp = *target + "/.~" + name + ".copy";
     fs.removeFile(temp);
     if (fs.writeNewFile(temp, data, info.isExecutable) != 0 ||

@@ -5,18 +5,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/text.h"
+
 namespace tavi {
 
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // Splits at "\" and "/"; false when a component is empty (inside the path),
 // ".", ".." or holds a colon or a control byte.
@@ -36,18 +31,16 @@ bool splitSystemPath(std::string_view path, std::vector<std::string>* parts) {
   return !parts->empty();
 }
 
-// The entry of `directory` that matches `name`: the exact name if present,
-// else the first that matches without case, else `name` itself.
-std::string matchEntry(FileSystem& fs, const std::string& directory, const std::string& name) {
+}  // namespace
+
+std::string entryNamed(FileSystem& fs, const std::string& directory, const std::string& name) {
   if (fs.stat(directory + "/" + name).exists) return name;
   std::vector<DirectoryEntry> entries;
   if (fs.listDirectory(directory, &entries) != 0) return name;
   for (const DirectoryEntry& e : entries)
-    if (equalsIgnoringCase(e.name, name)) return e.name;
+    if (equalsIgnoringAsciiCase(e.name, name)) return e.name;
   return name;
 }
-
-}  // namespace
 
 Drive::Drive(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
@@ -57,7 +50,7 @@ std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
   std::vector<std::string> parts;
   if (!splitSystemPath(systemPath, &parts)) return std::nullopt;
   std::string path = root_;
-  for (const std::string& part : parts) path += "/" + matchEntry(fs_, path, part);
+  for (const std::string& part : parts) path += "/" + entryNamed(fs_, path, part);
   return path;
 }
 
@@ -68,7 +61,7 @@ std::optional<std::pair<std::string, std::string>> Drive::hostDirectoryAndName(
   std::string name = parts.back();
   parts.pop_back();
   std::string path = root_;
-  for (const std::string& part : parts) path += "/" + matchEntry(fs_, path, part);
+  for (const std::string& part : parts) path += "/" + entryNamed(fs_, path, part);
   return std::make_pair(path, name);
 }
 

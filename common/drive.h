@@ -38,6 +38,11 @@ class Drive {
   std::string root_;
 };
 
+/// The entry of host `directory` that `name` names: the exact name if it
+/// exists, else the first entry that matches it without ASCII case, else
+/// `name` itself (a new file gets the name as written).
+std::string entryNamed(FileSystem& fs, const std::string& directory, const std::string& name);
+
 /// True for a name that is one plain file name: no separator of either kind,
 /// no colon, not empty, not "." or "..", no control byte.
 bool isPlainFileName(std::string_view name);

@@ -68,15 +68,6 @@ uint16_t lhaCrc(const std::string& data) {
   return static_cast<uint16_t>(crc);
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // A stored name with its separators ("\" outside Shift-JIS characters, "/"
 // and the 0xFF of extended headers) all turned into "/".
 std::string withSlashes(std::string_view name) {
@@ -168,17 +159,6 @@ std::string printable(std::string_view name) {
     if (u < 0x20 || u == 0x7F) c = '?';
   }
   return r;
-}
-
-// The entry of `directory` that `name` names: the exact name if present,
-// else the first entry that matches without case, else `name` itself.
-std::string entryFor(FileSystem& fs, const std::string& directory, const std::string& name) {
-  if (fs.stat(directory + "/" + name).exists) return name;
-  std::vector<DirectoryEntry> entries;
-  if (fs.listDirectory(directory, &entries) != 0) return name;
-  for (const DirectoryEntry& e : entries)
-    if (equalsIgnoringCase(e.name, name)) return e.name;
-  return name;
 }
 
 // Owns liblhasa's stream and reader.
@@ -312,7 +292,7 @@ class Extraction {
       return;
     }
 
-    std::string target = directory_ + "/" + entryFor(fs_, directory_, name);
+    std::string target = directory_ + "/" + entryNamed(fs_, directory_, name);
     std::string temp = directory_ + "/.~" + name + ".lha";
     fs_.removeFile(temp);
     if (fs_.writeNewFile(temp, data, false) != 0 || fs_.renameFile(temp, target) != 0) {

@@ -36,6 +36,14 @@ Text lineSafe(std::string_view text) {
   return result;
 }
 
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 Text padRight(std::string_view text, std::size_t width) {
   Text result(text);
   if (result.size() < width) result.append(width - result.size(), ' ');

@@ -28,6 +28,10 @@ Text cutToWidth(std::string_view text, std::size_t width);
 /// field cannot break the lines of the files made from it.
 Text lineSafe(std::string_view text);
 
+/// True when the texts are equal but for the case of ASCII letters (file
+/// names are matched so on the drive).
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 /// `text` followed by spaces up to `width` bytes; longer texts are unchanged.
 Text padRight(std::string_view text, std::size_t width);
 
