@@ -9,7 +9,7 @@
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
 #include "sample/generator.h"
-#include "shell/batch.h"
+#include "shell/testing/run_batch.h"
 
 namespace tavi {
 namespace {
@@ -17,17 +17,10 @@ namespace {
 using testing::TestSystem;
 
 int batch(std::vector<std::string> args, std::string* out = nullptr) {
-  args.insert(args.begin(), "tavirune");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  int status = runBatch(static_cast<int>(argv.size()), argv.data());
-  std::string o = ::testing::internal::GetCapturedStdout();
-  std::string e = ::testing::internal::GetCapturedStderr();
-  if (out != nullptr) *out = o;
-  if (status != 0) ADD_FAILURE() << args[1] << " " << args.back() << ": " << e;
-  return status;
+  testing::BatchOutcome o = testing::runBatchJob(args);
+  if (out != nullptr) *out = o.out;
+  if (o.status != 0) ADD_FAILURE() << args[2] << " " << args.back() << ": " << o.err;
+  return o.status;
 }
 
 std::vector<std::string> lines(const std::string& text) {

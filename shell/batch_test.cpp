@@ -6,28 +6,16 @@
 #include <vector>
 
 #include "common/testing/test_system.h"
+#include "shell/testing/run_batch.h"
 
 namespace tavi {
 namespace {
 
 using testing::TestSystem;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using Outcome = testing::BatchOutcome;
 
-Outcome batch(std::vector<std::string> args) {
-  args.insert(args.begin(), "tavirune");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  int status = runBatch(static_cast<int>(argv.size()), argv.data());
-  std::string out = ::testing::internal::GetCapturedStdout();
-  std::string err = ::testing::internal::GetCapturedStderr();
-  return {status, out, err};
-}
+Outcome batch(std::vector<std::string> args) { return testing::runBatchJob(std::move(args)); }
 
 TEST(Batch, IndexPrintsTheCalculatorsResult) {
   EXPECT_EQ(batch({"index", "1345", "1348", "1200", "0"}).out, " 75.5\n");
@@ -59,6 +47,22 @@ TEST(Batch, CleanEmptiesTheWorkDirectoryWithoutAsking) {
   EXPECT_EQ(batch({"--drive", sys.root(), "clean"}).status, 0);
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
+}
+
+TEST(Batch, JobsInOneCallRunInOrderUntilOneFails) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", "B\r\n");
+  // A usage error anywhere is found before any job runs.
+  EXPECT_EQ(batch({"--drive", sys.root(), "clean", "predict"}).status, 2);
+  EXPECT_EQ(batch({"--drive", sys.root(), "clean", "index", "1", "x", "1", "0"}).status, 2);
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+
+  Outcome o = batch({"--drive", sys.root(), "show", "\\TAVI\\DATA\\H9505075.DAT", "clean", "bets",
+                     "H9505076", "show", "\\TAVI\\DATA\\H9505075.DAT"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "B\n");  // the second show did not run
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
 }
 
 }  // namespace
