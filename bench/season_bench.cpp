@@ -66,6 +66,7 @@ struct Options {
   std::string ktime = TAVI_BENCH_KTIME;
   std::string lha;
   bool split = false;
+  bool oneProcessPerDay = false;
   bool keep = false;
 };
 
@@ -73,7 +74,7 @@ constexpr const char kUsage[] =
     "usage: season_bench [--seed N] [--days N] [--starts N] [--courses N]\n"
     "                    [--seasons N] [--delivery combined|split] [--dir DIR]\n"
     "                    [--tavirune PATH] [--tavisample PATH] [--lha PATH]\n"
-    "                    [--ktime FILE] [--keep]\n"
+    "                    [--processes job|day] [--ktime FILE] [--keep]\n"
     "  --seed N        world seed (default 1)\n"
     "  --days N        race days of one season (default 288)\n"
     "  --starts N      starts of one season (default 47000)\n"
@@ -81,6 +82,8 @@ constexpr const char kUsage[] =
     "  --seasons N     world of N seasons' days and starts (default 1)\n"
     "  --delivery D    combined (default): results file in the day archive;\n"
     "                  split: a results archive delivered before `results`\n"
+    "  --processes P   job (default): every job its own process; day: one\n"
+    "                  process a day running its jobs one after another\n"
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new\n"
     "                  subdirectory); its file system is reported\n"
     "  --lha PATH      the LHA extractor (default lhasa, else lha, on PATH)\n"
@@ -307,6 +310,8 @@ bool parse(int argc, char** argv, Options* o) {
         o->lha = v;
       else if (a == "--ktime")
         o->ktime = v;
+      else if (a == "--processes" && (v == "job" || v == "day"))
+        o->oneProcessPerDay = v == "day";
       else if (a == "--delivery" && (v == "combined" || v == "split"))
         o->split = v == "split";
       else
@@ -358,9 +363,10 @@ int benchmark(Options o) {
   std::printf("machine: %ld CPUs, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str());
   std::printf("scratch: %s (%s)\n", o.dir.c_str(), fileSystemName(o.dir).c_str());
   std::printf(
-      "world: seed %llu, %d race days, %lld starts, %d courses (%d season%s), %s delivery\n",
+      "world: seed %llu, %d race days, %lld starts, %d courses (%d season%s), %s delivery, %s\n",
       o.seed, days, starts, o.courses, o.seasons, o.seasons == 1 ? "" : "s",
-      o.split ? "split" : "combined");
+      o.split ? "split" : "combined",
+      o.oneProcessPerDay ? "one process a day" : "one process a job");
   std::fflush(stdout);
 
   const std::string sampleLog = o.dir + "/tavisample.log";
@@ -412,31 +418,65 @@ int benchmark(Options o) {
   const Tally extractBefore = extractAll();
 
   // The pipeline, day by day.
-  Tally predict, bets, result;
+  Tally predict, bets, result, dayProcess;
   std::vector<double> perDay;
   const std::string tavi = o.tavirune;
   auto deliver = [&](const std::string& from, const std::string& c) {
     fs::copy_file(from + "/" + c + ".LZH", jraVan + "/" + c + ".LZH",
                   fs::copy_options::overwrite_existing);
   };
-  for (const std::string& c : codes) {
-    if (o.split) deliver(prerace, c);
-    Run p = spawn({tavi, "--drive", drive, "predict", c}, out, err);
-    check(p, "predict " + c, err);
-    Run b = spawn({tavi, "--drive", drive, "bets", "H" + c}, out, err);
-    check(b, "bets H" + c, err);
-    if (o.split) deliver(results, c);
-    Run r = spawn({tavi, "--drive", drive, "results", c}, out, err);
-    check(r, "results " + c, err);
-    predict.add(p);
-    bets.add(b);
-    result.add(r);
-    perDay.push_back(p.seconds + b.seconds + r.seconds);
+  auto jobs = [&](std::vector<std::string> list) {
+    list.insert(list.begin(), {tavi, "--drive", drive});
+    Run r = spawn(list, out, err);
+    std::string shown;
+    for (std::size_t i = 3; i < list.size(); ++i) shown += (i > 3 ? " " : "") + list[i];
+    check(r, shown, err);
+    return r;
+  };
+  if (!o.oneProcessPerDay) {
+    for (const std::string& c : codes) {
+      if (o.split) deliver(prerace, c);
+      Run p = jobs({"predict", c});
+      Run b = jobs({"bets", "H" + c});
+      if (o.split) deliver(results, c);
+      Run r = jobs({"results", c});
+      predict.add(p);
+      bets.add(b);
+      result.add(r);
+      perDay.push_back(p.seconds + b.seconds + r.seconds);
+    }
+  } else if (!o.split) {
+    for (const std::string& c : codes) {
+      Run d = jobs({"predict", c, "bets", "H" + c, "results", c});
+      dayProcess.add(d);
+      perDay.push_back(d.seconds);
+    }
+  } else {
+    // The results archive of a day replaces its pre-race archive, so one
+    // process converts the results of the day before and then predicts.
+    for (std::size_t i = 0; i <= codes.size(); ++i) {
+      std::vector<std::string> list;
+      if (i > 0) {
+        deliver(results, codes[i - 1]);
+        list = {"results", codes[i - 1]};
+      }
+      if (i < codes.size()) {
+        deliver(prerace, codes[i]);
+        list.insert(list.end(), {"predict", codes[i], "bets", "H" + codes[i]});
+      }
+      Run d = jobs(list);
+      dayProcess.add(d);
+      if (i < codes.size())
+        perDay.push_back(d.seconds);
+      else
+        perDay.back() += d.seconds;
+    }
   }
   Tally pipeline;
   pipeline.add(predict);
   pipeline.add(bets);
   pipeline.add(result);
+  pipeline.add(dayProcess);
 
   const Tally extractAfter = extractAll();
   const Tally& extract =
@@ -453,9 +493,13 @@ int benchmark(Options o) {
     std::printf("%-24s %10.3f %10.3f %10.3f %12ld\n", name, t.seconds,
                 t.count ? 1000 * t.seconds / t.count : 0, 1000 * t.slowest, t.maxRssKiB);
   };
-  row("predict", predict);
-  row("bets", bets);
-  row("results", result);
+  if (o.oneProcessPerDay) {
+    row("one process per day", dayProcess);
+  } else {
+    row("predict", predict);
+    row("bets", bets);
+    row("results", result);
+  }
   row("pipeline (all jobs)", pipeline);
   row("extraction only, before", extractBefore);
   row("extraction only, after", extractAfter);

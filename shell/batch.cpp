@@ -29,8 +29,9 @@ namespace tavi {
 namespace {
 
 constexpr const char kUsage[] =
-    "usage: tavirune [--drive DIR] [--verbose] JOB ARGS...\n"
-    "  without a job: the interactive menu\n"
+    "usage: tavirune [--drive DIR] [--verbose] JOB ARGS... [JOB ARGS...]...\n"
+    "  without a job: the interactive menu; several jobs run one after another\n"
+    "  in one process, as if run one by one, until one fails\n"
     "jobs:\n"
     "  predict CODE      unpack \\JRA-VAN\\CODE.LZH and write the prediction sheet (menu 1)\n"
     "  bets SHEET        write the betting file of \\TAVI\\DATA\\SHEET.DAT (menu 3)\n"
@@ -122,6 +123,57 @@ int show(const Drive& drive, const std::string& file) {
   }
 }
 
+// The number of arguments a job takes; -1 for a name that is no job.
+int jobArity(const std::string& job) {
+  if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
+  if (job == "index") return 4;
+  if (job == "clean") return 0;
+  return -1;
+}
+
+// Runs one job, `call` being its name and its arguments, as if it were the
+// only one: it has a file table, keyboard and screen of its own.
+int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& call) {
+  const std::string& job = call[0];
+  if (job == "index") {
+    double v[4];
+    for (int i = 0; i < 4; ++i) v[i] = textValue(call[i + 1]);
+    real index = static_cast<real>(calculatorIndex(v[0], v[1], v[2], v[3]));
+    std::printf("%s\n", numberText(index).c_str());
+    return 0;
+  }
+  if (job == "show") return show(drive, call[1]);
+
+  Job run(drive, verbose);
+  if (job == "predict" || job == "bets") {
+    run.keyboard.type(call[1] + "\r");
+    int status = run.run(job == "predict" ? 1 : 3);
+    if (status == 0)
+      for (const std::string& p : run.written("\\TAVI\\DATA", FileTable::Mode::kWrite))
+        std::printf("%s\n", p.c_str());
+    return status;
+  }
+  if (job == "results") {
+    run.keyboard.type(call[1] + "\r\r");
+    int status = run.run(4);
+    if (status == 0) {
+      bool any = false;
+      for (const FileTable::Commit& c : run.files.commits()) {
+        if (c.mode != FileTable::Mode::kAppend || c.bytes.empty()) continue;
+        std::string line = c.bytes;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        std::printf("%s: %s\n", c.hostPath.c_str(), toUtf8(line).c_str());
+        any = true;
+      }
+      if (!any) std::printf("no results: nothing appended\n");
+    }
+    return status;
+  }
+  // clean
+  run.keyboard.type("Y\r");
+  return run.run(9);
+}
+
 }  // namespace
 
 int runBatch(int argc, char** argv) {
@@ -152,82 +204,53 @@ int runBatch(int argc, char** argv) {
     }
   }
   if (args.empty()) return runInteractive(root.c_str());
-  const std::string& job = args[0];
-  auto need = [&](std::size_t n) {
-    if (args.size() == n + 1) return true;
-    std::fprintf(stderr, "tavirune: %s takes %zu argument(s)\n%s", job.c_str(), n, kUsage);
-    return false;
-  };
+
+  // Several jobs may follow one another; each is checked before any runs.
+  std::vector<std::vector<std::string>> calls;
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& job = args[i];
+    int n = jobArity(job);
+    if (n < 0) {
+      if (!calls.empty()) {
+        const std::string& previous = calls.back()[0];
+        std::fprintf(stderr, "tavirune: %s takes %d argument(s)\n%s", previous.c_str(),
+                     jobArity(previous), kUsage);
+      } else {
+        std::fprintf(stderr, "tavirune: unknown job %s\n%s", job.c_str(), kUsage);
+      }
+      return 2;
+    }
+    if (args.size() - i - 1 < static_cast<std::size_t>(n)) {
+      std::fprintf(stderr, "tavirune: %s takes %d argument(s)\n%s", job.c_str(), n, kUsage);
+      return 2;
+    }
+    if (job == "index") {
+      for (std::size_t k = i + 1; k <= i + 4; ++k) {
+        if (!isNumberEntry(args[k])) {
+          std::fprintf(stderr, "tavirune: not a number: %s\n", args[k].c_str());
+          return 2;
+        }
+      }
+    }
+    calls.emplace_back(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + n + 1);
+    i += static_cast<std::size_t>(n) + 1;
+  }
+  bool needsDrive = false;
+  for (const auto& call : calls) needsDrive = needsDrive || call[0] != "index";
   struct stat st;
-  if (job != "index" && (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+  if (needsDrive && (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     std::fprintf(stderr, "tavirune: ドライブのディレクトリがありません: %s\n", root.c_str());
     return 2;
   }
   RealFileSystem fs;
   Drive drive(fs, root);
-
-  if (job == "index") {
-    if (!need(4)) return 2;
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-      if (!isNumberEntry(args[i + 1])) {
-        std::fprintf(stderr, "tavirune: not a number: %s\n", args[i + 1].c_str());
-        return 2;
-      }
-      v[i] = textValue(args[i + 1]);
-    }
-    real index = static_cast<real>(calculatorIndex(v[0], v[1], v[2], v[3]));
-    std::printf("%s\n", numberText(index).c_str());
-    return 0;
+  for (const auto& call : calls) {
+    int status = runJob(drive, verbose, call);
+    if (status != 0) return status;
+    std::fflush(stdout);
   }
-  if (job == "show") {
-    if (!need(1)) return 2;
-    return show(drive, args[1]);
-  }
-
-  Job run(drive, verbose);
-  if (job == "predict") {
-    if (!need(1)) return 2;
-    run.keyboard.type(args[1] + "\r");
-    int status = run.run(1);
-    if (status == 0)
-      for (const std::string& p : run.written("\\TAVI\\DATA", FileTable::Mode::kWrite))
-        std::printf("%s\n", p.c_str());
-    return status;
-  }
-  if (job == "bets") {
-    if (!need(1)) return 2;
-    run.keyboard.type(args[1] + "\r");
-    int status = run.run(3);
-    if (status == 0)
-      for (const std::string& p : run.written("\\TAVI\\DATA", FileTable::Mode::kWrite))
-        std::printf("%s\n", p.c_str());
-    return status;
-  }
-  if (job == "results") {
-    if (!need(1)) return 2;
-    run.keyboard.type(args[1] + "\r\r");
-    int status = run.run(4);
-    if (status == 0) {
-      bool any = false;
-      for (const FileTable::Commit& c : run.files.commits()) {
-        if (c.mode != FileTable::Mode::kAppend || c.bytes.empty()) continue;
-        std::string line = c.bytes;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        std::printf("%s: %s\n", c.hostPath.c_str(), toUtf8(line).c_str());
-        any = true;
-      }
-      if (!any) std::printf("no results: nothing appended\n");
-    }
-    return status;
-  }
-  if (job == "clean") {
-    if (!need(0)) return 2;
-    run.keyboard.type("Y\r");
-    return run.run(9);
-  }
-  std::fprintf(stderr, "tavirune: unknown job %s\n%s", job.c_str(), kUsage);
-  return 2;
+  return 0;
 }
 
 }  // namespace tavi
