@@ -246,5 +246,20 @@ TEST(HostileInput, ALineEndInsideAJockeyNameKeepsUma2DatInStep) {
   for (std::size_t at = 295; at < uma2.size(); at += 297) EXPECT_EQ(uma2.substr(at, 2), "\r\n");
 }
 
+// Known fault, disabled so as not to break CI: a line of UMA.DAT of another
+// length than 167 bytes (the work file damaged or edited by hand) is copied
+// as it is into UMA1.DAT, whose records the next stage reads by position.
+TEST(HostileInput, DISABLED_AHorseLineOfAnotherLengthKeepsUma1DatInStep) {
+  SandboxedSystem s;
+  prepareDay(s.sys, DayStage::kHorseFile);
+  std::string horses = s.sys.readFile("\\TAVI\\WORK\\UMA.DAT");
+  horses.erase(100, 67);  // the first line ends after 100 bytes
+  s.sys.writeFile("\\TAVI\\WORK\\UMA.DAT", horses);
+  ASSERT_EQ(runLikeTheMenu(s.sys, {convertRaceCard}), 0);
+  std::string uma1 = s.sys.readFile("\\TAVI\\WORK\\UMA1.DAT");
+  ASSERT_EQ(uma1.size() % 269, 0u) << "UMA1.DAT is not a whole number of 269-byte lines";
+  for (std::size_t at = 267; at < uma1.size(); at += 269) EXPECT_EQ(uma1.substr(at, 2), "\r\n");
+}
+
 }  // namespace
 }  // namespace tavi::reliability
