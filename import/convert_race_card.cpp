@@ -29,7 +29,9 @@ std::vector<Text> loadHorseTable(FileTable& files) {
 // is not there, the identifier followed by blank horse data.
 Text horseLineOf(const std::vector<Text>& horses, std::string_view horseId) {
   for (const Text& line : horses)
-    if (uma::kHorseId.in(line) == horseId) return line;
+    // A line of another length (a damaged or hand-edited UMA.DAT) is cut or
+    // padded to its width, so that every UMA1.DAT line keeps its own.
+    if (uma::kHorseId.in(line) == horseId) return cutToWidth(line, uma::kLength);
   return padRight(horseId, uma::kLength);
 }
 

@@ -249,7 +249,7 @@ TEST(HostileInput, ALineEndInsideAJockeyNameKeepsUma2DatInStep) {
 // Known fault, disabled so as not to break CI: a line of UMA.DAT of another
 // length than 167 bytes (the work file damaged or edited by hand) is copied
 // as it is into UMA1.DAT, whose records the next stage reads by position.
-TEST(HostileInput, DISABLED_AHorseLineOfAnotherLengthKeepsUma1DatInStep) {
+TEST(HostileInput, AHorseLineOfAnotherLengthKeepsUma1DatInStep) {
   SandboxedSystem s;
   prepareDay(s.sys, DayStage::kHorseFile);
   std::string horses = s.sys.readFile("\\TAVI\\WORK\\UMA.DAT");
