@@ -53,17 +53,21 @@ void convertHorseFile(Runtime& rt) {
   FileTable& files = rt.files;
   files.openForReading(kInput, jvHorse::kPath);
   files.openForWriting(kOutput, uma::kPath);
+  // The line is made of copied fields alone, so making the line safe gives
+  // the bytes that making the whole record safe would, at a tenth of the cost.
+  Text line;
+  line.reserve(uma::kLength);
   while (!files.atEnd(kInput)) {
-    const Text record = lineSafe(files.readBytes(kInput, jvHorse::kLength));
-    files.writeField(kOutput, jvHorse::kHorseId.in(record));
-    files.writeField(kOutput, jvHorse::kHorseName.in(record));
+    const Text record = files.readBytes(kInput, jvHorse::kLength);
+    line.clear();
+    line.append(jvHorse::kHorseId.in(record)).append(jvHorse::kHorseName.in(record));
     for (int k = 1; k <= kPastRaceCount; ++k) {
       const Field block = jvHorse::pastRace(k);
-      for (const FieldCopy& c : kPastRaceCopies)
-        files.writeField(kOutput, inGroup(block, c.from).in(record));
+      for (const FieldCopy& c : kPastRaceCopies) line.append(inGroup(block, c.from).in(record));
     }
     for (int k = 1; k <= kPastRaceCount; ++k)
-      files.writeField(kOutput, inGroup(jvHorse::pastRace(k), jvPastRace::kTag).in(record));
+      line.append(inGroup(jvHorse::pastRace(k), jvPastRace::kTag).in(record));
+    files.writeField(kOutput, lineSafe(line));
     files.endLine(kOutput);
   }
   files.closeAll();

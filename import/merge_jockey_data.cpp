@@ -20,9 +20,10 @@ void convertJockeyFile(FileTable& files) {
   files.openForReading(kInput, jvJockey::kPath);
   files.openForWriting(kOutput, kisyu::kPath);
   while (!files.atEnd(kInput)) {
-    const Text record = lineSafe(files.readBytes(kInput, jvJockey::kLength));
-    files.writeField(kOutput, jvJockey::kJockeyCode.in(record));
-    files.writeField(kOutput, jvJockey::kJockeyName.in(record));
+    // Safe fields make a safe line: only the two copied fields are mapped.
+    const Text record = files.readBytes(kInput, jvJockey::kLength);
+    files.writeField(kOutput, lineSafe(jvJockey::kJockeyCode.in(record)));
+    files.writeField(kOutput, lineSafe(jvJockey::kJockeyName.in(record)));
     files.endLine(kOutput);
   }
   files.closeAll();
