@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Release (in build-bench/) and runs the benchmarks:
+#   1. the season benchmark on one season (288 race days, 47,000 starts),
+#      results delivered in an archive of their own after the race and one
+#      process a day: the figures the targets are stated for;
+#   2. the same season delivered as the sample generator writes it (results
+#      inside the day archive), every job its own process;
+#   3. ten seasons, as in 1, and the ratio of its time to that of 1;
+#   4. the speed index Google Benchmark.
+# Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1 and 4 only)
+# The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
+# (a RAM disk: the figures are then the programs' own, not the disk's),
+# else $TMPDIR or /tmp.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seed=1
+quick=0
+while (($#)); do
+  case "$1" in
+    --seed) seed=$2; shift 2 ;;
+    --quick) quick=1; shift ;;
+    *) echo "usage: scripts/bench.sh [--seed N] [--quick]" >&2; exit 2 ;;
+  esac
+done
+scripts/deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
+  -DTAVI_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench >/dev/null
+
+scratch=${BENCH_DIR:-}
+if [ -z "$scratch" ]; then
+  if [ -w /dev/shm ]; then scratch=/dev/shm; else scratch=${TMPDIR:-/tmp}; fi
+fi
+bench=build-bench/bench/season_bench
+run() {  # run NAME ARGS...: prints the report, keeps the RESULT line in $result
+  local name=$1
+  shift
+  echo "== $name"
+  local log
+  log=$("$bench" --seed "$seed" --dir "$scratch/season-bench-$$" "$@")
+  echo "$log"
+  result=$(grep '^RESULT' <<<"$log")
+  echo
+}
+field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+
+run "one season, results delivered after the race, one process a day" \
+  --delivery split --processes day
+one=$result
+if ((!quick)); then
+  run "one season as the generator writes it, one process a job" \
+    --delivery combined --processes job
+  run "ten seasons, results delivered after the race, one process a day" \
+    --seasons 10 --delivery split --processes day
+  ten=$result
+  awk -v a="$(field pipeline_s "$one")" -v b="$(field pipeline_s "$ten")" \
+    'BEGIN { printf "ten seasons / one season: %.2f (target at most 10.5)\n\n", b / a }'
+fi
+echo "== speed index computation against table size"
+build-bench/bench/speed_index_bench
