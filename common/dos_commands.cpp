@@ -110,7 +110,7 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
     std::string destination = *target + "/" + entryNamed(fs, *target, name);
     std::string temp = *target + "/.~" + name + ".copy";
     fs.removeFile(temp);
-    if (fs.writeNewFile(temp, data, info.isExecutable) != 0 ||
+    if (fs.writeNewFile(temp, data, info.isExecutable, /*sync=*/true) != 0 ||
         fs.renameFile(temp, destination) != 0) {
       fs.removeFile(temp);
       console.show(sj("コピーできません - ") + name);

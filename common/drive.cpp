@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -35,6 +36,28 @@ bool splitSystemPath(std::string_view path, std::vector<std::string>* parts) {
 
 std::string entryNamed(FileSystem& fs, const std::string& directory, const std::string& name) {
   if (fs.stat(directory + "/" + name).exists) return name;
+  // A name with few letters is matched by trying each of its spellings, so
+  // that a new file in a large directory (years of sheets) costs a few
+  // look-ups, not a listing; a name with more letters lists the directory.
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(name[i])) &&
+        static_cast<unsigned char>(name[i]) < 0x80)
+      letters.push_back(i);
+  constexpr std::size_t kMostLettersTried = 5;
+  if (letters.size() <= kMostLettersTried) {
+    for (unsigned mask = 1; mask < (1u << letters.size()); ++mask) {
+      std::string spelling = name;
+      for (std::size_t b = 0; b < letters.size(); ++b) {
+        char& c = spelling[letters[b]];
+        if (mask & (1u << b))
+          c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
+                                                                            : std::tolower(c));
+      }
+      if (fs.stat(directory + "/" + spelling).exists) return spelling;
+    }
+    return name;
+  }
   std::vector<DirectoryEntry> entries;
   if (fs.listDirectory(directory, &entries) != 0) return name;
   for (const DirectoryEntry& e : entries)

@@ -75,13 +75,13 @@ int RealFileSystem::readFile(const std::string& path, std::string* contents, uin
   return 0;
 }
 
-int RealFileSystem::writeNewFile(const std::string& path, const std::string& data,
-                                 bool executable) {
+int RealFileSystem::writeNewFile(const std::string& path, const std::string& data, bool executable,
+                                 bool sync) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        executable ? 0755 : 0644));
   if (fd.get() < 0) return errno;
   int err = writeAll(fd.get(), data, 0);
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (err == 0 && sync && ::fsync(fd.get()) != 0) err = errno;
   if (err == 0) err = fd.release();
   if (err != 0) ::unlink(path.c_str());
   return err;

@@ -32,10 +32,11 @@ class FileSystem {
   /// ENOENT when it does not exist, EISDIR for a directory.
   virtual int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) = 0;
 
-  /// Creates `path`, which must not exist, writes `data` and syncs it.
-  /// Never follows a symlink. On failure the partial file is removed.
-  virtual int writeNewFile(const std::string& path, const std::string& data,
-                           bool executable = false) = 0;
+  /// Creates `path`, which must not exist, writes `data` and, with `sync`,
+  /// syncs it to the disk. Never follows a symlink. On failure the partial
+  /// file is removed.
+  virtual int writeNewFile(const std::string& path, const std::string& data, bool executable,
+                           bool sync) = 0;
 
   /// Writes `data` at `offset` of an existing regular file (or creates it when
   /// `offset` is 0), in one write, then syncs. On failure the file is cut back
@@ -64,7 +65,8 @@ class FileSystem {
 class RealFileSystem : public FileSystem {
  public:
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
-  int writeNewFile(const std::string& path, const std::string& data, bool executable) override;
+  int writeNewFile(const std::string& path, const std::string& data, bool executable,
+                   bool sync) override;
   int writeAt(const std::string& path, uint64_t offset, const std::string& data) override;
   int truncateFile(const std::string& path, uint64_t size) override;
   int renameFile(const std::string& from, const std::string& to) override;

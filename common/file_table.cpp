@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/run_error.h"
+#include "common/text.h"
 
 namespace tavi {
 
@@ -22,6 +23,15 @@ std::string parentOf(const std::string& hostPath) {
 std::string nameOf(const std::string& hostPath) {
   std::size_t slash = hostPath.rfind('/');
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// Files of the work directory are scratch: made again from the archives at
+// any time, so they are not synced to the disk (the tables, sheets and
+// betting files are).
+bool isScratch(std::string_view systemPath) {
+  constexpr std::string_view kWork = "\\TAVI\\WORK\\";
+  return systemPath.size() > kWork.size() &&
+         equalsIgnoringAsciiCase(systemPath.substr(0, kWork.size()), kWork);
 }
 
 }  // namespace
@@ -127,8 +137,8 @@ void FileTable::commit(OpenFile& f) {
     std::string temp = parentOf(f.hostPath) + "/.~" + nameOf(f.hostPath) + "." +
                        std::to_string(::getpid()) + ".tmp";
     fs.removeFile(temp);
-    bool executable = false;
-    if (int err = fs.writeNewFile(temp, f.data, executable); err != 0)
+    if (int err = fs.writeNewFile(temp, f.data, /*executable=*/false, !isScratch(f.systemPath));
+        err != 0)
       throw RunError(writeErrorNumber(err), f.systemPath);
     if (int err = fs.renameFile(temp, f.hostPath); err != 0) {
       fs.removeFile(temp);

@@ -173,6 +173,18 @@ TEST(Wildcards, MatchLikeDos) {
   EXPECT_FALSE(wildcardMatch("UMA?.DAT", "UMA.DAT"));
 }
 
+TEST(Drive, MatchesExistingNamesInAnyCase) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\h9505075.Dat", "few letters: every spelling is tried");
+  sys.writeFile("\\TAVI\\WORK\\Jra#Umaj.dat", "many letters: the directory is listed");
+  EXPECT_EQ(*sys.drive.hostPath("\\TAVI\\DATA\\H9505075.DAT"),
+            sys.root() + "/TAVI/DATA/h9505075.Dat");
+  EXPECT_EQ(*sys.drive.hostPath("\\tavi\\work\\JRA#UMAJ.DAT"),
+            sys.root() + "/TAVI/WORK/Jra#Umaj.dat");
+  EXPECT_EQ(*sys.drive.hostPath("\\TAVI\\DATA\\K9505075.DAT"),
+            sys.root() + "/TAVI/DATA/K9505075.DAT");
+}
+
 TEST(Drive, KeepsEveryPathOnTheDrive) {
   TestSystem sys;
   for (const char* bad : {"\\TAVI\\..\\x", "\\TAVI\\.\\x", "C:\\x", "\\TAVI\\\\x", "\\a\x01"})

@@ -295,7 +295,8 @@ class Extraction {
     std::string target = directory_ + "/" + entryNamed(fs_, directory_, name);
     std::string temp = directory_ + "/.~" + name + ".lha";
     fs_.removeFile(temp);
-    if (fs_.writeNewFile(temp, data, false) != 0 || fs_.renameFile(temp, target) != 0) {
+    if (fs_.writeNewFile(temp, data, false, /*sync=*/false) != 0 ||
+        fs_.renameFile(temp, target) != 0) {
       fs_.removeFile(temp);
       refuse(sj("書き込めません - "), stored);
       return;

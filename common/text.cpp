@@ -31,8 +31,9 @@ Text cutToWidth(std::string_view text, std::size_t width) {
 
 Text lineSafe(std::string_view text) {
   Text result(text);
-  for (char& c : result)
-    if (c == '\r' || c == '\n' || c == 0x1A) c = ' ';
+  for (char breaker : {'\r', '\n', '\x1A'})
+    for (std::size_t at = result.find(breaker); at != Text::npos; at = result.find(breaker, at + 1))
+      result[at] = ' ';
   return result;
 }
 

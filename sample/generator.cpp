@@ -322,7 +322,10 @@ class World {
       run = schedule_[i].dayNumber == schedule_[i - 1].dayNumber ? run + 1 : 1;
       perDate = std::max(perDate, static_cast<int>(run));
     }
-    const int count = std::max(120, 22 * perDate + 20);
+    // A roster of the size of the association's, the same for every world
+    // that it can serve (22 riders a course racing on one date), so that the
+    // jockey file of a day does not grow with the length of the world.
+    const int count = std::max(240, 22 * perDate + 20);
     Random random = random_.fork(3);
     for (int i = 0; i < count; ++i) {
       const int born = fullYear_ - random.between(19, 45);

@@ -43,8 +43,11 @@ Text wholeCharacters(std::string_view text, std::size_t offset, std::size_t widt
 }  // namespace
 
 Text predictionSheetName(std::string_view head) {
-  return "H" + Text(Uma3Record::year.in(head)) + Text(Uma3Record::raceDate.in(head)) +
-         Text(Uma3Record::courseCode.in(head).substr(1, 1));
+  Text name = "H";
+  name.append(Uma3Record::year.in(head));
+  name.append(Uma3Record::raceDate.in(head));
+  name.append(Uma3Record::courseCode.in(head).substr(1, 1));
+  return name;
 }
 
 Text ruleLine() { return Text(kRuleLineWidth, '='); }

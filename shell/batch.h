@@ -1,6 +1,8 @@
-// Batch mode: one job of the menu, run without the menu and without prompts,
+// Batch mode: jobs of the menu, run without the menu and without prompts,
 // for scripts. The stages are the very ones of the menu; their answers come
-// from a scripted keyboard and their screen is not shown.
+// from a scripted keyboard and their screen is not shown. Several jobs may
+// follow each other in one call (predict C bets HC results C); they run in
+// order, each on its own, until one fails.
 //
 //   tavirune [--drive DIR] predict CODE     menu choice 1
 //   tavirune [--drive DIR] bets SHEET       menu choice 3

@@ -29,11 +29,12 @@ class FaultyFileSystem : public FileSystem {
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override {
     return base_.readFile(path, contents, offset);
   }
-  int writeNewFile(const std::string& path, const std::string& data, bool executable) override {
+  int writeNewFile(const std::string& path, const std::string& data, bool executable,
+                   bool sync) override {
     int err = fault(data.size());
-    if (err == 0) return base_.writeNewFile(path, data, executable);
+    if (err == 0) return base_.writeNewFile(path, data, executable, sync);
     // A failed new file is not left behind.
-    base_.writeNewFile(path, data.substr(0, partial_), executable);
+    base_.writeNewFile(path, data.substr(0, partial_), executable, sync);
     base_.removeFile(path);
     return err;
   }
