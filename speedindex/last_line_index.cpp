@@ -1,5 +1,7 @@
 #include "speedindex/last_line_index.h"
 
+#include "common/file_table.h"
+
 namespace tavi {
 
 namespace {
@@ -96,6 +98,14 @@ std::optional<std::string_view> LastLineIndex::find(std::string_view key) const 
   const Entry& entry = entries_[slotEntry(slots_[i]) - 1];
   if (entry.valueLength == kNoValue) return std::nullopt;
   return std::string_view(bytes_.data() + entry.valueOffset, entry.valueLength);
+}
+
+void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
+                   const std::vector<std::string>* keys, LastLineIndex& index) {
+  if (keys != nullptr) index.restrictTo(*keys);
+  files.openForReading(fileNumber, systemPath);
+  while (!files.atEnd(fileNumber)) index.add(files.readLine(fileNumber));
+  files.close(fileNumber);
 }
 
 }  // namespace tavi

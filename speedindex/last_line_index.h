@@ -15,6 +15,8 @@
 
 namespace tavi {
 
+class FileTable;
+
 class LastLineIndex {
  public:
   /// Keys are the first `keyWidth` bytes of a line (the whole line when it is
@@ -70,5 +72,12 @@ class LastLineIndex {
   bool restricted_ = false;
   std::size_t found_ = 0;
 };
+
+/// Reads the table file `systemPath` into `index`, line by line to its end,
+/// under `fileNumber`, which is closed again; with `keys`, only those keys
+/// are kept (LastLineIndex::restrictTo). Throws RunError 53 when the file is
+/// missing.
+void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
+                   const std::vector<std::string>* keys, LastLineIndex& index);
 
 }  // namespace tavi

@@ -31,10 +31,7 @@ StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector
 StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector<Text>* keys,
                                              int fileNumber, std::string_view systemPath) {
   StandardTimeTable table;
-  if (keys != nullptr) table.restrictTo(*keys);
-  files.openForReading(fileNumber, systemPath);
-  while (!files.atEnd(fileNumber)) table.addLine(files.readLine(fileNumber));
-  files.close(fileNumber);
+  readTableFile(files, fileNumber, systemPath, keys, table.lines_);
   return table;
 }
 

@@ -25,10 +25,7 @@ TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector
 TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>* keys,
                                              int fileNumber, std::string_view systemPath) {
   TrackVariantTable table;
-  if (keys != nullptr) table.restrictTo(*keys);
-  files.openForReading(fileNumber, systemPath);
-  while (!files.atEnd(fileNumber)) table.addLine(files.readLine(fileNumber));
-  files.close(fileNumber);
+  readTableFile(files, fileNumber, systemPath, keys, table.lines_);
   return table;
 }
 

@@ -59,10 +59,6 @@ class TrackVariantTable {
                                    int fileNumber = kTrackVariantsFileNumber,
                                    std::string_view systemPath = kTrackVariantsPath);
 
-  /// Keeps only lines with one of `keys` (see loadFor). REQUIRES: no line
-  /// added yet.
-  void restrictTo(const std::vector<Text>& keys) { lines_.restrictTo(keys); }
-
   /// Takes one more line of the file, after all lines added before it.
   void addLine(std::string_view line);
 
