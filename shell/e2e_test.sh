@@ -34,6 +34,15 @@ wait_for "１０　終了"
 tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"
 
+# Ctrl-C ends the program with the terminal as it was: line editing and echo on.
+tmux kill-session -t "$session"
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo; sleep 5"
+wait_for "番号を入力して下さい"
+tmux send-keys -t "$session" C-c
+wait_for "EXIT=130"
+wait_for "icanon echo"
+
 # A small terminal gets a message instead of a garbled menu.
 tmux kill-session -t "$session"
 tmux new-session -d -s "$session" -x 60 -y 20 "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
