@@ -40,10 +40,10 @@ void expectFile(const TestSystem& sys, const std::string& systemPath, const std:
 TEST(Menu, ResultsPredictionBetsAndResultsAgain) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\KTIME.DAT", fixture("KTIME.DAT"));
-  for (const char* archive : {"9504295.LZH", "9505075.LZH", "KISI.LZH"})
+  for (const char* archive : {"9504233.LZH", "9505075.LZH", "KISI.LZH"})
     sys.writeFile(std::string("\\JRA-VAN\\") + archive, fixture(archive));
 
-  sys.keyboard.type("4\r9504295\r");  // an earlier day at the course
+  sys.keyboard.type("4\r9504233\r");  // an earlier day the horses ran on
   sys.keyboard.type("1\r9505075\r");  // the day's prediction
   sys.keyboard.type("3\rH9505075\r");
   sys.keyboard.type("4\r9505075\r");  // the day, once raced
@@ -58,7 +58,7 @@ TEST(Menu, ResultsPredictionBetsAndResultsAgain) {
   for (const char* work : {"UMA.DAT", "UMA1.DAT", "UMA2.DAT", "UMA3.DAT", "JRA#SEI1.DAT"})
     EXPECT_FALSE(sys.exists(std::string("\\TAVI\\WORK\\") + work)) << work;
   EXPECT_EQ(sys.commands.history(),
-            (std::vector<std::string>{"LHA E \\JRA-VAN\\9504295.LZH \\TAVI\\WORK\\",
+            (std::vector<std::string>{"LHA E \\JRA-VAN\\9504233.LZH \\TAVI\\WORK\\",
                                       "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\",
                                       "LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\",
                                       "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\"}));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the archives of the menu test: two race days at course 05 and the
+# Makes the archives of the menu test: the day and an earlier day its horses ran on, and the
 # jockey archive of the default sample world (seed 1), and the standard
 # times it was made with. The expected files under expected/ are what the
 # program wrote from them, checked by hand when they were made; rerun the
@@ -11,5 +11,5 @@ build=${1:?usage: make_fixtures.sh BUILD_DIR}
 drive=$(mktemp -d)
 trap 'rm -rf "$drive"' EXIT
 "$build/sample/tavisample" --drive "$drive" --seed 1 --ktime "$here/../../data/KTIME.DAT" >/dev/null
-cp "$drive/JRA-VAN/9504295.LZH" "$drive/JRA-VAN/9505075.LZH" "$drive/JRA-VAN/KISI.LZH" "$here/"
+cp "$drive/JRA-VAN/9504233.LZH" "$drive/JRA-VAN/9505075.LZH" "$drive/JRA-VAN/KISI.LZH" "$here/"
 cp "$here/../../data/KTIME.DAT" "$here/KTIME.DAT"
