@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/sjis.h"
+#include "common/text.h"
 
 namespace tavi::sample {
 
@@ -15,18 +16,25 @@ std::vector<std::string> toSjisList(std::initializer_list<std::string_view> item
   return list;
 }
 
-// Katakana that can begin a name, and those that can only follow.
-const std::vector<std::string>& leadKana() {
+// Words of horse names: a first word and a last one, as owners compose them.
+const std::vector<std::string>& firstWords() {
   static const auto list = toSjisList(
-      {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ",
-       "ソ", "タ", "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ",
-       "ヘ", "ホ", "マ", "ミ", "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ",
-       "ロ", "ワ", "ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ", "ズ", "ゼ", "ゾ", "ダ", "デ",
-       "ド", "バ", "ビ", "ブ", "ベ", "ボ", "パ", "ピ", "プ", "ペ", "ポ", "ヴ"});
+      {"ミドリ",   "ハヤテ",     "ソラ",     "ホシ",     "カゼ",     "ユメ",     "ヒカリ",
+       "ツバサ",   "アサ",       "ハナ",     "ミヤコ",   "ヤマト",   "コガネ",   "シロ",
+       "ギン",     "ゴールド",   "シルバー", "ブルー",   "レッド",   "グリーン", "ホワイト",
+       "ロイヤル", "グランド",   "マイ",     "トップ",   "ラッキー", "ハッピー", "ミラクル",
+       "サニー",   "ウイン",     "ビッグ",   "リトル",   "ノーザン", "サウス",   "イースト",
+       "ウエスト", "ファースト", "ラスト",   "ワンダー", "ダンディ"});
   return list;
 }
-const std::vector<std::string>& followKana() {
-  static const auto list = toSjisList({"ー", "ン", "ッ", "ャ", "ュ", "ョ", "ィ", "ェ"});
+const std::vector<std::string>& lastWords() {
+  static const auto list = toSjisList(
+      {"スター",   "キング",     "クイーン", "プリンス", "ロード",     "ドリーム", "ウインド",
+       "シャイン", "ファイター", "ダンサー", "ランナー", "フラッシュ", "ボーイ",   "ガール",
+       "ヒーロー", "エース",     "ジェット", "アロー",   "ムーン",     "サン",     "レディ",
+       "ナイト",   "ブレイブ",   "ソング",   "メモリー", "チャンス",   "パワー",   "ハート",
+       "ウイング", "ホープ",     "ライト",   "ストーム", "タイガー",   "イーグル", "ホーク",
+       "ライオン", "ペガサス",   "カムイ",   "オーラ",   "リバー"});
   return list;
 }
 
@@ -71,23 +79,30 @@ std::string pick(const std::vector<std::string>& list, Random& random) {
 NameMaker::NameMaker() = default;
 
 std::string NameMaker::horseName(Random& random) {
-  for (int attempt = 0;; ++attempt) {
-    const int length = random.between(3, attempt > 20 ? 9 : 8);
-    std::string name = pick(leadKana(), random);
-    bool lastFollowed = false;
-    for (int i = 1; i < length; ++i) {
-      const bool follow = !lastFollowed && random.chance(0.18);
-      name += pick(follow ? followKana() : leadKana(), random);
-      lastFollowed = follow;
-    }
+  // A name has at most nine characters; a name already given is drawn again
+  // a few times, then allowed (the horse's identifier tells horses apart).
+  constexpr std::size_t kMostBytes = 18;
+  std::string name;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    name = pick(firstWords(), random);
+    if (random.chance(0.25)) name += pick(firstWords(), random);
+    name += pick(lastWords(), random);
+    if (name.size() > kMostBytes) continue;
     if (used_.insert(name).second) return name;
   }
+  while (name.size() > kMostBytes) name = pick(firstWords(), random) + pick(lastWords(), random);
+  return name;
 }
 
 std::string NameMaker::jockeyName(Random& random) {
   static const std::string kFullWidthSpace = sj("　");
   for (;;) {
-    std::string name = pick(familyNames(), random) + kFullWidthSpace + pick(givenNames(), random);
+    // The full name in the first 16 bytes, then the given name again: the
+    // sheet shows a jockey as the family name and the given name's first
+    // character (bytes 1-4 and 17-18).
+    const std::string given = pick(givenNames(), random);
+    std::string name = pick(familyNames(), random) + kFullWidthSpace + given;
+    name = padRight(name, 16) + given;
     if (used_.insert(name).second) return name;
   }
 }
