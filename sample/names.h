@@ -15,11 +15,12 @@ class NameMaker {
  public:
   NameMaker();
 
-  /// A new horse name of 2 to 9 katakana (4 to 18 bytes), never given out
-  /// before by this maker.
+  /// A horse name of two or three katakana words, at most 9 characters (18
+  /// bytes); one given out before is drawn again a few times, then allowed.
   std::string horseName(Random& random);
 
-  /// A new jockey name such as "武田　一郎" (10 bytes).
+  /// A new jockey name field: the full name such as "武田　一郎" padded to 16
+  /// bytes, then the given name again ("一郎").
   std::string jockeyName(Random& random);
 
   /// The name of a special race: a seasonal word and a suffix
