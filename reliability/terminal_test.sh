@@ -5,24 +5,9 @@
 # is large enough; it then still takes a choice. Also: a standard output
 # that is not a terminal is refused with a message and a non-zero exit.
 set -euo pipefail
-tavirune=$1
-drive=$(mktemp -d)
-session=tavi-reliability-$$
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
-mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
-: >"$drive/TAVI/KTIME.DAT"
-: >"$drive/TAVI/BABA.DAT"
-
-fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
-screen() { tmux capture-pane -p -t "$session"; }
-wait_for() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-  fail "did not see: $1"
-}
-wait_gone() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
-  fail "still see: $1"
-}
+TAVI_TMUX_PREFIX=reliability
+# shellcheck source=../shell/testing/tmux_harness.sh
+source "$(dirname "$0")/../shell/testing/tmux_harness.sh"
 resize() { tmux resize-window -t "$session" -x "$1" -y "$2"; }
 
 tmux new-session -d -s "$session" -x 80 -y 25 \

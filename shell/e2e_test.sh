@@ -3,20 +3,9 @@
 # menu choice 6, then 999 and 10, and checks what the terminal shows. Also
 # checks that a standard input that is not a terminal is refused.
 set -euo pipefail
-tavirune=$1
-drive=$(mktemp -d)
-session=tavi-e2e-$$
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
-mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
-: >"$drive/TAVI/KTIME.DAT"
-: >"$drive/TAVI/BABA.DAT"
-
-fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
-screen() { tmux capture-pane -p -t "$session"; }
-wait_for() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-  fail "did not see: $1"
-}
+TAVI_TMUX_PREFIX=e2e
+# shellcheck source=testing/tmux_harness.sh
+source "$(dirname "$0")/testing/tmux_harness.sh"
 
 # The C locale names no encoding: the program must still write UTF-8.
 tmux new-session -d -s "$session" -x 80 -y 25 \

@@ -1,0 +1,24 @@
+# Sourced by the terminal tests: runs the real program in a tmux pseudo-
+# terminal on an empty installed drive, and reads what the terminal shows.
+# Sets: tavirune (the program, $1 of the test), drive, session.
+# REQUIRES: set -euo pipefail in the test; $1 is the program.
+tavirune=$1
+drive=$(mktemp -d)
+session=tavi-${TAVI_TMUX_PREFIX:-test}-$$
+trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
+mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
+: >"$drive/TAVI/KTIME.DAT"
+: >"$drive/TAVI/BABA.DAT"
+
+fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
+screen() { tmux capture-pane -p -t "$session"; }
+# Waits up to 5 seconds for a text to appear on the terminal.
+wait_for() {
+  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "did not see: $1"
+}
+# Waits up to 5 seconds for a text to leave the terminal.
+wait_gone() {
+  for _ in $(seq 1 50); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
+  fail "still see: $1"
+}
