@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -98,17 +99,25 @@ Text FileTable::readBytes(int number, std::size_t n) {
   return bytes;
 }
 
-Text FileTable::readLine(int number) {
+Text FileTable::readLine(int number) { return Text(readLineView(number)); }
+
+std::string_view FileTable::readLineView(int number) {
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
   if (f.position >= f.data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
   // A line ends at CR (a LF after it belongs to the end) or at a bare LF, so
   // a table saved by an editor with LF line ends reads the same.
-  // (find_first_of would search the two-byte set once per byte of the line.)
   const char* bytes = f.data.data();
-  std::size_t end = f.position;
-  while (end < f.data.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-  Text line(bytes + f.position, end - f.position);
+  const char* from = bytes + f.position;
+  std::size_t left = f.data.size() - f.position;
+  const void* lf = std::memchr(from, '\n', left);
+  std::size_t upToLf =
+      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : left;
+  const void* cr = std::memchr(from, '\r', upToLf);
+  std::size_t length =
+      cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : upToLf;
+  std::size_t end = f.position + length;
+  std::string_view line(from, length);
   f.position = end;
   if (f.position < f.data.size() && f.data[f.position] == '\r') ++f.position;
   if (f.position < f.data.size() && f.data[f.position] == '\n') ++f.position;

@@ -40,6 +40,9 @@ class FileTable {
   /// Bytes up to the next CR; the CR and a LF after it are consumed. A last
   /// line without terminator is returned entire. 62 at the end of the file.
   Text readLine(int number);
+  /// As readLine, without a copy: the view stays valid until the file is
+  /// closed.
+  std::string_view readLineView(int number);
   /// True when no byte remains or the next byte is Ctrl-Z.
   bool atEnd(int number) const;
 

@@ -104,7 +104,7 @@ void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath
                    const std::vector<std::string>* keys, LastLineIndex& index) {
   if (keys != nullptr) index.restrictTo(*keys);
   files.openForReading(fileNumber, systemPath);
-  while (!files.atEnd(fileNumber)) index.add(files.readLine(fileNumber));
+  while (!files.atEnd(fileNumber)) index.add(files.readLineView(fileNumber));
   files.close(fileNumber);
 }
 
