@@ -6,15 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "common/clock.h"
-#include "common/command_interpreter.h"
-#include "common/console.h"
 #include "common/drive.h"
-#include "common/file_system.h"
-#include "common/file_table.h"
 #include "common/run_error.h"
-#include "common/screen.h"
-#include "common/terminal.h"
+#include "common/terminal_system.h"
 #include "shell/batch.h"
 #include "shell/main_menu.h"
 
@@ -22,10 +16,8 @@ namespace tavi {
 
 int runInteractive(const char* driveRoot) {
   std::string root = driveRoot != nullptr ? driveRoot : defaultDriveRoot();
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr,
-                 "tavirune: 端末から起動してください (標準入力・出力が端末ではありません)。\n"
-                 "tavirune: batch jobs: tavirune --help\n");
+  if (!requireTerminal("tavirune")) {
+    std::fprintf(stderr, "tavirune: batch jobs: tavirune --help\n");
     return 2;
   }
   struct stat st;
@@ -33,24 +25,14 @@ int runInteractive(const char* driveRoot) {
     std::fprintf(stderr, "tavirune: ドライブのディレクトリがありません: %s\n", root.c_str());
     return 2;
   }
-  RealFileSystem fs;
-  Drive drive(fs, root);
-  FileTable files(drive);
-  Screen screen;
-  TerminalDisplay display;
-  TerminalKeyboard keyboard(display);
-  Console console(screen, keyboard, display);
-  ShellCommands shell(display);
-  CommandInterpreter commands(drive, console, shell);
-  SystemClock clock;
-  Runtime rt{drive, files, console, commands, clock};
+  TerminalSystem system(root);
   try {
-    mainMenu(rt);
+    mainMenu(system.runtime());
   } catch (const KeyboardClosed&) {
-    files.closeAllQuietly();
+    system.files().closeAllQuietly();
     return 1;
   }
-  files.closeAllQuietly();
+  system.files().closeAllQuietly();
   return 0;
 }
 
