@@ -23,7 +23,7 @@ Meeting codes (year, month, day, course digit): $codes
 
 In TAVIRUNE type:
   1 and a meeting code      the day's prediction sheet  \\TAVI\\DATA\\H<code>.DAT
-  2 and an editor (less)    read the sheets
+  2 and an editor          read the sheets (Shift-JIS: vim --cmd "set fencs=cp932")
   3 and H<code>             the betting file            \\TAVI\\DATA\\K<code>.DAT
   4 and the meeting code    the day's results become a line of \\TAVI\\BABA.DAT
   10                        end
