@@ -1,8 +1,9 @@
 # Sourced by the terminal tests: runs the real program in a tmux pseudo-
 # terminal on an empty installed drive, and reads what the terminal shows.
-# Sets: tavirune (the program, $1 of the test), drive, session.
-# REQUIRES: set -euo pipefail in the test; $1 is the program.
-tavirune=$1
+# Sets: tavirune (the program, the first argument given to `source`, else
+# $1 of the test), drive, session.
+# REQUIRES: set -euo pipefail in the test.
+tavirune=$(realpath "$1")
 drive=$(mktemp -d)
 session=tavi-${TAVI_TMUX_PREFIX:-test}-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
