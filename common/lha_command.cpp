@@ -266,6 +266,12 @@ class Extraction {
       refuse(sj("ファイル名が正しくないので飛ばします - "), stored);
       return;
     }
+    // Names beginning ".~" are those of the temporary files that members
+    // are written to before they take their own name.
+    if (name.rfind(".~", 0) == 0) {
+      refuse(sj("一時ファイルの名前なので飛ばします - "), stored);
+      return;
+    }
     char methodName[6] = {};
     method.copy(methodName, 5);
     if (lha_decoder_for_name(methodName) == nullptr) {

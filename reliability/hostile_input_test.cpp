@@ -144,6 +144,8 @@ TEST(HostileInput, ArchiveMembersLandInTheWorkDirectoryOrNowhere) {
       {"symlink", {"LINK.DAT|../../OUT.DAT", "", "-lhd-"}, {}},
       {"symlink to absolute", {"LINK.DAT|/etc/passwd", "", "-lhd-"}, {}},
       {"unknown method", {"A.DAT", "a", "-zz9-"}, {}},
+      {"name of a temporary file", {".~", "a"}, {}},
+      {"name of another's temporary file", {".~A.DAT.lha", "a"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
