@@ -106,11 +106,32 @@ std::string withoutBlanks(std::string_view text) {
 
 }  // namespace
 
-Text numberText(real value) { return (value < 0 ? "-" : " ") + digitsOf(value); }
+Text numberText(real value) {
+  // Whole numbers of up to seven digits, the most common by far, are their
+  // digits as they stand.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value))
+    return (value < 0 ? "-" : " ") + std::to_string(static_cast<long>(std::fabs(value)));
+  return (value < 0 ? "-" : " ") + digitsOf(value);
+}
 
 Text displayForm(real value) { return numberText(value) + " "; }
 
 real textValue(std::string_view text) {
+  // The common field first: leading blanks, an optional minus sign and at
+  // most seven digits, exactly representable; anything else is parsed below.
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  if (i < text.size() && text.size() - i <= 7) {
+    long digits = 0;
+    std::size_t j = i;
+    for (; j < text.size() && isDigit(text[j]); ++j) digits = digits * 10 + (text[j] - '0');
+    if (j == text.size()) {
+      real whole = static_cast<real>(digits);
+      return negative ? -whole : whole;
+    }
+  }
   double value = 0;
   std::size_t consumed = 0;
   parseNumber(withoutBlanks(text), &value, &consumed);

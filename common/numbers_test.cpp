@@ -55,6 +55,13 @@ TEST(TextValue, ReadsUpToTheFirstByteThatCannotContinue) {
       {"\t-\n3", -3},
       {"-", 0},
       {"1e99", 3.4028235e38f},
+      {"-000", 0},
+      {" -12", -12},
+      {"- 12", -12},
+      {"5 ", 5},
+      {"9999999", 9999999},
+      {"99999999", 1e8f},
+      {"\x81\x40", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(textValue(c.text), c.value) << '"' << c.text << '"';
 }

@@ -1,7 +1,6 @@
 #include "speedindex/compute_speed_indices.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -39,14 +38,6 @@ bool passesRunnerFilter(std::string_view record) {
   return raceType < "18" && classCode != "A1" && classCode != "B1" && classCode != "B2";
 }
 
-// displayForm of a count: a blank sign position, the digits, a blank.
-// REQUIRES: 0 <= count < 10^7 (below that, displayForm shows every digit).
-Text countText(int count) {
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, " %d ", count);
-  return Text(digits, static_cast<std::size_t>(n));
-}
-
 // The progress screen; `ofTotal` is the runner total's part of it.
 void showProgress(Console& console, const Text& ofTotal, int counter) {
   static const Text heading = sj("スピード指数を計算しています。");
@@ -56,14 +47,14 @@ void showProgress(Console& console, const Text& ofTotal, int counter) {
   console.show(heading);
   console.moveCursor(10, 10);
   Text line = ofTotal;
-  line.append(counter < 10000000 ? countText(counter) : displayForm(static_cast<real>(counter)));
+  line.append(displayForm(static_cast<real>(counter)));
   line.append(computing);
   console.show(line);
 }
 
 Text totalText(int total) {
   static const Text ofTotal = sj(" 頭中 ");
-  return (total < 10000000 ? countText(total) : displayForm(static_cast<real>(total))) + ofTotal;
+  return displayForm(static_cast<real>(total)) + ofTotal;
 }
 
 // The keys by which past race k (1 to 3) of a runner is looked up.

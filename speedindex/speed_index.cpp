@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/sjis.h"
-#include "speedindex/field_value.h"
 
 namespace tavi {
 
@@ -53,7 +52,7 @@ real distanceFactor(std::string_view pastDistance) {
 
 real weightCorrection(std::string_view pastWeight, std::string_view newerWeight) {
   double difference =
-      static_cast<double>(fieldValue(pastWeight)) - static_cast<double>(fieldValue(newerWeight));
+      static_cast<double>(textValue(pastWeight)) - static_cast<double>(textValue(newerWeight));
   return static_cast<real>(difference * 0.2);
 }
 

@@ -1,12 +1,10 @@
 #include "speedindex/standard_time_table.h"
 
-#include "speedindex/field_value.h"
-
 namespace tavi {
 
 real timeTextTenths(std::string_view timeText) {
-  double minutes = fieldValue(timeText.substr(0, 1));
-  double tenths = fieldValue(timeText.size() > 1 ? timeText.substr(1, 3) : std::string_view());
+  double minutes = textValue(timeText.substr(0, 1));
+  double tenths = textValue(timeText.size() > 1 ? timeText.substr(1, 3) : std::string_view());
   return static_cast<real>(minutes * 600 + tenths);
 }
 

@@ -1,7 +1,5 @@
 #include "speedindex/track_variant_table.h"
 
-#include "speedindex/field_value.h"
-
 namespace tavi {
 
 Text trackVariantKey(std::string_view courseCode, std::string_view year,
@@ -41,7 +39,7 @@ TrackVariant TrackVariantTable::lookup(std::string_view key, std::string_view su
   constexpr std::size_t kKeyWidth = trackVariantLine::kKey.width;
   Field variant =
       surfaceLetter == "S" ? trackVariantLine::kTurfVariant : trackVariantLine::kDirtVariant;
-  return {true, fieldValue(Field{variant.offset - kKeyWidth, variant.width}.in(*columns))};
+  return {true, textValue(Field{variant.offset - kKeyWidth, variant.width}.in(*columns))};
 }
 
 }  // namespace tavi
