@@ -18,18 +18,15 @@ Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,
 
 StandardTimeTable StandardTimeTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
-  return loadFor(files, nullptr, fileNumber, systemPath);
+  StandardTimeTable table;
+  readTableFile(files, fileNumber, systemPath, nullptr, table.lines_);
+  return table;
 }
 
 StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector<Text>& keys,
                                              int fileNumber, std::string_view systemPath) {
-  return loadFor(files, &keys, fileNumber, systemPath);
-}
-
-StandardTimeTable StandardTimeTable::loadFor(FileTable& files, const std::vector<Text>* keys,
-                                             int fileNumber, std::string_view systemPath) {
   StandardTimeTable table;
-  readTableFile(files, fileNumber, systemPath, keys, table.lines_);
+  readTableFile(files, fileNumber, systemPath, &keys, table.lines_);
   return table;
 }
 

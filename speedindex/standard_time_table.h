@@ -64,9 +64,6 @@ class StandardTimeTable {
   std::size_t keyCount() const { return lines_.size(); }
 
  private:
-  static StandardTimeTable loadFor(FileTable& files, const std::vector<Text>* keys, int fileNumber,
-                                   std::string_view systemPath);
-
   LastLineIndex lines_;  // key -> time text
 };
 

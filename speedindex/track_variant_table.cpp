@@ -12,18 +12,15 @@ Text trackVariantKey(std::string_view courseCode, std::string_view year,
 
 TrackVariantTable TrackVariantTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
-  return loadFor(files, nullptr, fileNumber, systemPath);
+  TrackVariantTable table;
+  readTableFile(files, fileNumber, systemPath, nullptr, table.lines_);
+  return table;
 }
 
 TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>& keys,
                                              int fileNumber, std::string_view systemPath) {
-  return loadFor(files, &keys, fileNumber, systemPath);
-}
-
-TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>* keys,
-                                             int fileNumber, std::string_view systemPath) {
   TrackVariantTable table;
-  readTableFile(files, fileNumber, systemPath, keys, table.lines_);
+  readTableFile(files, fileNumber, systemPath, &keys, table.lines_);
   return table;
 }
 

@@ -70,9 +70,6 @@ class TrackVariantTable {
   std::size_t keyCount() const { return lines_.size(); }
 
  private:
-  static TrackVariantTable loadFor(FileTable& files, const std::vector<Text>* keys, int fileNumber,
-                                   std::string_view systemPath);
-
   LastLineIndex lines_;  // key -> turf and dirt variant texts
 };
 
