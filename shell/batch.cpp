@@ -1,7 +1,5 @@
 #include "shell/batch.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,11 +236,7 @@ int runBatch(int argc, char** argv) {
   }
   bool needsDrive = false;
   for (const auto& call : calls) needsDrive = needsDrive || call[0] != "index";
-  struct stat st;
-  if (needsDrive && (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-    std::fprintf(stderr, "tavirune: ドライブのディレクトリがありません: %s\n", root.c_str());
-    return 2;
-  }
+  if (needsDrive && !isDriveDirectory(root)) return 2;
   RealFileSystem fs;
   Drive drive(fs, root);
   for (const auto& call : calls) {

@@ -14,17 +14,20 @@
 
 namespace tavi {
 
+bool isDriveDirectory(const std::string& root) {
+  struct stat st;
+  if (::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  std::fprintf(stderr, "tavirune: ドライブのディレクトリがありません: %s\n", root.c_str());
+  return false;
+}
+
 int runInteractive(const char* driveRoot) {
   std::string root = driveRoot != nullptr ? driveRoot : defaultDriveRoot();
   if (!requireTerminal("tavirune")) {
     std::fprintf(stderr, "tavirune: batch jobs: tavirune --help\n");
     return 2;
   }
-  struct stat st;
-  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "tavirune: ドライブのディレクトリがありません: %s\n", root.c_str());
-    return 2;
-  }
+  if (!isDriveDirectory(root)) return 2;
   TerminalSystem system(root);
   try {
     mainMenu(system.runtime());
