@@ -193,7 +193,8 @@ void FileTable::commit(OpenFile& f) {
       }
     }
   }
-  commits_.push_back(Commit{f.hostPath, f.mode, f.data});
+  commits_.push_back(
+      Commit{f.hostPath, f.mode, f.mode == Mode::kAppend ? std::move(f.data) : std::string()});
 }
 
 void FileTable::close(int number) {

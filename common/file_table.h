@@ -62,12 +62,12 @@ class FileTable {
   /// wildcards. 53 when nothing matches.
   void deleteFiles(std::string_view systemPattern);
 
-  /// Host paths of the files committed by this table, in order, each with the
-  /// bytes that were written (batch mode reports them).
+  /// Host paths of the files committed by this table, in order; an appending
+  /// commit also keeps the bytes it added (batch mode reports them).
   struct Commit {
     std::string hostPath;
     Mode mode;
-    std::string bytes;
+    std::string bytes;  // empty for a file replaced whole
   };
   const std::vector<Commit>& commits() const { return commits_; }
 
