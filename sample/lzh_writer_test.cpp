@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,9 +154,11 @@ TEST(LzhArchive, PassesTheLhaTestCommand) {
     const std::string command = "lha t '" + path + "' >'" + (dir / "out.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream out(dir / "out.txt");
-    const std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    // lhasa lists the names of an MS-DOS archive in lower case.
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(text.find("JRA#UMAJ.DAT"), std::string::npos) << text;
-    EXPECT_EQ(text.find("CRC error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CRC ERROR"), std::string::npos) << text;
   }
   std::filesystem::remove_all(dir);
 }
