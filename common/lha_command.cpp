@@ -240,89 +240,103 @@ bool decode(LHAReader* reader, const LHAFileHeader& header, const std::string& a
   return data->size() == header.length;
 }
 
-class Extraction {
- public:
-  Extraction(const Drive& drive, Console& console, std::string hostDirectory)
-      : fs_(drive.fileSystem()), console_(console), directory_(std::move(hostDirectory)) {}
-
-  // Handles the member whose header the reader has just returned;
-  // `dataStart` is where its compressed data begins in `archive`.
-  void member(LHAReader* reader, const LHAFileHeader& header, const std::string& archive,
-              std::size_t dataStart) {
-    const StoredName storedAs = storedName(header);
-    const std::string stored = storedAs.full();
-    std::string method(header.compress_method, ::strnlen(header.compress_method, 5));
-
-    if (method == LHA_COMPRESS_TYPE_DIR) {
-      std::string shown = header.path != nullptr ? header.path : stored;
-      if (header.symlink_target != nullptr)
-        refuse(sj("シンボリックリンクは展開しません - "), shown);
-      else
-        refuse(sj("ディレクトリは展開しません - "), shown);
-      return;
-    }
-    const std::string& name = storedAs.file;
-    if (!isPlainFileName(name)) {
-      refuse(sj("ファイル名が正しくないので飛ばします - "), stored);
-      return;
-    }
-    // Names beginning ".~" are those of the temporary files that members
-    // are written to before they take their own name.
-    if (name.rfind(".~", 0) == 0) {
-      refuse(sj("一時ファイルの名前なので飛ばします - "), stored);
-      return;
-    }
-    char methodName[6] = {};
-    method.copy(methodName, 5);
-    if (lha_decoder_for_name(methodName) == nullptr) {
-      refuse(sj("展開できない圧縮形式です (") + printable(method) + sj(") - "), stored);
-      return;
-    }
-    if (header.compressed_length > archive.size() - dataStart) {
-      refuse(sj("データが途中で切れています - "), stored);
-      return;
-    }
-    if (header.length > kMaxMemberLength) {
-      refuse(sj("ファイルが大きすぎます - "), stored);
-      return;
-    }
-
-    std::string data;
-    uint16_t crc = 0;
-    if (!decode(reader, header, archive, dataStart, &data, &crc)) {
-      refuse(sj("データが壊れています - "), stored);
-      return;
-    }
-    if (crc != header.crc) {
-      refuse(sj("CRC エラーです - "), stored);
-      return;
-    }
-
-    std::string target = directory_ + "/" + entryNamed(fs_, directory_, name);
-    std::string temp = directory_ + "/.~" + name + ".lha";
-    fs_.removeFile(temp);
-    if (fs_.writeNewFile(temp, data, false, /*sync=*/false) != 0 ||
-        fs_.renameFile(temp, target) != 0) {
-      fs_.removeFile(temp);
-      refuse(sj("書き込めません - "), stored);
-      return;
-    }
-    console_.show(sj("展開しました - ") + printable(name));
-    ++summary.extracted;
-  }
-
-  LhaSummary summary;
-
- private:
-  void refuse(const Text& why, std::string_view stored) {
-    console_.show(why + printable(stored) + sj("  (展開しません)"));
-    ++summary.failed;
-  }
-
-  FileSystem& fs_;
-  Console& console_;
-  std::string directory_;
+// What one member of an archive came to: its bytes under its file name (the
+// last component of the stored name), or why it was refused and the name
+// that is shown with the refusal.
+struct MemberOutcome {
+  bool decoded = false;
+  std::string name;
+  std::string data;
+  Text refusal;
+  std::string shown;
 };
+
+// Decodes the member whose header the reader has just returned, under the
+// rules every reader of an archive shares: stored directories, symbolic
+// links, names that are not one plain file name and the names of our own
+// temporary files are refused, and so are unknown methods, data cut short,
+// members beyond kMaxMemberLength and members whose length or CRC do not
+// check out. `dataStart` is where the compressed data begins in `archive`.
+MemberOutcome decodeMember(LHAReader* reader, const LHAFileHeader& header,
+                           const std::string& archive, std::size_t dataStart) {
+  MemberOutcome outcome;
+  const StoredName storedAs = storedName(header);
+  outcome.shown = storedAs.full();
+  auto refuse = [&](Text why) {
+    outcome.refusal = std::move(why);
+    return std::move(outcome);
+  };
+  std::string method(header.compress_method, ::strnlen(header.compress_method, 5));
+
+  if (method == LHA_COMPRESS_TYPE_DIR) {
+    if (header.path != nullptr) outcome.shown = header.path;
+    if (header.symlink_target != nullptr) return refuse(sj("シンボリックリンクは展開しません - "));
+    return refuse(sj("ディレクトリは展開しません - "));
+  }
+  const std::string& name = storedAs.file;
+  if (!isPlainFileName(name)) return refuse(sj("ファイル名が正しくないので飛ばします - "));
+  // Names beginning ".~" are those of the temporary files that members
+  // are written to before they take their own name.
+  if (name.rfind(".~", 0) == 0) return refuse(sj("一時ファイルの名前なので飛ばします - "));
+  char methodName[6] = {};
+  method.copy(methodName, 5);
+  if (lha_decoder_for_name(methodName) == nullptr)
+    return refuse(sj("展開できない圧縮形式です (") + printable(method) + sj(") - "));
+  if (header.compressed_length > archive.size() - dataStart)
+    return refuse(sj("データが途中で切れています - "));
+  if (header.length > kMaxMemberLength) return refuse(sj("ファイルが大きすぎます - "));
+
+  uint16_t crc = 0;
+  if (!decode(reader, header, archive, dataStart, &outcome.data, &crc))
+    return refuse(sj("データが壊れています - "));
+  if (crc != header.crc) return refuse(sj("CRC エラーです - "));
+  outcome.decoded = true;
+  outcome.name = name;
+  return outcome;
+}
+
+enum class ArchiveLoad { kLoaded, kNotFound, kUnreadable };
+
+// Reads the archive at the system path `archive` whole into `*data`.
+ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::string* data) {
+  std::optional<std::string> host = drive.hostPath(archive);
+  int err = host ? drive.fileSystem().readFile(*host, data) : ENOENT;
+  if (err == ENOENT || err == EISDIR || err == ENOTDIR) return ArchiveLoad::kNotFound;
+  return err == 0 ? ArchiveLoad::kLoaded : ArchiveLoad::kUnreadable;
+}
+
+// How the walk through an archive's headers ended.
+struct ArchiveWalk {
+  bool opened = false;    // liblhasa took the data
+  int members = 0;        // headers read, fake ones aside
+  bool cleanEnd = false;  // the last header was followed by the end mark or the end
+  bool isArchive() const { return opened && (members > 0 || cleanEnd); }
+};
+
+// Hands every member of the archive in `data` to `each` as decodeMember
+// finds it, in the archive's order.
+template <typename Each>
+ArchiveWalk walkArchive(const std::string& data, Each&& each) {
+  ArchiveWalk walk;
+  MemoryStream memory{&data};
+  ArchiveReader reader(&memory);
+  if (reader.get() == nullptr) return walk;
+  walk.opened = true;
+  std::size_t nextHeader = 0;  // where the reader should find the next header
+  for (;;) {
+    const LHAFileHeader* header = lha_reader_next_file(reader.get());
+    if (header == nullptr) break;
+    if (lha_reader_current_is_fake(reader.get())) continue;
+    ++walk.members;
+    std::size_t dataStart = memory.position;
+    nextHeader = dataStart + header->compressed_length;
+    each(decodeMember(reader.get(), *header, data, dataStart));
+  }
+  // The archive ends at its end mark (a zero byte) or at the end of the file;
+  // anything else is a header that could not be read.
+  walk.cleanEnd = nextHeader >= data.size() || data[nextHeader] == '\0';
+  return walk;
+}
 
 }  // namespace
 
@@ -334,15 +348,15 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
                              std::string_view directory) {
   FileSystem& fs = drive.fileSystem();
   std::string data;
-  std::optional<std::string> archiveHost = drive.hostPath(archive);
-  int err = archiveHost ? fs.readFile(*archiveHost, &data) : ENOENT;
-  if (err == ENOENT || err == EISDIR || err == ENOTDIR) {
-    console.show(lhaArchiveNotFoundMessage(archive));
-    return {};
-  }
-  if (err != 0) {
-    console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
-    return {};
+  switch (loadArchive(drive, archive, &data)) {
+    case ArchiveLoad::kNotFound:
+      console.show(lhaArchiveNotFoundMessage(archive));
+      return {};
+    case ArchiveLoad::kUnreadable:
+      console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
+      return {};
+    case ArchiveLoad::kLoaded:
+      break;
   }
   std::optional<std::string> directoryHost = drive.hostPath(directory);
   if (!directoryHost || !fs.stat(*directoryHost).isDirectory) {
@@ -350,39 +364,67 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
     return {};
   }
 
-  MemoryStream memory{&data};
-  ArchiveReader reader(&memory);
-  if (reader.get() == nullptr) {
+  LhaSummary summary;
+  auto refuse = [&](const Text& why, std::string_view shown) {
+    console.show(why + printable(shown) + sj("  (展開しません)"));
+    ++summary.failed;
+  };
+  // A member is written to a temporary file and renamed into place, so a
+  // failed write never replaces an earlier file.
+  ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
+    if (!member.decoded) return refuse(member.refusal, member.shown);
+    const std::string& name = member.name;
+    std::string target = *directoryHost + "/" + entryNamed(fs, *directoryHost, name);
+    std::string temp = *directoryHost + "/.~" + name + ".lha";
+    fs.removeFile(temp);
+    if (fs.writeNewFile(temp, member.data, false, /*sync=*/false) != 0 ||
+        fs.renameFile(temp, target) != 0) {
+      fs.removeFile(temp);
+      return refuse(sj("書き込めません - "), member.shown);
+    }
+    console.show(sj("展開しました - ") + printable(name));
+    ++summary.extracted;
+  });
+  if (!walk.opened) {
     console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
     return {};
   }
-  Extraction extraction(drive, console, *directoryHost);
-  int members = 0;
-  std::size_t nextHeader = 0;  // where the reader should find the next header
-  for (;;) {
-    const LHAFileHeader* header = lha_reader_next_file(reader.get());
-    if (header == nullptr) break;
-    if (lha_reader_current_is_fake(reader.get())) continue;
-    ++members;
-    std::size_t dataStart = memory.position;
-    nextHeader = dataStart + header->compressed_length;
-    extraction.member(reader.get(), *header, data, dataStart);
-  }
-  // The archive ends at its end mark (a zero byte) or at the end of the file;
-  // anything else is a header that could not be read.
-  bool cleanEnd = nextHeader >= data.size() || data[nextHeader] == '\0';
-  if (members == 0 && !cleanEnd) {
+  if (!walk.isArchive()) {
     console.show(sj("LHA: LHA の書庫ではありません - ") + printable(archive));
     return {};
   }
-  if (!cleanEnd) {
+  if (!walk.cleanEnd) {
     console.show(sj("LHA: 書庫が壊れています - ") + printable(archive));
-    ++extraction.summary.failed;
+    ++summary.failed;
   }
-  extraction.summary.archiveRead = true;
-  console.show(sj("        ") + std::to_string(extraction.summary.extracted) +
+  summary.archiveRead = true;
+  console.show(sj("        ") + std::to_string(summary.extracted) +
                sj(" 個のファイルを展開しました。"));
-  return extraction.summary;
+  return summary;
+}
+
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive) {
+  LhaArchiveData result;
+  std::string data;
+  ArchiveLoad load = loadArchive(drive, archive, &data);
+  if (load == ArchiveLoad::kNotFound) return result;
+  result.found = true;
+  if (load == ArchiveLoad::kUnreadable) return result;
+  ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
+    if (!member.decoded) {
+      ++result.failed;
+      return;
+    }
+    result.members.push_back({std::move(member.name), std::move(member.data)});
+  });
+  if (!walk.isArchive()) {
+    result.failed = 0;
+    result.members.clear();
+    return result;
+  }
+  if (!walk.cleanEnd) ++result.failed;
+  result.readable = true;
+  return result;
 }
 
 void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {

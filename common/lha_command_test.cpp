@@ -220,5 +220,66 @@ TEST(LhaCommandFaultTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_THAT(sys.screen.textUtf8(), HasSubstr("2 個のファイルを展開しました。"));
 }
 
+// The names and bytes of the members read into memory.
+std::vector<std::pair<std::string, std::string>> membersOf(const LhaArchiveData& archive) {
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const LhaMemberData& m : archive.members) members.emplace_back(m.name, m.data);
+  return members;
+}
+
+TEST(LhaReadArchiveTest, DecodesTheMembersExtractionWouldWrite) {
+  using Members = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* fixture;
+    bool readable;
+    int failed;
+    Members members;
+  };
+  const Case cases[] = {
+      {"lh7_h2.lzh",
+       true,
+       0,
+       {{"JRA#UMAJ.DAT", kHorses}, {"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
+      {"lh0_h1.lzh",
+       true,
+       0,
+       {{"JRA#UMAJ.DAT", kHorses}, {"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
+      {"bad_crc.lzh", true, 1, {{"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
+      {"bad_method.lzh", true, 1, {{"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
+      {"truncated.lzh", true, 1, {{"JRA#UMAJ.DAT", kHorses}}},
+      {"truncated_header.lzh", true, 1, {{"JRA#UMAJ.DAT", kHorses}}},
+      {"with_dir.lzh", true, 1, {{"XX", "XX"}, {"INNER.DAT", kInner}}},
+      {"dotdot.lzh", true, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TestSystem sys;
+    sys.writeFile("\\JRA-VAN\\DAY.LZH",
+                  readHostFile(sourcePath(std::string("import/testdata/") + c.fixture)));
+    LhaArchiveData archive = readLhaArchive(sys.drive, "\\JRA-VAN\\day.lzh");
+    EXPECT_TRUE(archive.found);
+    EXPECT_EQ(archive.readable, c.readable);
+    EXPECT_EQ(archive.failed, c.failed);
+    EXPECT_EQ(membersOf(archive), c.members);
+    EXPECT_TRUE(namesIn(sys.hostPath("\\TAVI\\WORK")).empty());
+    EXPECT_EQ(sys.screen.textUtf8(), TestSystem().screen.textUtf8());
+  }
+}
+
+TEST(LhaReadArchiveTest, MissingAndForeignArchives) {
+  TestSystem sys;
+  LhaArchiveData missing = readLhaArchive(sys.drive, "\\JRA-VAN\\NONE.LZH");
+  EXPECT_FALSE(missing.found);
+  EXPECT_FALSE(missing.readable);
+  EXPECT_FALSE(readLhaArchive(sys.drive, "\\JRA-VAN").found);  // a directory
+
+  sys.writeFile("\\JRA-VAN\\JUNK.LZH", "this is no archive at all\r\n");
+  LhaArchiveData junk = readLhaArchive(sys.drive, "\\JRA-VAN\\JUNK.LZH");
+  EXPECT_TRUE(junk.found);
+  EXPECT_FALSE(junk.readable);
+  EXPECT_TRUE(junk.members.empty());
+  EXPECT_EQ(junk.failed, 0);
+}
+
 }  // namespace
 }  // namespace tavi

@@ -1,14 +1,17 @@
-// In-process extraction of LHA archives, as the built-in LHA command does it
-// ("LHA E archive directory"). Every member becomes a file of the target
-// directory under the last component of its stored name; stored directories,
-// symbolic links and members with unusable names are skipped. A member is
-// written to a temporary file and renamed into place only when its length
-// and CRC check out, so a damaged member never replaces an earlier file.
-// Everything goes through the drive's FileSystem, so fault injection applies.
-// Progress and every failure are shown on the console; nothing is thrown.
+// In-process reading of LHA archives: extraction as the built-in LHA command
+// does it ("LHA E archive directory"), and the whole archive decoded into
+// memory, under the same rules. A member is known by the last component of
+// its stored name; stored directories, symbolic links and members with
+// unusable names are skipped. On extraction a member is written to a
+// temporary file and renamed into place only when its length and CRC check
+// out, so a damaged member never replaces an earlier file. Everything goes
+// through the drive's FileSystem, so fault injection applies. Extraction
+// shows progress and every failure on the console; nothing is thrown.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 #include "common/drive.h"
@@ -28,6 +31,26 @@ struct LhaSummary {
 /// names are matched without case, so "jra#kisi.dat" replaces JRA#KISI.DAT.
 LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
                              std::string_view directory);
+
+/// One member decoded into memory: its file name (the last component of the
+/// stored name, as stored) and its bytes.
+struct LhaMemberData {
+  std::string name;
+  std::string data;
+};
+
+/// A whole archive decoded into memory.
+struct LhaArchiveData {
+  bool found = false;                  // the archive file exists
+  bool readable = false;               // it was read and is an LHA archive
+  int failed = 0;                      // members refused, plus one for a damaged header
+  std::vector<LhaMemberData> members;  // in the archive's order
+};
+
+/// Decodes every member of the archive at the system path `archive` into
+/// memory, keeping those that extraction would write (same name rules, size
+/// limit, length and CRC checks); nothing is written and nothing is shown.
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive);
 
 /// The line the LHA command shows for a missing archive (also used by
 /// callers that refuse an archive name before running the command).

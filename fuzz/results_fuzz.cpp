@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/harness.h"
-#include "import/convert_results.h"
+#include "results/convert_results.h"
 
 namespace {
 

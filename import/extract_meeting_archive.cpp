@@ -20,12 +20,16 @@ bool isSafeMeetingCode(std::string_view code) {
   return isPlainFileName(std::string(code) + std::string(kArchiveExtension));
 }
 
+std::string meetingArchivePath(std::string_view code) {
+  return std::string(kArchiveDirectory) + std::string(code) + std::string(kArchiveExtension);
+}
+
 void extractMeetingArchive(Runtime& rt) {
   rt.console.clearScreen();
   rt.console.moveCursor(10, 10);
   Text entry = rt.console.askText(sj("開催コード＝"), /*standalone=*/true);
   Text code = slice(entry, 1, kMeetingCodeBytes);
-  Text archive = std::string(kArchiveDirectory) + code + std::string(kArchiveExtension);
+  Text archive = meetingArchivePath(code);
   if (!isSafeMeetingCode(code)) {
     rt.console.show(lhaArchiveNotFoundMessage(archive));
     return;

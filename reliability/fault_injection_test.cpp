@@ -12,7 +12,7 @@
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
-#include "import/convert_results.h"
+#include "results/convert_results.h"
 #include "import/merge_jockey_data.h"
 #include "reliability/reliability_support.h"
 #include "sheet/write_prediction_sheet.h"

@@ -1,6 +1,6 @@
 // Byte layouts of the JRA-VAN files as the sample generator writes them.
 // Every field the system reads is the import's own (import/work_records.h,
-// import/result_record.h), under the name the generator gives it; only the
+// results/result_record.h), under the name the generator gives it; only the
 // stretches the import skips, which the generator fills so that the records
 // look like delivered data (noted "filler" below), are placed here. Every
 // record ends with CR LF: the race card and results records after their
@@ -11,8 +11,8 @@
 #include <cstddef>
 
 #include "common/record_field.h"
-#include "import/result_record.h"
 #include "import/work_records.h"
+#include "results/result_record.h"
 
 namespace tavi::sample {
 
@@ -120,9 +120,9 @@ constexpr std::size_t kLength = jvResultRunner::kLength;
 namespace resultLayout {
 constexpr Field kCourseCode = jvResult::kCourseCode;
 constexpr Field kYear = jvResult::kYear;
-constexpr Field kMeetingNumber{4, 1};  // filler
-constexpr Field kMeetingDay{5, 1};     // filler
-constexpr Field kRaceNumber{6, 2};     // filler
+constexpr Field kMeetingNumber = jvResult::kMeetingNumber;
+constexpr Field kMeetingDay = jvResult::kMeetingDay;
+constexpr Field kRaceNumber = jvResult::kRaceNumber;
 constexpr Field kDate = jvResult::kRaceDate;
 constexpr Field kRaceTypeCode = jvResult::kRaceTypeCode;
 constexpr Field kConditionCode = jvResult::kConditionCode;  // the condition that gives the class

@@ -1,6 +1,6 @@
 // Menu choice 4: turns a raced day's results into one track-variant line of
 // \TAVI\BABA.DAT. After the meeting-code dialogue and the archiver, it reads
-// \TAVI\WORK\JRA#SEI1.DAT (1323-byte ResultRecords, import/result_record.h),
+// \TAVI\WORK\JRA#SEI1.DAT (1323-byte ResultRecords, results/result_record.h),
 // compares the winner's time of every flat race with its standard time from
 // \TAVI\KTIME.DAT and appends the course, year and date of the last record
 // with the day's turf and dirt averages in tenths of a second, then deletes

@@ -1,4 +1,4 @@
-#include "import/convert_results.h"
+#include "results/convert_results.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "import/class_table.h"
 #include "import/extract_meeting_archive.h"
-#include "import/result_record.h"
+#include "results/result_record.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
 

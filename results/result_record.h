@@ -20,7 +20,10 @@ constexpr std::size_t kLength = 52;
 namespace jvResult {
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
-constexpr Field kRaceDate{8, 4};  // MMDD
+constexpr Field kMeetingNumber{4, 1};  // the meeting of the year at the course
+constexpr Field kMeetingDay{5, 1};     // the day of that meeting
+constexpr Field kRaceNumber{6, 2};     // the race of the day, "01" to "12"
+constexpr Field kRaceDate{8, 4};       // MMDD
 constexpr Field kRaceTypeCode{13, 2};
 constexpr Field kConditionCode{18, 3};
 constexpr Field kDistance{22, 4};

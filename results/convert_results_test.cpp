@@ -1,4 +1,4 @@
-#include "import/convert_results.h"
+#include "results/convert_results.h"
 
 #include <gtest/gtest.h>
 

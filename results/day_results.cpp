@@ -1,0 +1,32 @@
+#include "results/day_results.h"
+
+#include "common/lha_extract.h"
+#include "common/text.h"
+#include "import/extract_meeting_archive.h"
+#include "results/result_record.h"
+
+namespace tavi {
+
+namespace {
+constexpr std::string_view kResultsMember = "JRA#SEI1.DAT";
+}  // namespace
+
+DayResults readDayResults(const Drive& drive, std::string_view meetingCode) {
+  DayResults day;
+  if (!isSafeMeetingCode(meetingCode)) return day;
+  LhaArchiveData archive = readLhaArchive(drive, meetingArchivePath(meetingCode));
+  day.archiveFound = archive.found && archive.readable;
+  const LhaMemberData* results = nullptr;
+  for (const LhaMemberData& member : archive.members) {
+    if (equalsIgnoringAsciiCase(member.name, kResultsMember)) results = &member;
+  }
+  if (results == nullptr) return day;
+  day.hasResults = true;
+  std::string_view data = results->data;
+  for (; data.size() >= jvResult::kLength; data.remove_prefix(jvResult::kLength))
+    day.records.emplace_back(data.substr(0, jvResult::kLength));
+  day.cutShort = !data.empty();
+  return day;
+}
+
+}  // namespace tavi
