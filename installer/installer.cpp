@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/numbered_backup.h"
 #include "common/sjis.h"
 
 namespace tavi {
@@ -64,16 +65,43 @@ Text askConfirmation(Console& console, const Text& drive) {
 }
 
 // The tables on an installed drive are the user's: KTIME.DAT edited by hand,
-// BABA.DAT grown from years of results. Before the shipped table replaces one,
-// the installed one is kept beside it as .BAK (an older .BAK is replaced).
-void keepInstalledTable(Runtime& rt, const Environment& env, const Text& installed) {
+// BABA.DAT grown from years of results. Before the shipped table is copied
+// over one, a copy of the installed one is kept as a numbered backup (.BAK,
+// .BA1, ...) that never replaces an earlier backup. The backup stays only
+// when the copy replaced the table: a missing source or a failed copy leaves
+// the table as it was, and so does a copy of the same bytes, which then needs
+// no backup. A kept backup is told on the screen until a key is pressed.
+void copyTable(Runtime& rt, const Environment& env, const Text& drive, const Text& table,
+               const Text& command) {
+  static const Text kKept = sj(" に以前の表を残しました。");
+  static const Text kPressKey = sj("何かキーを押して下さい。");
+  std::optional<std::string> root = driveDirectory(drive, env);
+  if (!root) {
+    rt.commands.run(command);
+    return;
+  }
   FileSystem& fs = rt.drive.fileSystem();
-  std::optional<std::string> path = driveHostPath(installed, fs, env);
-  if (!path || !fs.stat(*path).exists || fs.stat(*path).isDirectory) return;
-  std::string backup = path->substr(0, path->size() - 4) + ".BAK";
-  if (fs.renameFile(*path, backup) == 0)
-    rt.console.show(installed.substr(0, installed.size() - 4) + ".BAK" +
-                    sj(" に以前の表を残しました。"));
+  const Drive target(fs, *root);
+  const std::string systemPath = "\\TAVI\\" + table;
+  std::optional<std::string> host = target.hostPath(systemPath);
+  std::string before;
+  if (!host || fs.stat(*host).isDirectory || fs.readFile(*host, &before) != 0) {
+    rt.commands.run(command);
+    return;
+  }
+  bool created = false;
+  const std::string backup =
+      keepNumberedBackup(target, systemPath, table.substr(0, table.size() - 4), &created);
+  rt.commands.run(command);
+  std::string after;
+  const bool replaced = fs.readFile(*host, &after) == 0 && after != before;
+  if (!replaced) {
+    if (created) fs.removeFile(*target.hostPath(backup));
+    return;
+  }
+  rt.console.show(drive + ":" + backup + kKept);
+  rt.console.show(kPressKey);
+  rt.console.readKey();
 }
 
 struct Step {
@@ -104,10 +132,12 @@ std::vector<Step> installationSteps(Runtime& rt, const Environment& env, const T
   for (const Copy& copy : kCopies) {
     const Text command = Text("COPY ") + copy.source + " " + drive + copy.target;
     const bool table = Text(copy.source).find(".DAT") != Text::npos;
-    const Text installed = drive + copy.target + "\\" + copy.source;
-    steps.push_back({sj(copy.message), [&rt, &env, command, table, installed] {
-                       if (table) keepInstalledTable(rt, env, installed);
-                       rt.commands.run(command);
+    const Text source = copy.source;
+    steps.push_back({sj(copy.message), [&rt, &env, drive, command, table, source] {
+                       if (table)
+                         copyTable(rt, env, drive, source, command);
+                       else
+                         rt.commands.run(command);
                      }});
   }
   return steps;

@@ -110,7 +110,8 @@ class InstallerTest : public ::testing::Test {
   std::vector<RecordingDisplay::Shot> trapScreens() const {
     std::vector<RecordingDisplay::Shot> found;
     for (const auto& shot : display.shots)
-      if (shot[12].find("何かキーを押して下さい") != std::string::npos) found.push_back(shot);
+      if (shot[12].find("処理を続行します。　何かキーを押して下さい") != std::string::npos)
+        found.push_back(shot);
     return found;
   }
 
@@ -242,7 +243,8 @@ TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) 
   source.write("KTIME.DAT", "05S 1600A41350\r\n");
   display.shots.clear();
 
-  EXPECT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+  // Five keys for the directories, one for the notice of the kept KTIME.DAT.
+  EXPECT_EQ(run("Y\rA\r1\rabcdef"), InstallEnd::kInstalled);
 
   EXPECT_TRUE(sys.keyboard.empty());
   EXPECT_EQ(display.beeps, 5);
@@ -261,19 +263,78 @@ TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) 
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), "05S 1600A41350\r\n");
 }
 
-TEST_F(InstallerTest, InstallingAgainKeepsTheUsersTablesAsBak) {
+TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
   SourceDirectory source;
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
-  std::string shippedKtime = sys.readFile("\\TAVI\\KTIME.DAT");
-  sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");      // years of results
-  sys.writeFile("\\TAVI\\KTIME.DAT", "05S 1600A41345 mine\r\n");  // edited by hand
+  const std::string shippedKtime = sys.readFile("\\TAVI\\KTIME.DAT");
+  const std::string kVariants = "0595050700020014\r\n";   // years of results
+  const std::string kEdited = "05S 1600A41345 mine\r\n";  // edited by hand
+  sys.writeFile("\\TAVI\\BABA.DAT", kVariants);
+  sys.writeFile("\\TAVI\\KTIME.DAT", kEdited);
 
-  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
-
-  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), "0595050700020014\r\n");
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), "05S 1600A41345 mine\r\n");
+  // Both tables replaced: each is kept, and the notice waits for a key.
+  display.shots.clear();
+  ASSERT_EQ(run("Y\rA\r1\rabcdeKB"), InstallEnd::kInstalled);
+  EXPECT_TRUE(sys.keyboard.empty());
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kEdited);
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), kVariants);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), shippedKtime);
+  std::vector<std::string> notices;
+  for (const auto& shot : display.shots)
+    for (int row = 9; row <= kScreenRows; ++row)
+      if (shot[row].find("以前の表を残しました") != std::string::npos &&
+          shot[row + 1] == "何かキーを押して下さい。")
+        notices.push_back(shot[8] + "|" + shot[row]);
+  EXPECT_THAT(notices, ElementsAre("         KTIME.DATをコピーします。|A:\\TAVI\\KTIME.BAK "
+                                   "に以前の表を残しました。",
+                                   "         BABA.DATをコピーします。|A:\\TAVI\\BABA.BAK "
+                                   "に以前の表を残しました。"));
+
+  // The shipped tables over themselves: nothing to keep, no notice.
+  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+  EXPECT_TRUE(sys.keyboard.empty());
+
+  // Grown again, then a reinstall: the earlier backup stays, the new one is
+  // numbered.
+  sys.writeFile("\\TAVI\\BABA.DAT", kVariants + "0595051300020014\r\n");
+  ASSERT_EQ(run("Y\rA\r1\rabcdeB"), InstallEnd::kInstalled);
+  EXPECT_TRUE(sys.keyboard.empty());
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), kVariants);
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BA1"), kVariants + "0595051300020014\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), "");
+
+  // A source directory without the tables: the installed ones stay where
+  // they are, and no backup is made.
+  sys.writeFile("\\TAVI\\BABA.DAT", kVariants);
+  sys.writeFile("\\TAVI\\KTIME.DAT", kEdited);
+  std::filesystem::remove("KTIME.DAT");
+  std::filesystem::remove("BABA.DAT");
+  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+  EXPECT_TRUE(sys.keyboard.empty());
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), kVariants);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kEdited);
+  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BA2"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BA1"));
+}
+
+TEST_F(InstallerTest, AFailedCopyOfATableKeepsNoBackupAndLeavesTheTable) {
+  SourceDirectory source;
+  source.writeShippedFiles();
+  ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
+  sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");
+  source.write("BABA.DAT", "0000000000000000\r\n");
+  commands.registerBuiltin("COPY",
+                           [this](CommandContext& context, const std::vector<std::string>& args) {
+                             if (args[0] == "BABA.DAT")
+                               console.show("cannot copy");
+                             else
+                               copyCommand(context, args);
+                           });
+  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+  EXPECT_TRUE(sys.keyboard.empty());
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), "0595050700020014\r\n");
+  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BAK"));
 }
 
 TEST_F(InstallerTest, DriveTextsThatNameNoDriveEndBeforeAnythingIsCreated) {
