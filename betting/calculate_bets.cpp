@@ -2,6 +2,7 @@
 
 #include "betting/race_ranking.h"
 #include "common/drive.h"
+#include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kSheetFile = 1;
 constexpr int kBettingFile = 2;
-
-const char kDataDirectory[] = "\\TAVI\\DATA\\";
 
 void resetTable(RunnerTable& table, int& runnerCount) {
   table.fill(RankedRunner{});
@@ -42,15 +41,15 @@ void calculateBets(Runtime& rt) {
 
   // The name becomes a path: one that could reach outside the data
   // directory names no sheet.
-  Text sheetName = name + ".DAT";
-  if (!isPlainFileName(sheetName)) throw RunError(kErrFileNotFound, "sheet name " + name);
-  Text sheetPath = kDataDirectory + sheetName;
-  Text bettingPath = kDataDirectory + ("K" + slice(name, 2, 7) + ".DAT");
+  if (!isPlainFileName(name + Text(kSheetExtension)))
+    throw RunError(kErrFileNotFound, "sheet name " + name);
+  const Text sheet = sheetPath(name);
+  const Text betting = bettingPath(name);
 
   // Header pass: the sheet is opened first, so a missing sheet leaves any
   // betting file as it was.
-  files.openForReading(kSheetFile, sheetPath);
-  files.openForWriting(kBettingFile, bettingPath);
+  files.openForReading(kSheetFile, sheet);
+  files.openForWriting(kBettingFile, betting);
   files.readLine(kSheetFile);
   Text headerLine2 = files.readLine(kSheetFile);
   Text headerLine3 = files.readLine(kSheetFile);
@@ -67,7 +66,7 @@ void calculateBets(Runtime& rt) {
   int runnerCount = 0;
   resetTable(table, runnerCount);
   Text raceNumberText;
-  files.openForReading(kSheetFile, sheetPath);
+  files.openForReading(kSheetFile, sheet);
   for (int i = 0; i < 3; ++i) files.readLine(kSheetFile);
   while (!files.atEnd(kSheetFile)) {
     Text line = files.readLine(kSheetFile);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/paths.h"
 #include "common/run_error.h"
 #include "common/text.h"
 
@@ -30,9 +31,8 @@ std::string nameOf(const std::string& hostPath) {
 // any time, so they are not synced to the disk (the tables, sheets and
 // betting files are).
 bool isScratch(std::string_view systemPath) {
-  constexpr std::string_view kWork = "\\TAVI\\WORK\\";
-  return systemPath.size() > kWork.size() &&
-         equalsIgnoringAsciiCase(systemPath.substr(0, kWork.size()), kWork);
+  return systemPath.size() > kWorkDirectory.size() &&
+         equalsIgnoringAsciiCase(systemPath.substr(0, kWorkDirectory.size()), kWorkDirectory);
 }
 
 }  // namespace

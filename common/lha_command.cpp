@@ -340,6 +340,10 @@ ArchiveWalk walkArchive(const std::string& data, Each&& each) {
 
 }  // namespace
 
+std::string lhaExtractCommand(std::string_view archive, std::string_view directory) {
+  return "LHA E " + std::string(archive) + " " + std::string(directory);
+}
+
 Text lhaArchiveNotFoundMessage(std::string_view archive) {
   return sj("LHA: 書庫が見つかりません - ") + printable(archive);
 }

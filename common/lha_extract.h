@@ -52,6 +52,10 @@ struct LhaArchiveData {
 /// limit, length and CRC checks); nothing is written and nothing is shown.
 LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive);
 
+/// The command line that extracts `archive` into `directory` with the LHA
+/// command: "LHA E archive directory".
+std::string lhaExtractCommand(std::string_view archive, std::string_view directory);
+
 /// The line the LHA command shows for a missing archive (also used by
 /// callers that refuse an archive name before running the command).
 Text lhaArchiveNotFoundMessage(std::string_view archive);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "common/numbers.h"
@@ -19,6 +20,15 @@ struct Field {
   std::string_view in(std::string_view record) const {
     if (offset >= record.size()) return {};
     return record.substr(offset, width);
+  }
+  /// Writes `bytes` into the field of `record`, cut to the field's width and
+  /// padded with spaces; a record that ends before the field's end is first
+  /// filled up to it with spaces.
+  void put(std::string& record, std::string_view bytes) const {
+    if (record.size() < end()) record.resize(end(), ' ');
+    std::size_t n = bytes.size() < width ? bytes.size() : width;
+    record.replace(offset, n, bytes.substr(0, n));
+    record.replace(offset + n, width - n, width - n, ' ');
   }
   /// The field following this one directly, `width` bytes wide.
   constexpr Field next(std::size_t nextWidth) const { return Field{end(), nextWidth}; }

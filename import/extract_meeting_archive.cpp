@@ -2,6 +2,7 @@
 
 #include "common/drive.h"
 #include "common/lha_extract.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 
@@ -9,19 +10,12 @@ namespace tavi {
 
 namespace {
 constexpr std::size_t kMeetingCodeBytes = 7;
-constexpr std::string_view kArchiveDirectory = "\\JRA-VAN\\";
-constexpr std::string_view kArchiveExtension = ".LZH";
-constexpr std::string_view kWorkDirectory = "\\TAVI\\WORK\\";
 }  // namespace
 
 bool isSafeMeetingCode(std::string_view code) {
   if (code.find("..") != std::string_view::npos) return false;
   if (code.find_first_of(" \t") != std::string_view::npos) return false;
   return isPlainFileName(std::string(code) + std::string(kArchiveExtension));
-}
-
-std::string meetingArchivePath(std::string_view code) {
-  return std::string(kArchiveDirectory) + std::string(code) + std::string(kArchiveExtension);
 }
 
 void extractMeetingArchive(Runtime& rt) {
@@ -34,7 +28,7 @@ void extractMeetingArchive(Runtime& rt) {
     rt.console.show(lhaArchiveNotFoundMessage(archive));
     return;
   }
-  rt.commands.run("LHA E " + archive + " " + std::string(kWorkDirectory));
+  rt.commands.run(lhaExtractCommand(archive, kWorkDirectory));
 }
 
 }  // namespace tavi

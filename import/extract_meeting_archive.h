@@ -10,7 +10,6 @@
 // found" line and the command is not run at all.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "common/runtime.h"
@@ -22,8 +21,5 @@ void extractMeetingArchive(Runtime& rt);
 /// True when `code` (the bytes taken from the entry) names an archive inside
 /// \JRA-VAN\ and leaves the command line's words as they are.
 bool isSafeMeetingCode(std::string_view code);
-
-/// The system path of the day archive of meeting `code`: \JRA-VAN\<code>.LZH.
-std::string meetingArchivePath(std::string_view code);
 
 }  // namespace tavi

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/lha_extract.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "import/work_records.h"
@@ -13,7 +15,6 @@ namespace {
 
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
-constexpr std::string_view kExtractJockeyArchive = "LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\";
 constexpr std::size_t kLineEndBytes = 2;
 
 void convertJockeyFile(FileTable& files) {
@@ -49,7 +50,7 @@ void mergeJockeyData(Runtime& rt) {
   rt.console.clearScreen();
   rt.console.moveCursor(10, 10);
   rt.console.show(sj("騎手情報を変換中です。"));
-  rt.commands.run(kExtractJockeyArchive);
+  rt.commands.run(lhaExtractCommand(kJockeyArchivePath, kWorkDirectory));
 
   FileTable& files = rt.files;
   convertJockeyFile(files);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/paths.h"
 #include "common/record_field.h"
 
 namespace tavi {
@@ -52,6 +53,7 @@ constexpr std::size_t kLength = 136;
 /// in the skipped tail).
 namespace jvHorse {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#UMAJ.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kHorseId{0, 8};
 constexpr Field kHorseName{9, 36};
 constexpr std::size_t kFirstPastRace = 637;  // five blocks of 136 follow
@@ -80,6 +82,7 @@ constexpr std::size_t kLength = 23;
 /// record's 2-byte line end).
 namespace jvRace {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#DEN1.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
 constexpr Field kMeetingNumber{4, 1};
@@ -114,6 +117,7 @@ static_assert(kLineEnd.end() == kLength);
 /// The JRA-VAN jockey record of JRA#KISI.DAT (1065 bytes).
 namespace jvJockey {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#KISI.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kJockeyCode{0, 4};
 constexpr Field kJockeyName{11, 32};
 constexpr std::size_t kLength = 1065;
@@ -147,6 +151,7 @@ static_assert(kFigure.end() == kLength);
 /// UmaRecord: one line of \TAVI\WORK\UMA.DAT per horse.
 namespace uma {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kHorseId{0, 8};
 constexpr Field kHorseName{8, 36};
 /// Past-race field group k (1 to 3).
@@ -164,6 +169,7 @@ static_assert(pastTag(kPastRaceCount).end() == kLength);
 /// Uma1Record: one line of \TAVI\WORK\UMA1.DAT per runner.
 namespace uma1 {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA1.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
 constexpr Field kMeetingNumber{4, 1};
@@ -200,6 +206,7 @@ static_assert(kHorsePart.end() == kPastTags.offset);
 /// KisyuRecord: one line of \TAVI\WORK\KISYU.DAT per jockey.
 namespace kisyu {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\KISYU.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kJockeyCode{0, 4};
 constexpr Field kJockeyName{4, 32};
 constexpr std::size_t kLength = 36;
@@ -210,6 +217,7 @@ constexpr std::size_t kLineLength = kLength + 2;
 /// stands between the past races and the past-race tags.
 namespace uma2 {
 constexpr std::string_view kPath = "\\TAVI\\WORK\\UMA2.DAT";
+static_assert(isWorkFilePath(kPath));
 constexpr Field kCourseCode = uma1::kCourseCode;
 constexpr Field kYear = uma1::kYear;
 constexpr Field kMeetingNumber = uma1::kMeetingNumber;

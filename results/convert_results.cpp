@@ -11,6 +11,7 @@
 #include "results/result_record.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
+#include "speedindex/track_variant_table.h"
 
 namespace tavi {
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kResultsFile = 1;
 constexpr int kVariantsFile = 2;
-constexpr std::string_view kResultsPath = "\\TAVI\\WORK\\JRA#SEI1.DAT";
-constexpr std::string_view kVariantsPath = "\\TAVI\\BABA.DAT";
 
 // A day without counted races on a surface.
 constexpr std::string_view kNoVariant = " 000";
@@ -65,8 +64,8 @@ void convertResults(Runtime& rt) {
   console.moveCursor(10, 10);
   console.show(sj("成績データを変換中です。"));
 
-  files.openForReading(kResultsFile, kResultsPath);
-  files.openForAppending(kVariantsFile, kVariantsPath);
+  files.openForReading(kResultsFile, jvResult::kPath);
+  files.openForAppending(kVariantsFile, kTrackVariantsPath);
 
   // KTIME.DAT is read at the first race that needs a standard time, so a
   // day that needs none does not need the file either.
@@ -76,8 +75,8 @@ void convertResults(Runtime& rt) {
   while (!files.atEnd(kResultsFile)) {
     Text record = lineSafe(files.readBytes(kResultsFile, jvResult::kLength));
     anyRecord = true;
-    dayKey = Text(jvResult::kCourseCode.in(record)) + Text(jvResult::kYear.in(record)) +
-             Text(jvResult::kRaceDate.in(record));
+    dayKey = trackVariantKey(jvResult::kCourseCode.in(record), jvResult::kYear.in(record),
+                             jvResult::kRaceDate.in(record));
 
     std::optional<std::string_view> winnerTime;
     for (int k = 1; k <= jvResult::kRunnerCount; ++k) {
@@ -112,7 +111,7 @@ void convertResults(Runtime& rt) {
   if (!anyRecord) {
     // An empty results file: no line with empty key fields goes into BABA.DAT.
     files.close(kVariantsFile);
-    files.deleteFiles(kResultsPath);
+    files.deleteFiles(jvResult::kPath);
     console.moveCursor(12, 10);
     console.show(sj("成績データにレースがありません。馬場差は書き込みません。"));
     console.moveCursor(14, 10);
@@ -121,13 +120,11 @@ void convertResults(Runtime& rt) {
     return;
   }
 
-  files.writeField(kVariantsFile, dayKey);
-  files.writeField(kVariantsFile, turf.variant());
-  files.writeField(kVariantsFile, dirt.variant());
+  files.writeField(kVariantsFile, trackVariantLineText(dayKey, turf.variant(), dirt.variant()));
   files.endLine(kVariantsFile);
   files.close(kVariantsFile);
 
-  files.deleteFiles(kResultsPath);
+  files.deleteFiles(jvResult::kPath);
 }
 
 }  // namespace tavi

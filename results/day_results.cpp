@@ -1,15 +1,12 @@
 #include "results/day_results.h"
 
 #include "common/lha_extract.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "import/extract_meeting_archive.h"
 #include "results/result_record.h"
 
 namespace tavi {
-
-namespace {
-constexpr std::string_view kResultsMember = "JRA#SEI1.DAT";
-}  // namespace
 
 DayResults readDayResults(const Drive& drive, std::string_view meetingCode) {
   DayResults day;
@@ -18,7 +15,7 @@ DayResults readDayResults(const Drive& drive, std::string_view meetingCode) {
   day.archiveFound = archive.found && archive.readable;
   const LhaMemberData* results = nullptr;
   for (const LhaMemberData& member : archive.members) {
-    if (equalsIgnoringAsciiCase(member.name, kResultsMember)) results = &member;
+    if (equalsIgnoringAsciiCase(member.name, jvResult::kFileName)) results = &member;
   }
   if (results == nullptr) return day;
   day.hasResults = true;

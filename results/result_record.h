@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
+#include "common/paths.h"
 #include "common/record_field.h"
 
 namespace tavi {
@@ -18,6 +20,10 @@ constexpr std::size_t kLength = 52;
 }  // namespace jvResultRunner
 
 namespace jvResult {
+/// The file's name in the day archive, and where extraction puts it.
+constexpr std::string_view kFileName = "JRA#SEI1.DAT";
+constexpr std::string_view kPath = "\\TAVI\\WORK\\JRA#SEI1.DAT";
+static_assert(isPathIn(kPath, kWorkDirectory, kFileName));
 constexpr Field kCourseCode{0, 2};
 constexpr Field kYear{2, 2};
 constexpr Field kMeetingNumber{4, 1};  // the meeting of the year at the course

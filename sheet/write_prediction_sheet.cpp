@@ -1,6 +1,8 @@
 #include "sheet/write_prediction_sheet.h"
 
+#include "common/paths.h"
 #include "common/sjis.h"
+#include "import/work_records.h"
 #include "sheet/sheet_lines.h"
 #include "sheet/sheet_texts.h"
 #include "speedindex/uma3_record.h"
@@ -11,12 +13,8 @@ namespace {
 
 constexpr int kInput = 1;
 constexpr int kSheet = 2;
-constexpr std::string_view kWorkFiles[] = {
-    "\\TAVI\\WORK\\UMA.DAT",
-    "\\TAVI\\WORK\\UMA1.DAT",
-    "\\TAVI\\WORK\\UMA2.DAT",
-    "\\TAVI\\WORK\\UMA3.DAT",
-};
+// The work files of the prediction chain, deleted once the sheet is written.
+constexpr std::string_view kWorkFiles[] = {uma::kPath, uma1::kPath, uma2::kPath, kUma3Path};
 
 struct Uma3Parts {
   Text head;
@@ -46,8 +44,7 @@ void writePredictionSheet(Runtime& rt) {
 
   files.openForReading(kInput, kUma3Path);
   Uma3Parts first = readRecord(files);
-  Text sheetPath = "\\TAVI\\DATA\\" + predictionSheetName(first.head) + ".DAT";
-  files.openForWriting(kSheet, sheetPath);
+  files.openForWriting(kSheet, sheetPath(predictionSheetName(first.head)));
   writeLine(files, ruleLine());
   writeLine(files, meetingHeaderLine(first.head));
   // The sheet stays open for the body, so that it replaces an earlier sheet

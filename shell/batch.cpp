@@ -16,6 +16,7 @@
 #include "common/file_system.h"
 #include "common/file_table.h"
 #include "common/keyboard.h"
+#include "common/paths.h"
 #include "common/run_error.h"
 #include "common/screen.h"
 #include "common/sjis.h"
@@ -147,7 +148,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
     run.keyboard.type(call[1] + "\r");
     int status = run.run(job == "predict" ? 1 : 3);
     if (status == 0)
-      for (const std::string& p : run.written("\\TAVI\\DATA", FileTable::Mode::kWrite))
+      for (const std::string& p : run.written(kDataDirectory, FileTable::Mode::kWrite))
         std::printf("%s\n", p.c_str());
     return status;
   }

@@ -15,12 +15,12 @@
 
 #include "common/file_table.h"
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "common/record_field.h"
 #include "speedindex/last_line_index.h"
 
 namespace tavi {
 
-constexpr std::string_view kStandardTimesPath = "\\TAVI\\KTIME.DAT";
 constexpr int kStandardTimesFileNumber = 3;
 
 namespace standardTimeLine {

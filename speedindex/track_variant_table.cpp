@@ -10,6 +10,15 @@ Text trackVariantKey(std::string_view courseCode, std::string_view year,
   return key;
 }
 
+Text trackVariantLineText(std::string_view key, std::string_view turfVariant,
+                          std::string_view dirtVariant) {
+  Text line;
+  trackVariantLine::kKey.put(line, key);
+  trackVariantLine::kTurfVariant.put(line, turfVariant);
+  trackVariantLine::kDirtVariant.put(line, dirtVariant);
+  return line;
+}
+
 TrackVariantTable TrackVariantTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
   TrackVariantTable table;

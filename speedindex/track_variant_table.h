@@ -15,12 +15,12 @@
 
 #include "common/file_table.h"
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "common/record_field.h"
 #include "speedindex/standard_time_table.h"
 
 namespace tavi {
 
-constexpr std::string_view kTrackVariantsPath = "\\TAVI\\BABA.DAT";
 constexpr int kTrackVariantsFileNumber = 4;
 
 namespace trackVariantLine {
@@ -35,6 +35,11 @@ constexpr std::size_t kLength = 16;
 
 /// course code + year + MMDD.
 Text trackVariantKey(std::string_view courseCode, std::string_view year, std::string_view raceDate);
+
+/// One line of the table without its line end: the key and the turf and
+/// dirt variant texts, each in its field.
+Text trackVariantLineText(std::string_view key, std::string_view turfVariant,
+                          std::string_view dirtVariant);
 
 struct TrackVariant {
   bool found = false;

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/paths.h"
 #include "common/record_field.h"
 
 namespace tavi {
 
 constexpr std::string_view kUma3Path = "\\TAVI\\WORK\\UMA3.DAT";
+static_assert(isWorkFilePath(kUma3Path));
 
 /// One past race as it is printed (32 bytes), offsets within the block.
 struct Uma3PastBlock {

@@ -1,0 +1,24 @@
+#include "common/paths.h"
+
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+constexpr std::size_t kBettingNameTail = 7;  // the sheet name's characters after its letter
+}  // namespace
+
+std::string meetingArchivePath(std::string_view code) {
+  return std::string(kArchiveDirectory) + std::string(code) + std::string(kArchiveExtension);
+}
+
+std::string sheetPath(std::string_view sheetName) {
+  return std::string(kDataDirectory) + std::string(sheetName) + std::string(kSheetExtension);
+}
+
+std::string bettingPath(std::string_view sheetName) {
+  return std::string(kDataDirectory) + "K" + slice(sheetName, 2, kBettingNameTail) +
+         std::string(kSheetExtension);
+}
+
+}  // namespace tavi
