@@ -13,6 +13,7 @@
 #include "common/console.h"
 #include "common/display.h"
 #include "common/drive.h"
+#include "common/drive_lock.h"
 #include "common/file_system.h"
 #include "common/file_table.h"
 #include "common/keyboard.h"
@@ -42,6 +43,8 @@ constexpr const char kUsage[] =
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
     "  --verbose         print the screen of the job (messages of the archiver) on errors\n"
+    "  --no-wait         when another process is using the drive, fail at once (exit 3)\n"
+    "                    instead of waiting for it\n"
     "  --help, --version\n";
 
 std::string errorMessage(int number) {
@@ -122,6 +125,25 @@ int show(const Drive& drive, const std::string& file) {
   }
 }
 
+// The text of a job for the lock file: its name and arguments.
+std::string jobText(const std::vector<std::string>& call) {
+  std::string text;
+  for (const std::string& word : call) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// Takes the drive's lock for a job; false when --no-wait found it taken
+// (said on standard error).
+bool lockDrive(DriveLock& lock, const std::vector<std::string>& call, bool wait) {
+  auto sayWaiting = [](const DriveLock::Holder& holder) {
+    std::fprintf(stderr, "tavirune: %s\n", driveBusyText(holder).c_str());
+  };
+  if (lock.acquire(jobText(call), wait, sayWaiting)) return true;
+  std::fprintf(stderr, "tavirune: ドライブは他のプロセスが使用中です (--no-wait): %s\n",
+               jobText(call).c_str());
+  return false;
+}
+
 // The number of arguments a job takes; -1 for a name that is no job.
 int jobArity(const std::string& job) {
   if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
@@ -178,6 +200,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
 int runBatch(int argc, char** argv) {
   std::string root = defaultDriveRoot();
   bool verbose = false;
+  bool wait = true;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -191,6 +214,8 @@ int runBatch(int argc, char** argv) {
     }
     if (a == "--verbose") {
       verbose = true;
+    } else if (a == "--no-wait") {
+      wait = false;
     } else if (a == "--drive" && i + 1 < argc) {
       root = argv[++i];
     } else if (a.rfind("--drive=", 0) == 0) {
@@ -240,8 +265,14 @@ int runBatch(int argc, char** argv) {
   if (needsDrive && !isDriveDirectory(root)) return 2;
   RealFileSystem fs;
   Drive drive(fs, root);
+  // Each job holds the drive's lock from its first file to its last; the
+  // calculator and show touch neither the work directory nor the tables.
+  DriveLock lock(drive);
   for (const auto& call : calls) {
+    bool usesDrive = call[0] != "index" && call[0] != "show";
+    if (usesDrive && !lockDrive(lock, call, wait)) return kExitDriveBusy;
     int status = runJob(drive, verbose, call);
+    lock.release();
     if (status != 0) return status;
     std::fflush(stdout);
   }

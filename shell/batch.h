@@ -14,8 +14,13 @@
 
 namespace tavi {
 
+/// Exit status of a job that found the drive in use with --no-wait.
+inline constexpr int kExitDriveBusy = 3;
+
 /// Exit status: 0 on success, 1 on a run-time error (its number and message
-/// on standard error), 2 on a usage error.
+/// on standard error), 2 on a usage error, kExitDriveBusy when --no-wait
+/// found another process using the drive. Every job but index and show holds
+/// the drive's lock while it runs; without --no-wait a job waits for it.
 int runBatch(int argc, char** argv);
 
 }  // namespace tavi

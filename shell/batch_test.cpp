@@ -1,9 +1,13 @@
 #include "shell/batch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "common/drive_lock.h"
 
 #include "common/testing/test_system.h"
 #include "shell/testing/run_batch.h"
@@ -63,6 +67,34 @@ TEST(Batch, JobsInOneCallRunInOrderUntilOneFails) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "B\n");  // the second show did not run
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+}
+
+TEST(Batch, AJobWaitsForTheDrivesLockOrWithNoWaitFailsAtOnce) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  DriveLock other(sys.drive);
+  ASSERT_TRUE(other.acquire("predict 9505075", true));
+
+  Outcome refused = batch({"--drive", sys.root(), "--no-wait", "clean"});
+  EXPECT_EQ(refused.status, kExitDriveBusy);
+  EXPECT_NE(refused.err.find("--no-wait"), std::string::npos) << refused.err;
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  // Neither the calculator nor show needs the lock.
+  EXPECT_EQ(batch({"--no-wait", "index", "1345", "1348", "1200", "0"}).status, 0);
+
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.release();
+  });
+  Outcome waited = batch({"--drive", sys.root(), "clean"});
+  releaser.join();
+  EXPECT_EQ(waited.status, 0);
+  EXPECT_NE(waited.err.find("プロセス " + std::to_string(::getpid()) + " (predict 9505075)"),
+            std::string::npos)
+      << waited.err;
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  // The job gave the lock back.
+  EXPECT_TRUE(other.acquire("predict 9505075", false));
 }
 
 }  // namespace

@@ -89,11 +89,56 @@ void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table) {
   }
 }
 
-bool menuPass(Runtime& rt, const DispatchTable& table) {
+bool choiceLocksDrive(real choice) {
+  return choice == 1 || choice == 3 || choice == 4 || choice == 5 || choice == 9;
+}
+
+namespace {
+
+// Holds the drive's lock for one menu choice.
+class ChoiceLock {
+ public:
+  ChoiceLock(Runtime& rt, DriveLock* lock, real choice) : lock_(lock) {
+    if (lock_ == nullptr || !choiceLocksDrive(choice)) {
+      lock_ = nullptr;
+      return;
+    }
+    Console& c = rt.console;
+    lock_->acquire("menu " + std::to_string(static_cast<int>(choice)), /*wait=*/true,
+                   [&c](const DriveLock::Holder& holder) {
+                     c.clearScreen();
+                     c.moveCursor(10, 10);
+                     c.show(sj(driveBusyText(holder)));
+                     c.present();
+                   });
+  }
+  ~ChoiceLock() {
+    if (lock_ != nullptr) lock_->release();
+  }
+  ChoiceLock(const ChoiceLock&) = delete;
+  ChoiceLock& operator=(const ChoiceLock&) = delete;
+
+ private:
+  DriveLock* lock_;
+};
+
+}  // namespace
+
+bool menuPass(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   drawMenuScreen(rt);
   rt.console.moveCursor(19, 45);
   real choice = rt.console.askNumber("");
-  dispatchChoice(rt, choice, table);
+  {
+    ChoiceLock held(rt, lock, choice);
+    try {
+      dispatchChoice(rt, choice, table);
+    } catch (...) {
+      // What the abandoned stage left open is committed while the lock is
+      // still held.
+      rt.files.closeAllQuietly();
+      throw;
+    }
+  }
   if (choice == 10) {
     rt.console.clearScreen();
     rt.console.present();
@@ -124,7 +169,7 @@ void errorTrap(Runtime& rt, int errorNumber) {
   }
 }
 
-void mainMenu(Runtime& rt, const DispatchTable& table) {
+void mainMenu(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   bool started = false;
   for (;;) {
     try {
@@ -133,7 +178,7 @@ void mainMenu(Runtime& rt, const DispatchTable& table) {
         rt.console.setColour(7);
         started = true;
       }
-      if (!menuPass(rt, table)) return;
+      if (!menuPass(rt, table, lock)) return;
     } catch (const RunError& e) {
       errorTrap(rt, e.number());
     }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/drive_lock.h"
 #include "common/runtime.h"
 
 namespace tavi {
@@ -23,10 +24,18 @@ const DispatchTable& menuDispatchTable();
 /// Draws the menu screen: title, frames, the ten items and today's date.
 void drawMenuScreen(Runtime& rt);
 
+/// True for the choices that use the work directory or the tables (1, 3, 4,
+/// 5 and 9), which run holding the drive's lock.
+bool choiceLocksDrive(real choice);
+
 /// One pass of the menu: draws the screen, reads a choice and runs its
 /// stages. Returns false when the choice was 10 (the program ends).
-/// Run-time errors of the stages pass through.
-bool menuPass(Runtime& rt, const DispatchTable& table = menuDispatchTable());
+/// Run-time errors of the stages pass through. With a `lock`, a choice of
+/// choiceLocksDrive runs holding it (waiting, with a message, while another
+/// process holds it) and gives it back when it ends in any way; the menu
+/// never holds it while it waits for a choice.
+bool menuPass(Runtime& rt, const DispatchTable& table = menuDispatchTable(),
+              DriveLock* lock = nullptr);
 
 /// Runs the stages of a menu choice in order (no-op for an unknown choice);
 /// the choice is compared for exact equality.
@@ -38,6 +47,7 @@ void errorTrap(Runtime& rt, int errorNumber);
 
 /// Start-up and the menu loop until choice 10; every run-time error goes to
 /// errorTrap and the loop goes on. Returns when the program ends.
-void mainMenu(Runtime& rt, const DispatchTable& table = menuDispatchTable());
+void mainMenu(Runtime& rt, const DispatchTable& table = menuDispatchTable(),
+              DriveLock* lock = nullptr);
 
 }  // namespace tavi

@@ -133,6 +133,33 @@ TEST(ErrorTrap, ClosesWhatTheAbandonedStageLeftOpen) {
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\PART.DAT"));
 }
 
+// Whether another process could take the drive's lock now.
+bool driveFree(Runtime& rt) {
+  DriveLock probe(rt.drive);
+  return probe.acquire("probe", /*wait=*/false);
+}
+std::vector<bool> freeDuringStage;
+void noteLock(Runtime& rt) { freeDuringStage.push_back(driveFree(rt)); }
+void noteLockAndFail(Runtime& rt) {
+  noteLock(rt);
+  throw RunError(kErrInputPastEnd, "test");
+}
+
+TEST(MainMenu, AChoiceHoldsTheDrivesLockOnlyWhileItRuns) {
+  TestSystem sys;
+  const DispatchTable table = {{1, {noteLock}}, {4, {noteLockAndFail}}, {6, {noteLock}}};
+  DriveLock lock(sys.drive);
+  freeDuringStage.clear();
+  sys.keyboard.type("1\r");
+  ASSERT_TRUE(menuPass(sys.runtime(), table, &lock));
+  EXPECT_TRUE(driveFree(sys.runtime())) << "given back for the wait at the menu";
+  // An error gives it back too; the calculator does not take it.
+  sys.keyboard.type("4\r6\r10\r");
+  mainMenu(sys.runtime(), table, &lock);
+  EXPECT_EQ(freeDuringStage, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(driveFree(sys.runtime()));
+}
+
 TEST(EditorCommands, HandTheirCommandLines) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/drive.h"
+#include "common/drive_lock.h"
 #include "common/run_error.h"
 #include "common/terminal_system.h"
 #include "shell/batch.h"
@@ -29,8 +30,9 @@ int runInteractive(const char* driveRoot) {
   }
   if (!isDriveDirectory(root)) return 2;
   TerminalSystem system(root);
+  DriveLock lock(system.runtime().drive);
   try {
-    mainMenu(system.runtime());
+    mainMenu(system.runtime(), menuDispatchTable(), &lock);
   } catch (const KeyboardClosed&) {
     system.files().closeAllQuietly();
     return 1;

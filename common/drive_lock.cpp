@@ -1,0 +1,84 @@
+#include "common/drive_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace tavi {
+
+namespace {
+
+// What the holder wrote: "1234 predict 9505075\n".
+DriveLock::Holder readHolder(int fd) {
+  char buffer[256];
+  ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+  DriveLock::Holder holder;
+  if (n <= 0) return holder;
+  std::string text(buffer, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  char* end = nullptr;
+  holder.pid = std::strtol(text.c_str(), &end, 10);
+  if (end != nullptr && *end == ' ') holder.what = end + 1;
+  return holder;
+}
+
+int lockWaiting(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+}  // namespace
+
+DriveLock::DriveLock(const Drive& drive) : drive_(drive) {}
+
+DriveLock::~DriveLock() {
+  release();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DriveLock::acquire(std::string_view what, bool wait,
+                        const std::function<void(const Holder&)>& onWait) {
+  if (held_) return true;
+  if (fd_ < 0) {
+    std::optional<std::string> host = drive_.hostPath(kDriveLockPath);
+    if (!host) return true;
+    fd_ = ::open(host->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd_ < 0) fd_ = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return true;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return true;  // a file system without locks
+    if (!wait) return false;
+    if (onWait) onWait(readHolder(fd_));
+    if (lockWaiting(fd_) != 0) return true;
+  }
+  held_ = true;
+  std::string note = std::to_string(static_cast<long>(::getpid())) + " " + std::string(what) + "\n";
+  // The note is only for the message of a waiting process: a drive that
+  // cannot take it (read-only) is locked all the same.
+  if (::ftruncate(fd_, 0) == 0) {
+    ssize_t written = ::pwrite(fd_, note.data(), note.size(), 0);
+    (void)written;
+  }
+  return true;
+}
+
+void DriveLock::release() {
+  if (!held_) return;
+  held_ = false;
+  ::flock(fd_, LOCK_UN);
+}
+
+std::string driveBusyText(const DriveLock::Holder& holder) {
+  std::string who = holder.pid > 0 ? "プロセス " + std::to_string(holder.pid) : "他のプロセス";
+  if (!holder.what.empty()) who += " (" + holder.what + ")";
+  return "ドライブは" + who + "が使用中です。終わるまで待ちます。";
+}
+
+}  // namespace tavi

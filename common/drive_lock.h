@@ -1,0 +1,61 @@
+// The lock of a drive: every job that uses the work directory or the tables
+// holds it from its first file to its last, so that two processes on one
+// drive (two batch jobs, the menu and a batch loop) run one after the other
+// instead of unpacking into the one \TAVI\WORK\ at the same time.
+//
+// It is an advisory lock (flock) on the file \TAVI\TAVIRUNE.LCK. The system
+// releases it when the process ends in any way, so a killed or crashed job
+// never leaves the drive locked. The holder writes its process id and what
+// it is doing into the file, so that a process that waits can name it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/drive.h"
+
+namespace tavi {
+
+/// The lock file, a system path.
+inline constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
+
+class DriveLock {
+ public:
+  /// What the process that holds the lock wrote about itself.
+  struct Holder {
+    long pid = 0;      // 0 when it has not written it yet
+    std::string what;  // "predict 9505075", "menu 1"
+  };
+
+  /// REQUIRES: `drive` outlives the lock. Nothing is taken yet.
+  explicit DriveLock(const Drive& drive);
+  ~DriveLock();  // releases
+  DriveLock(const DriveLock&) = delete;
+  DriveLock& operator=(const DriveLock&) = delete;
+
+  /// Takes the lock for `what`. When another process holds it: with `wait`,
+  /// calls `onWait` once with what that process wrote and waits until it is
+  /// free; without, returns false at once. Taking a lock already held is a
+  /// no-op. A drive where the lock file can be neither created nor opened
+  /// (no \TAVI\, a read-only drive without it) is not locked, and true is
+  /// returned: the job then fails on what the drive lacks.
+  bool acquire(std::string_view what, bool wait,
+               const std::function<void(const Holder&)>& onWait = {});
+
+  /// Gives the lock back; a no-op when it is not held.
+  void release();
+
+  bool held() const { return held_; }
+
+ private:
+  const Drive& drive_;
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+/// The message of a batch job that waits: "the drive is in use by process
+/// 1234 (predict 9505075); waiting".
+std::string driveBusyText(const DriveLock::Holder& holder);
+
+}  // namespace tavi

@@ -1,0 +1,88 @@
+#include "common/drive_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+TEST(DriveLock, ASecondHolderWaitsOrIsRefusedAndLearnsWhoHoldsIt) {
+  TestSystem sys;
+  DriveLock first(sys.drive), second(sys.drive);
+  ASSERT_TRUE(first.acquire("predict 9505075", true));
+  EXPECT_TRUE(first.acquire("again", false));  // held already: a no-op
+
+  DriveLock::Holder seen;
+  EXPECT_FALSE(second.acquire("results 9504308", false, [&](const auto& h) { seen = h; }));
+  EXPECT_EQ(seen.pid, 0) << "no wait, so no message";
+  EXPECT_FALSE(second.held());
+
+  first.release();
+  EXPECT_TRUE(second.acquire("results 9504308", false));
+  EXPECT_TRUE(second.held());
+  EXPECT_EQ(sys.readFile(kDriveLockPath), std::to_string(::getpid()) + " results 9504308\n");
+
+  // The waiting process is told who holds the drive, then gets it.
+  pid_t child = ::fork();
+  if (child == 0) {
+    DriveLock mine(sys.drive);
+    bool told = false;
+    mine.acquire("clean", true, [&](const DriveLock::Holder& h) {
+      told = h.pid == ::getppid() && h.what == "results 9504308";
+    });
+    ::_exit(told && mine.held() ? 0 : 1);
+  }
+  ::usleep(100 * 1000);
+  second.release();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DriveLock, AKilledHolderLeavesTheDriveFree) {
+  TestSystem sys;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    DriveLock mine(sys.drive);
+    mine.acquire("predict 9505075", true);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  DriveLock lock(sys.drive);
+  EXPECT_FALSE(lock.acquire("results", false));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(lock.acquire("results", false));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(DriveLock, ADriveWithoutItsDirectoryIsNotLocked) {
+  TestSystem sys(/*withTree=*/false);
+  DriveLock lock(sys.drive);
+  EXPECT_TRUE(lock.acquire("predict 9505075", false));
+  EXPECT_FALSE(sys.exists(kDriveLockPath));
+}
+
+TEST(DriveLock, BusyTextNamesTheProcess) {
+  EXPECT_EQ(driveBusyText({1234, "predict 9505075"}),
+            "ドライブはプロセス 1234 (predict 9505075)が使用中です。終わるまで待ちます。");
+  EXPECT_EQ(driveBusyText({}), "ドライブは他のプロセスが使用中です。終わるまで待ちます。");
+}
+
+}  // namespace
+}  // namespace tavi

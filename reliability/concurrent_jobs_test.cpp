@@ -1,0 +1,122 @@
+// Two real batch jobs started at the same moment on one drive, many times
+// over: the drive's files always equal those of one of the two orders in
+// which the jobs could have run one after the other, and both jobs succeed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/drive_lock.h"
+#include "common/testing/test_system.h"
+
+namespace tavi::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestSystem;
+using Job = std::vector<std::string>;
+using Snapshot = std::map<std::string, std::string>;
+
+void installDay(TestSystem& sys) {
+  for (const char* archive : {"9505075.LZH", "9504233.LZH", "KISI.LZH"})
+    sys.writeFile(
+        std::string("\\JRA-VAN\\") + archive,
+        testing::readHostFile(testing::sourcePath(std::string("e2e/testdata/") + archive)));
+  sys.writeFile("\\TAVI\\KTIME.DAT",
+                testing::readHostFile(testing::sourcePath("e2e/testdata/KTIME.DAT")));
+}
+
+// Every file of the drive with its bytes, but the lock file (it names the
+// last holder's process).
+Snapshot snapshot(const std::string& root) {
+  Snapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), root).string();
+    if (name == "TAVI/TAVIRUNE.LCK") continue;
+    files[name] = testing::readHostFile(entry.path().string());
+  }
+  return files;
+}
+
+// Starts the program with `job`; it waits until the pipe `gate` is closed
+// by the parent.
+pid_t start(const std::string& root, const Job& job, const int gate[2]) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (gate[1] >= 0) ::close(gate[1]);
+    char byte;
+    while (::read(gate[0], &byte, 1) > 0) {
+    }
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<std::string> args = {TAVIRUNE_PATH, "--drive", root};
+    args.insert(args.end(), job.begin(), job.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(TAVIRUNE_PATH, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The drive after `first` and then `second`, one after the other.
+Snapshot oneAfterTheOther(const Job& first, const Job& second) {
+  TestSystem sys;
+  installDay(sys);
+  int gate[2];
+  EXPECT_EQ(::pipe(gate), 0);
+  ::close(gate[1]);
+  gate[1] = -1;
+  EXPECT_EQ(exitStatus(start(sys.root(), first, gate)), 0);
+  EXPECT_EQ(exitStatus(start(sys.root(), second, gate)), 0);
+  ::close(gate[0]);
+  return snapshot(sys.root());
+}
+
+TEST(ConcurrentJobs, TwoJobsAtOnceGiveTheFilesOfOneOrderOrTheOther) {
+  const std::vector<std::pair<Job, Job>> pairs = {
+      {{"predict", "9505075"}, {"results", "9504233"}},  // the sheet reads the variants
+      {{"results", "9504233"}, {"results", "9504233"}},  // one day converted twice
+      {{"clean"}, {"predict", "9505075"}},
+  };
+  constexpr int kRounds = 20;
+  for (const auto& [a, b] : pairs) {
+    const Snapshot ab = oneAfterTheOther(a, b), ba = oneAfterTheOther(b, a);
+    int inOrderAb = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      TestSystem sys;
+      installDay(sys);
+      int gate[2];
+      ASSERT_EQ(::pipe(gate), 0);
+      pid_t first = start(sys.root(), a, gate);
+      pid_t second = start(sys.root(), b, gate);
+      ::close(gate[0]);
+      ::close(gate[1]);  // both start now
+      EXPECT_EQ(exitStatus(first), 0) << a[0] << " in round " << round;
+      EXPECT_EQ(exitStatus(second), 0) << b[0] << " in round " << round;
+      Snapshot now = snapshot(sys.root());
+      ASSERT_TRUE(now == ab || now == ba) << a[0] << " with " << b[0] << ", round " << round;
+      inOrderAb += now == ab;
+    }
+    std::printf("%s with %s: %d of %d rounds in that order\n", a[0].c_str(), b[0].c_str(),
+                inOrderAb, kRounds);
+  }
+}
+
+}  // namespace
+}  // namespace tavi::reliability
