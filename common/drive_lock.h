@@ -14,11 +14,9 @@
 #include <string_view>
 
 #include "common/drive.h"
+#include "common/paths.h"
 
 namespace tavi {
-
-/// The lock file, a system path.
-inline constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
 
 class DriveLock {
  public:

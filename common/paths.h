@@ -19,6 +19,8 @@ constexpr std::string_view kStandardTimesName = "KTIME.DAT";
 constexpr std::string_view kTrackVariantsName = "BABA.DAT";
 constexpr std::string_view kStandardTimesPath = "\\TAVI\\KTIME.DAT";
 constexpr std::string_view kTrackVariantsPath = "\\TAVI\\BABA.DAT";
+/// The lock file of the drive (drive_lock.h).
+constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
 
 /// The archive of the jockey file, delivered apart from the day archives.
 constexpr std::string_view kJockeyArchivePath = "\\JRA-VAN\\KISI.LZH";
