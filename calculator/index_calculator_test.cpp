@@ -39,6 +39,25 @@ TEST(IndexCalculator, ShowsTheIndexUnroundedAndEndsOn999) {
   EXPECT_EQ(sys.screen.rowUtf8(11), "         馬場補正は　？");
 }
 
+TEST(IndexCalculator, ARefusedEntryLeavesTheLabels) {
+  TestSystem sys;
+  sys.keyboard.type("13x5\r1345\r");
+  EXPECT_THROW(indexCalculator(sys.runtime()), KeyboardClosed);
+  EXPECT_EQ(sys.screen.textUtf8(),
+            "\n"
+            "\n"
+            "         999を入力すると終了します。\n"
+            "\n"
+            "         基準タイムは？      ? 13x5\n"
+            "再入力してください\n"
+            "? 1345   走破タイムは？      ?\n"
+            "\n"
+            "         距離は　　　？\n"
+            "\n"
+            "         馬場補正は　？\n" +
+                std::string(14, '\n'));
+}
+
 TEST(IndexCalculator, ResultLine) {
   TestSystem sys;
   sys.keyboard.type("1345\r1348\r1200\r0\r");

@@ -10,6 +10,22 @@ namespace tavi {
 
 namespace {
 constexpr std::size_t kMaxEntry = 32767;
+}  // namespace
+
+int entryFieldWidth(const Screen& screen, int row, int column) {
+  int edge = kScreenColumns + 1;
+  for (const Frame& f : screen.frames()) {
+    const int top = std::min(f.y1, f.y2) / kCellHeight + 1;
+    const int bottom = std::max(f.y1, f.y2) / kCellHeight + 1;
+    if (row < top || row > bottom) continue;
+    const int left = std::min(f.x1, f.x2) / kCellWidth + 1;
+    const int right = std::max(f.x1, f.x2) / kCellWidth + 1;
+    for (int c : {left, right}) {
+      if (f.filled && c == right) continue;
+      if (c > column && c < edge) edge = c;
+    }
+  }
+  return edge - column;
 }
 
 Console::Console(Screen& screen, Keyboard& keyboard, Display& display)
@@ -53,11 +69,16 @@ unsigned char Console::readKey() {
 }
 
 Text Console::readLine() {
-  // The entry is echoed from the cursor to the end of the row; a longer
-  // entry shows its last part there.
+  // The entry is echoed in its own field: from the cursor to the first frame
+  // line to its right on the row, else to column 80. A longer entry shows its
+  // last part there. The field's cells that the entry does not cover show
+  // what was on them before, so nothing else on the row changes.
   const int row = screen_.cursorRow();
   const int start = screen_.cursorColumn();
-  const std::size_t room = static_cast<std::size_t>(kScreenColumns - start + 1);
+  const int width = entryFieldWidth(screen_, row, start);
+  const std::size_t room = static_cast<std::size_t>(width);
+  Text under;
+  for (int c = start; c < start + width; ++c) under += static_cast<char>(screen_.cell(row, c));
   Text entry;
   std::vector<std::size_t> starts;  // where each character of the entry begins
   auto redraw = [&] {
@@ -66,14 +87,23 @@ Text Console::readLine() {
     std::size_t from = 0;
     if (entry.size() >= room)
       from = *std::lower_bound(starts.begin(), starts.end(), entry.size() - room + 1);
-    for (int c = start; c <= kScreenColumns; ++c) screen_.setCell(row, c, ' ');
-    screen_.moveCursor(row, start);
-    screen_.put(std::string_view(entry).substr(from));
+    std::string_view shown = std::string_view(entry).substr(from);
+    for (int c = start; c < start + width; ++c) {
+      std::size_t i = static_cast<std::size_t>(c - start);
+      screen_.setCell(row, c, static_cast<unsigned char>(i < shown.size() ? shown[i] : under[i]));
+    }
+    screen_.moveCursor(row, start + static_cast<int>(shown.size()));
   };
   for (;;) {
     display_.present(screen_);
     Key key = keyboard_.readKey();
     if (key.kind == Key::Kind::kEnter) break;
+    if (key.kind == Key::Kind::kEndOfEntry) {
+      entry.clear();
+      starts.clear();
+      redraw();
+      break;
+    }
     if (key.kind == Key::Kind::kBackspace) {
       if (entry.empty()) continue;
       entry.resize(starts.back());  // the whole last character, one or two bytes

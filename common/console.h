@@ -11,6 +11,10 @@
 
 namespace tavi {
 
+/// The width of a line entry's field that starts at `row`, `column`: up to
+/// the first frame line to the right of it on that row, else to column 80.
+int entryFieldWidth(const Screen& screen, int row, int column);
+
 class Console {
  public:
   /// REQUIRES: all three outlive the console.
@@ -43,7 +47,8 @@ class Console {
   void waitKey() { readKey(); }
 
   /// Shows the prompt and, unless `standalone`, "? "; reads an edited line
-  /// (echoed, backspace removes a whole character, Return ends it), moves to
+  /// (echoed within its field, see entryFieldWidth; backspace removes a whole
+  /// character; Return ends it, Ctrl-D ends it as an empty entry), moves to
   /// the next row and returns the bytes typed (at most 32767).
   Text askText(std::string_view prompt, bool standalone = false);
   /// As askText with "? ", returning the entry's value. An entry that is not

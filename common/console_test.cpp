@@ -40,6 +40,47 @@ TEST(Console, LongEntriesAreKeptWholeAndShowTheirEnd) {
   EXPECT_EQ(sys.screen.rowUtf8(5), std::string(53, ' ') + "? " + std::string(24, '7'));
 }
 
+TEST(Console, TheEchoChangesNothingOnTheRowBeyondTheEntry) {
+  TestSystem sys;
+  Console& c = sys.console;
+  c.moveCursor(7, 10);
+  c.showInline(sj("走破タイムは？"));
+  c.moveCursor(7, 40);
+  c.showInline("label");
+  // Typed over the label and taken back: what was under the entry returns.
+  sys.keyboard.type("123456789\b\b\b\b\b\b\b\r");
+  c.moveCursor(7, 1);
+  EXPECT_EQ(c.askText(""), "12");
+  EXPECT_EQ(sys.screen.rowUtf8(7), "? 12     走破タイムは？" + std::string(16, ' ') + "label");
+
+  // In a frame, the entry stops before the frame's right line (column 69 for
+  // the menu's bottom box) and shows its end there; the frame cell and what
+  // follows it stay.
+  TestSystem menu;
+  menu.console.drawFrame(40, 277, 550, 318, 7);
+  menu.console.moveCursor(19, 70);
+  menu.console.showInline("zz");
+  menu.console.moveCursor(19, 45);
+  menu.keyboard.type(std::string(30, '1') + "9\r");
+  EXPECT_EQ(menu.console.askNumber(""), 1111111111111111111111111111119.0f);
+  EXPECT_EQ(entryFieldWidth(menu.screen, 19, 47), 22);
+  EXPECT_EQ(menu.screen.row(19).substr(44),
+            "? " + std::string(20, '1') + "9" + "  zz" + std::string(9, ' '));
+  EXPECT_EQ(entryFieldWidth(menu.screen, 21, 47), 34);  // below the frame
+}
+
+TEST(Console, CtrlDIsAnEmptyEntryAtAPromptAndAKeyAtAKeyWait) {
+  TestSystem sys;
+  Console& c = sys.console;
+  sys.keyboard.type("abc\x04\x04\x04");
+  c.moveCursor(10, 10);
+  EXPECT_EQ(c.askText(sj("開催コード＝"), true), "");
+  EXPECT_EQ(sys.screen.rowUtf8(10), "         開催コード＝");
+  EXPECT_EQ(c.askNumber(""), 0);
+  EXPECT_EQ(c.readKey(), 0x04);
+  EXPECT_TRUE(sys.keyboard.empty());
+}
+
 TEST(Screen, WrapsAndScrollsLikeATextScreen) {
   Screen s;
   s.moveCursor(25, 1);

@@ -16,6 +16,9 @@ void ScriptedKeyboard::type(std::string_view utf8) {
     } else if (c == '\b' || c == 0x7F) {
       push(Key::backspace());
       ++i;
+    } else if (c == 0x04) {
+      push(Key::endOfEntry());
+      ++i;
     } else if (c < 0x20) {
       push(Key{Key::Kind::kOther, std::string(1, static_cast<char>(c))});
       ++i;

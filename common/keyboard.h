@@ -10,13 +10,16 @@
 namespace tavi {
 
 struct Key {
-  enum class Kind { kChar, kEnter, kBackspace, kOther };
+  // kEndOfEntry is Ctrl-D: an empty entry at a line prompt, a key at a key
+  // wait. It never ends the program.
+  enum class Kind { kChar, kEnter, kBackspace, kEndOfEntry, kOther };
   Kind kind = Kind::kOther;
   Text bytes;  // the character's Shift-JIS bytes for kChar; else one control byte or empty
 
   static Key character(Text bytes) { return {Kind::kChar, std::move(bytes)}; }
   static Key enter() { return {Kind::kEnter, "\r"}; }
   static Key backspace() { return {Kind::kBackspace, "\b"}; }
+  static Key endOfEntry() { return {Kind::kEndOfEntry, "\x04"}; }
 };
 
 class Keyboard {
@@ -31,8 +34,8 @@ class Keyboard {
 class ScriptedKeyboard : public Keyboard {
  public:
   ScriptedKeyboard() = default;
-  /// `utf8`: "\r" or "\n" is Return, "\b" is backspace, every other character
-  /// is typed as its Shift-JIS bytes.
+  /// `utf8`: "\r" or "\n" is Return, "\b" is backspace, "\x04" is Ctrl-D,
+  /// every other character is typed as its Shift-JIS bytes.
   explicit ScriptedKeyboard(std::string_view utf8) { type(utf8); }
 
   void type(std::string_view utf8);

@@ -57,11 +57,13 @@ TerminalDisplay::~TerminalDisplay() {
   cursesActive = 0;
 }
 
+bool TerminalDisplay::tooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
+
 void TerminalDisplay::present(const Screen& screen) {
   last_ = &screen;
   if (suspended_) return;
   erase();
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
+  if (tooSmall()) {
     mvaddstr(0, 0, kTooSmall);
     refresh();
     return;
@@ -108,11 +110,15 @@ Key TerminalKeyboard::readKey() {
       if (errno == EINTR) continue;
       throw KeyboardClosed();
     }
+    if (rc == KEY_CODE_YES && wc == KEY_RESIZE) {
+      display_.redraw();
+      continue;
+    }
+    // Keys typed while the terminal is too small to show the screen would act
+    // unseen: they are dropped until it is large enough again.
+    if (display_.tooSmall()) continue;
     if (rc == KEY_CODE_YES) {
       switch (wc) {
-        case KEY_RESIZE:
-          display_.redraw();
-          continue;
         case KEY_ENTER:
           return Key::enter();
         case KEY_BACKSPACE:
@@ -124,7 +130,7 @@ Key TerminalKeyboard::readKey() {
     }
     if (wc == L'\r' || wc == L'\n') return Key::enter();
     if (wc == 0x7F || wc == 0x08) return Key::backspace();
-    if (wc == 0x04) throw KeyboardClosed();  // Ctrl-D ends input
+    if (wc == 0x04) return Key::endOfEntry();
     if (wc < 0x20) return Key{Key::Kind::kOther, std::string(1, static_cast<char>(wc))};
     char utf8[MB_LEN_MAX];
     std::mbstate_t state{};

@@ -26,6 +26,9 @@ class TerminalDisplay : public Display {
 
   /// Shows the last screen again (after a resize).
   void redraw();
+  /// True while the terminal is smaller than the 80x25 screen; the display
+  /// then shows only a request to enlarge it.
+  bool tooSmall() const;
 
  private:
   const Screen* last_ = nullptr;
@@ -36,7 +39,8 @@ class TerminalKeyboard : public Keyboard {
  public:
   /// REQUIRES: `display` outlives the keyboard.
   explicit TerminalKeyboard(TerminalDisplay& display) : display_(display) {}
-  /// Throws KeyboardClosed when the terminal is gone.
+  /// Keys typed while the display is too small are discarded. Throws
+  /// KeyboardClosed when the terminal is gone.
   Key readKey() override;
 
  private:

@@ -19,6 +19,10 @@ cp "$source_dir"/data/KTIME.DAT "$source_dir"/data/BABA.DAT "$source_dir"/data/T
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$release' && TAVI_DRIVE_A='$target' '$taviinst'; echo EXIT=\$?; sleep 5"
 wait_for "準備が良ければ"
+# Ctrl-D is an empty answer, a wrong one: the hint, then the question again.
+tmux send-keys -t "$session" C-d
+wait_for "ＹかＮを押してね！"
+wait_for "準備が良ければ"
 tmux send-keys -t "$session" Y Enter
 wait_for "インストールするドライブは？"
 tmux send-keys -t "$session" A Enter

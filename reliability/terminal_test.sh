@@ -2,7 +2,8 @@
 # The interactive program in a pseudo-terminal (tmux) whose window is made
 # smaller than 80x25 while the menu is shown: the program shows its "80x25"
 # message instead of a garbled menu and draws the menu again when the window
-# is large enough; it then still takes a choice. Also: a standard output
+# is large enough, discarding what was typed meanwhile; it then still takes a
+# choice, and Ctrl-D at the prompt does not end it. Also: a standard output
 # that is not a terminal is refused with a message and a non-zero exit.
 set -euo pipefail
 TAVI_TMUX_PREFIX=reliability
@@ -26,13 +27,22 @@ for size in "60 20" "79 40" "120 24"; do
   wait_gone "80x25"
 done
 
-# Keys typed while the window is too small still reach the prompt.
+# Keys typed while the window is too small are discarded, Return too: the
+# prompt is empty when the menu is back.
 resize 60 20
 wait_for "80x25"
-tmux send-keys -t "$session" 1
+tmux send-keys -t "$session" 1 Enter
+sleep 0.3
 resize 80 25
-wait_for "? 1"
-tmux send-keys -t "$session" 0 Enter
+wait_for "番号を入力して下さい"
+sleep 0.3
+screen | grep -q "? 1" && fail "a key typed while too small reached the prompt"
+# Ctrl-D at the prompt is an empty entry, not the end of the program.
+tmux send-keys -t "$session" C-d
+sleep 0.3
+screen | grep -q "EXIT=" && fail "Ctrl-D ended the program"
+wait_for "番号を入力して下さい"
+tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"
 tmux kill-session -t "$session"
 

@@ -98,6 +98,19 @@ TEST(MainMenu, PromptStandsAtRow19Column45AndTenEndsTheProgram) {
   EXPECT_EQ(sys.screen.textUtf8(), std::string(25, '\n'));
 }
 
+TEST(MainMenu, CtrlDIsAnEmptyEntryAndDoesNotEndTheProgram) {
+  TestSystem sys;
+  ran.clear();
+  // At the menu prompt, then at the key wait of the error trap.
+  sys.keyboard.type(
+      "\x04"
+      "3\r\x04"
+      "1\r10\r");
+  mainMenu(sys.runtime(), kTable);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(sys.keyboard.empty());
+}
+
 TEST(ErrorTrap, FileNotFoundBeepsAndWaitsForAKey) {
   TestSystem sys;
   ran.clear();
