@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "common/run_error.h"
 #include "common/testing/test_system.h"
 #include "shell/main_menu.h"
+#include "shell/testing/run_batch.h"
 
 namespace tavi {
 namespace {
@@ -62,6 +65,76 @@ TEST(Menu, ResultsPredictionBetsAndResultsAgain) {
                                       "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\",
                                       "LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\",
                                       "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\"}));
+}
+
+// A drive with the day's archives and standard times.
+void installFixtures(TestSystem& sys) {
+  sys.writeFile("\\TAVI\\KTIME.DAT", fixture("KTIME.DAT"));
+  for (const char* archive : {"9504233.LZH", "9505075.LZH", "KISI.LZH"})
+    sys.writeFile(std::string("\\JRA-VAN\\") + archive, fixture(archive));
+}
+
+// One menu pass as the program runs it: a run-time error goes to the trap.
+// Returns the error, or nothing when the stages returned.
+std::optional<RunError> menuChoice(TestSystem& sys, const std::string& keys) {
+  sys.keyboard.type(keys);
+  try {
+    menuPass(sys.runtime());
+  } catch (const RunError& e) {
+    sys.keyboard.type(" ");  // the key the trap waits for
+    errorTrap(sys.runtime(), e.number());
+    return e;
+  }
+  return std::nullopt;
+}
+
+// After a day's prediction and results, the day's files are in the work
+// directory; a mistyped code must not turn them into a new sheet or a
+// second BABA.DAT line.
+TEST(Menu, AMistypedCodeNeverUsesTheFilesOfTheDayBefore) {
+  TestSystem sys;
+  installFixtures(sys);
+  ASSERT_FALSE(menuChoice(sys, "1\r9505075\r"));
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT",
+                sys.readFile("\\TAVI\\DATA\\H9505075.DAT") + "my notes\r\n");
+  ASSERT_FALSE(menuChoice(sys, "4\r9505075\r"));
+  const std::string sheet = sys.readFile("\\TAVI\\DATA\\H9505075.DAT");
+  const std::string variants = sys.readFile("\\TAVI\\BABA.DAT");
+
+  for (const char* keys : {"1\r9912311\r", "4\r9912311\r"}) {
+    SCOPED_TRACE(keys);
+    std::optional<RunError> error = menuChoice(sys, keys);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), kErrFileNotFound);
+    EXPECT_EQ(error->context(), "\\JRA-VAN\\9912311.LZH");
+    EXPECT_EQ(sys.screen.rowUtf8(10), "         ファイルが見つかりません");
+    EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), sheet);
+    EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
+  }
+  EXPECT_TRUE(sys.keyboard.empty());
+}
+
+TEST(Batch, AMistypedCodeFailsAndWritesNothing) {
+  TestSystem sys;
+  installFixtures(sys);
+  auto batch = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--drive", sys.root()});
+    return testing::runBatchJob(std::move(args));
+  };
+  ASSERT_EQ(batch({"predict", "9505075", "results", "9505075"}).status, 0);
+  const std::string sheet = sys.readFile("\\TAVI\\DATA\\H9505075.DAT");
+  const std::string variants = sys.readFile("\\TAVI\\BABA.DAT");
+
+  for (const char* job : {"predict", "results"}) {
+    SCOPED_TRACE(job);
+    testing::BatchOutcome o = batch({job, "9912311", "show", "\\TAVI\\BABA.DAT"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");  // the job after it did not run
+    EXPECT_EQ(o.err,
+              "tavirune: 実行時エラー 53: ファイルが見つかりません (\\JRA-VAN\\9912311.LZH)\n");
+    EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), sheet);
+    EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
+  }
 }
 
 }  // namespace

@@ -182,6 +182,19 @@ struct Session {
         commands(drive, console, external),
         rt{drive, files, console, commands, clock} {}
 
+  /// Makes the archiver deliver `bytes` as the file `member` (a system path
+  /// in the work directory) for any archive, so that a stage that unpacks
+  /// an archive before it reads goes on to the input under test; the
+  /// archive named by the command is created empty, as if it were there.
+  /// The archive decoder has a target of its own.
+  void deliverOnExtract(const FuzzDrive& d, std::string member, std::string bytes) {
+    commands.registerBuiltin("LHA", [&d, member = std::move(member), bytes = std::move(bytes)](
+                                        CommandContext&, const std::vector<std::string>& args) {
+      if (args.size() >= 2 && !d.exists(args[1])) d.write(args[1], "");
+      d.write(member, bytes);
+    });
+  }
+
   /// Runs the stage as the error trap would see it: its run-time error is
   /// caught, and every file it left open is closed (committing its output,
   /// as the trap does).

@@ -1,5 +1,5 @@
 // The jockey merge on an arbitrary JRA#KISI.DAT and UMA1.DAT (split in two).
-// No KISI.LZH is present, so the archiver only says so.
+// The archiver delivers the fuzzed jockey file in place of KISI.LZH.
 #include <cstdint>
 
 #include "fuzz/harness.h"
@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzDrive& d = fuzzDrive();
   d.reset();
   auto parts = splitInput(data, size, 2);
-  d.write(jvJockey::kPath, parts[0]);
   d.write(uma1::kPath, parts[1]);
   Session s(d.drive());
+  s.deliverOnExtract(d, std::string(jvJockey::kPath), std::string(parts[0]));
   Outcome o = s.run(mergeJockeyData);
   d.checkSandbox();
   check(d.read(uma1::kPath) == parts[1], "UMA1.DAT changed by the jockey merge");

@@ -1,7 +1,8 @@
-// The results conversion on an arbitrary JRA#SEI1.DAT, KTIME.DAT and earlier
-// BABA.DAT (split in three). BABA.DAT ends as it was, or with exactly one
-// whole new line appended (after a line end supplied for a last line without
-// one, before a closing Ctrl-Z); KTIME.DAT is never changed.
+// The results conversion on an arbitrary JRA#SEI1.DAT (delivered by the
+// archiver), KTIME.DAT and earlier BABA.DAT (split in three). BABA.DAT ends
+// as it was, or with exactly one whole new line appended (after a line end
+// supplied for a last line without one, before a closing Ctrl-Z); KTIME.DAT
+// is never changed.
 #include <cstdint>
 
 #include "fuzz/harness.h"
@@ -36,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzDrive& d = fuzzDrive();
   d.reset();
   auto parts = splitInput(data, size, 3);
-  d.write("\\TAVI\\WORK\\JRA#SEI1.DAT", parts[0]);
   d.write("\\TAVI\\KTIME.DAT", parts[1]);
   d.write("\\TAVI\\BABA.DAT", parts[2]);
   Session s(d.drive());
+  s.deliverOnExtract(d, "\\TAVI\\WORK\\JRA#SEI1.DAT", std::string(parts[0]));
   s.keyboard.type("9505075\r\r");
   Outcome o = s.run(convertResults);
   d.checkSandbox();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "common/lha_extract.h"
+#include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
+#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -14,24 +16,77 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::TestSystem;
 
+// Runs the stage; the number and context of its run-time error, or 0.
+int runStage(TestSystem& sys, std::string* context = nullptr) {
+  try {
+    extractMeetingArchive(sys.runtime());
+  } catch (const RunError& e) {
+    if (context != nullptr) *context = e.context();
+    return e.number();
+  }
+  return 0;
+}
+
 TEST(ExtractMeetingArchiveTest, UsesTheFirstSevenBytesOfTheEntry) {
   const struct {
     const char* typed;
-    const char* command;
+    const char* archive;
   } cases[] = {
-      {"9505075", "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\"},
-      {"950507512", "LHA E \\JRA-VAN\\9505075.LZH \\TAVI\\WORK\\"},
-      {"95050", "LHA E \\JRA-VAN\\95050.LZH \\TAVI\\WORK\\"},
-      {"", "LHA E \\JRA-VAN\\.LZH \\TAVI\\WORK\\"},
+      {"9505075", "\\JRA-VAN\\9505075.LZH"},
+      {"950507512", "\\JRA-VAN\\9505075.LZH"},
+      {"95050", "\\JRA-VAN\\95050.LZH"},
+      {"", "\\JRA-VAN\\.LZH"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TestSystem sys;
     sys.keyboard.type(std::string(c.typed) + "\r");
-    extractMeetingArchive(sys.runtime());
-    EXPECT_THAT(sys.commands.history(), ElementsAre(c.command));
+    // No such archive: the archiver is run and says so, and the stage stops
+    // with error 53 naming the archive.
+    std::string context;
+    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(context, c.archive);
+    EXPECT_THAT(sys.commands.history(),
+                ElementsAre("LHA E " + std::string(c.archive) + " \\TAVI\\WORK\\"));
     // The prompt at row 10, column 10, the entry directly behind it.
     EXPECT_EQ(sys.screen.rowUtf8(10), std::string(9, ' ') + "開催コード＝" + c.typed);
+    EXPECT_EQ(sys.screen.rowUtf8(11), "LHA: 書庫が見つかりません - " + std::string(c.archive));
+  }
+}
+
+TEST(ExtractMeetingArchiveTest, FilesOfAnotherDayAreNeverReadForThisOne) {
+  const std::string horses = "\\TAVI\\WORK\\JRA#UMAJ.DAT";
+  const std::string card = "\\TAVI\\WORK\\JRA#DEN1.DAT";
+  const std::string results = "\\TAVI\\WORK\\JRA#SEI1.DAT";
+  // Left by another day: the two files the chain reads, in any case of
+  // letters, go before unpacking; the results file and the work files stay.
+  auto leftovers = [&](TestSystem& sys) {
+    sys.writeFile("\\TAVI\\WORK\\jra#umaj.dat", "old horses");
+    sys.writeFile(card, "old card");
+    sys.writeFile(results, "old results");
+    sys.writeFile("\\TAVI\\WORK\\KISYU.DAT", "jockeys");
+  };
+  {
+    TestSystem sys;  // the day's archive holds the horse file only
+    leftovers(sys);
+    sys.writeFile("\\JRA-VAN\\9505076.LZH", sample::lzhArchive({{"JRA#UMAJ.DAT", "new horses", {}}},
+                                                               sample::LzhMethod::kStored));
+    sys.keyboard.type("9505076\r");
+    EXPECT_EQ(runStage(sys), 0);
+    EXPECT_EQ(sys.readFile(horses), "new horses");
+    EXPECT_FALSE(sys.exists(card));
+    EXPECT_EQ(sys.readFile(results), "old results");
+    EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\KISYU.DAT"), "jockeys");
+  }
+  for (const char* code : {"9912311", "..\\X"}) {
+    SCOPED_TRACE(code);
+    TestSystem sys;  // no archive of that name
+    leftovers(sys);
+    sys.keyboard.type(std::string(code) + "\r");
+    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_FALSE(sys.exists(horses));
+    EXPECT_FALSE(sys.exists(card));
+    EXPECT_EQ(sys.readFile(results), "old results");
   }
 }
 
@@ -52,7 +107,7 @@ TEST(ExtractMeetingArchiveTest, ACodeThatLeavesTheArchiveDirectoryRunsNothing) {
     SCOPED_TRACE(code);
     TestSystem sys;
     sys.keyboard.type(std::string(code) + "\r");
-    extractMeetingArchive(sys.runtime());
+    EXPECT_EQ(runStage(sys), kErrFileNotFound);
     EXPECT_THAT(sys.commands.history(), IsEmpty());
     EXPECT_EQ(sys.screen.row(11).substr(0, lhaArchiveNotFoundMessage("").size()),
               lhaArchiveNotFoundMessage(""));
@@ -63,7 +118,7 @@ TEST(ExtractMeetingArchiveTest, ACodeThatLeavesTheArchiveDirectoryRunsNothing) {
     sys.keyboard.push(Key::character("A"));
     sys.keyboard.push(Key::character(control));
     sys.keyboard.push(Key::enter());
-    extractMeetingArchive(sys.runtime());
+    EXPECT_EQ(runStage(sys), kErrFileNotFound);
     EXPECT_THAT(sys.commands.history(), IsEmpty());
     EXPECT_EQ(sys.screen.rowUtf8(11), "LHA: 書庫が見つかりません - \\JRA-VAN\\A?.LZH");
   }

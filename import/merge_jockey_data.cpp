@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "common/lha_extract.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
+#include "import/extract_meeting_archive.h"
 #include "import/work_records.h"
 
 namespace tavi {
@@ -50,7 +50,7 @@ void mergeJockeyData(Runtime& rt) {
   rt.console.clearScreen();
   rt.console.moveCursor(10, 10);
   rt.console.show(sj("騎手情報を変換中です。"));
-  rt.commands.run(lhaExtractCommand(kJockeyArchivePath, kWorkDirectory));
+  unpackJraVanArchive(rt, kJockeyArchivePath, {jvJockey::kPath});
 
   FileTable& files = rt.files;
   convertJockeyFile(files);

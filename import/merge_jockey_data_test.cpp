@@ -9,6 +9,7 @@
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
 #include "import/test_records.h"
+#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -32,11 +33,18 @@ std::string uma1Line(char head, const std::string& jockeyCode, char horse) {
   return std::string(96, head) + jockeyCode + std::string(161, horse) + "T1T2T3" + "\r\n";
 }
 
-int runStage(TestSystem& sys) {
+// The jockey archive \JRA-VAN\KISI.LZH holding `jockeys` as JRA#KISI.DAT.
+void deliverJockeys(TestSystem& sys, const std::string& jockeys) {
+  sys.writeFile("\\JRA-VAN\\KISI.LZH",
+                sample::lzhArchive({{"JRA#KISI.DAT", jockeys, {}}}, sample::LzhMethod::kStored));
+}
+
+int runStage(TestSystem& sys, std::string* context = nullptr) {
   try {
     mergeJockeyData(sys.runtime());
   } catch (const RunError& e) {
     sys.files.closeAllQuietly();
+    if (context != nullptr) *context = e.context();
     return e.number();
   }
   return 0;
@@ -44,10 +52,9 @@ int runStage(TestSystem& sys) {
 
 TEST(MergeJockeyDataTest, ReplacesTheJockeyCodeWithTheFirstMatchingName) {
   TestSystem sys;
-  sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")) +
-                                 jockeyRecord("0002", name32("岡部幸雄")) +
-                                 jockeyRecord("0001", name32("二番目")) +
-                                 jockeyRecord(" 003", name32("空白付き")));
+  deliverJockeys(
+      sys, jockeyRecord("0001", name32("武豊")) + jockeyRecord("0002", name32("岡部幸雄")) +
+               jockeyRecord("0001", name32("二番目")) + jockeyRecord(" 003", name32("空白付き")));
   sys.writeFile(kUma1, uma1Line('a', "0001", 'p') + uma1Line('b', "0002", 'q') +
                            uma1Line('c', "0003", 'r') + uma1Line('d', "0009", 's'));
   ASSERT_EQ(runStage(sys), 0);
@@ -71,7 +78,7 @@ TEST(MergeJockeyDataTest, ReplacesTheJockeyCodeWithTheFirstMatchingName) {
 
 TEST(MergeJockeyDataTest, EmptyJockeyFileGivesBlankNames) {
   TestSystem sys;
-  sys.writeFile(kJockeyFile, "");
+  deliverJockeys(sys, "");
   sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
   ASSERT_EQ(runStage(sys), 0);
   EXPECT_EQ(sys.readFile(kKisyu), "");
@@ -82,16 +89,34 @@ TEST(MergeJockeyDataTest, EmptyJockeyFileGivesBlankNames) {
 
 TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
   {
-    TestSystem sys;  // KISI.LZH missing: the archiver says so, then 53
+    // KISI.LZH missing: the archiver says so, then 53 naming the archive;
+    // a jockey file left from another day is not read instead.
+    TestSystem sys;
+    sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    std::string context;
+    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(context, "\\JRA-VAN\\KISI.LZH");
     EXPECT_THAT(sys.screen.rowUtf8(11), ::testing::HasSubstr("KISI.LZH"));
+    EXPECT_FALSE(sys.exists(kJockeyFile));
+    EXPECT_FALSE(sys.exists(kKisyu));
     EXPECT_FALSE(sys.exists(kUma2));
+  }
+  {
+    TestSystem sys;  // an archive without the jockey file: the leftover is not read
+    sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")));
+    sys.writeFile("\\JRA-VAN\\KISI.LZH",
+                  sample::lzhArchive({{"OTHER.DAT", "x", {}}}, sample::LzhMethod::kStored));
+    sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
+    std::string context;
+    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(context, kJockeyFile);
+    EXPECT_FALSE(sys.exists(kKisyu));
   }
   {
     TestSystem sys;  // a jockey record cut short
     const std::string record = jockeyRecord("0001", name32("武豊"));
-    sys.writeFile(kJockeyFile, record + record.substr(0, 500));
+    deliverJockeys(sys, record + record.substr(0, 500));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
     EXPECT_EQ(runStage(sys), kErrInputPastEnd);
     EXPECT_EQ(sys.readFile(kKisyu), "0001" + name32("武豊") + "\r\n");
@@ -99,7 +124,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
   }
   {
     TestSystem sys;  // a UMA1.DAT line that is not 269 bytes
-    sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")));
+    deliverJockeys(sys, jockeyRecord("0001", name32("武豊")));
     const std::string line = uma1Line('a', "0001", 'p');
     sys.writeFile(kUma1, line + line.substr(0, 200));
     EXPECT_EQ(runStage(sys), kErrInputPastEnd);

@@ -12,9 +12,9 @@
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
-#include "results/convert_results.h"
 #include "import/merge_jockey_data.h"
 #include "reliability/reliability_support.h"
+#include "results/convert_results.h"
 #include "sheet/write_prediction_sheet.h"
 #include "speedindex/compute_speed_indices.h"
 
@@ -63,10 +63,9 @@ TEST(FaultInjection, BabaDatKeepsItsLinesOrGetsTheWholeNewOne) {
       ASSERT_LT(n, 100) << "the stage never got through";
       SandboxedSystem s;
       prepareDay(s.sys, DayStage::kArchives);
-      // The results file alone, so that the archiver writes nothing.
-      s.sys.remove("\\JRA-VAN\\9505075.LZH");
+      deliverResults(s.sys, resultsFile());
+      s.archiverWithoutFaults();
       s.sys.writeFile(kVariantsPath, kOldVariants);
-      s.sys.writeFile(kResultsPath, resultsFile());
       s.sys.keyboard.type("9505075\r");
       inject(s, fault, n, 4);
       int error = runLikeTheMenu(s.sys, {convertResults});
@@ -200,11 +199,10 @@ TEST(FaultInjection, AFullDiskIsAnErrorInEveryStageThatWrites) {
     SCOPED_TRACE(c.name);
     SandboxedSystem s;
     prepareDay(s.sys, c.prepared);
-    if (c.stage == mergeJockeyData) {
-      // Unpacked before the disk fills, so the stage gets to its own writes.
-      s.sys.commands.run("LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\");
-    }
-    if (c.stage == convertResults) s.sys.writeFile(kResultsPath, resultsFile());
+    // The archiver unpacks on a disk that is not full yet, so the stage gets
+    // to its own writes.
+    s.archiverWithoutFaults();
+    if (c.stage == convertResults) deliverResults(s.sys, resultsFile());
     s.sys.keyboard.type(c.keys);
     s.faulty.spaceLeft = 0;
     EXPECT_EQ(runLikeTheMenu(s.sys, {c.stage}), kErrDiskFull);

@@ -16,10 +16,10 @@
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
-#include "results/convert_results.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
 #include "reliability/reliability_support.h"
+#include "results/convert_results.h"
 #include "sheet/write_prediction_sheet.h"
 #include "shell/editor_commands.h"
 
@@ -182,7 +182,7 @@ TEST(HostileInput, SymlinksInTheDriveAreNotWrittenThrough) {
     SCOPED_TRACE(c.what);
     SandboxedSystem s;
     prepareDay(s.sys, c.prepared);
-    if (c.stage == convertResults) s.sys.writeFile(kResultsPath, resultsFile());
+    if (c.stage == convertResults) deliverResults(s.sys, resultsFile());
     const std::string outside = s.sandbox.path() + "/outside.dat";
     writeHost(outside, "outside the drive\r\n");
     s.sys.remove(c.link);
@@ -238,10 +238,9 @@ TEST(HostileInput, ALineEndInsideAJockeyNameKeepsUma2DatInStep) {
   SandboxedSystem s;
   prepareDay(s.sys, DayStage::kRaceCard);
   s.sys.commands.run("LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\");
-  s.sys.remove("\\JRA-VAN\\KISI.LZH");  // so that the stage reads the file below
   std::string jockeys = s.sys.readFile("\\TAVI\\WORK\\JRA#KISI.DAT");
   jockeys[11 + 4] = '\n';  // inside the first jockey's name
-  s.sys.writeFile("\\TAVI\\WORK\\JRA#KISI.DAT", jockeys);
+  s.sys.writeFile("\\JRA-VAN\\KISI.LZH", level0Archive({{"JRA#KISI.DAT", jockeys}}));
   ASSERT_EQ(runLikeTheMenu(s.sys, {mergeJockeyData}), 0);
   std::string uma2 = s.sys.readFile("\\TAVI\\WORK\\UMA2.DAT");
   ASSERT_EQ(uma2.size() % 297, 0u) << "UMA2.DAT is not a whole number of 297-byte lines";

@@ -61,16 +61,17 @@ class KilledRun {
     writeHost(root_ + "/TAVI/BABA.DAT", kOriginal);
     std::string results;
     for (int i = 0; i < 2000; ++i) results += resultsFile();
-    master_ = sandbox_.path() + "/SEI1.master";
-    writeHost(master_, results);
+    master_ = sandbox_.path() + "/9505075.master";
+    writeHost(master_, level0Archive({{"JRA#SEI1.DAT", results}}));
   }
 
   static constexpr const char* kOriginal = "0595043000020003\r\n0595050100100015\r\n";
   static constexpr const char* kLine = "05950507 003-004\r\n";
 
-  // Puts the results file in place (a hard link: the program deletes it).
+  // Puts the day's archive in place (a hard link), whatever a killed run
+  // left of it.
   void placeResults() {
-    std::string target = root_ + "/TAVI/WORK/JRA#SEI1.DAT";
+    std::string target = root_ + "/JRA-VAN/9505075.LZH";
     ::unlink(target.c_str());
     ASSERT_EQ(::link(master_.c_str(), target.c_str()), 0);
   }

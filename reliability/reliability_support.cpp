@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "common/command_interpreter.h"
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
@@ -49,6 +50,25 @@ std::set<std::string> Sandbox::outsideEntries(const std::string& drive) const {
     entries.insert(p.lexically_relative(path_).string());
   }
   return entries;
+}
+
+void SandboxedSystem::archiverWithoutFaults() {
+  sys.commands.registerBuiltin(
+      "LHA", [this](CommandContext& context, const std::vector<std::string>& args) {
+        testing::FaultyFileSystem& f = faulty;
+        const int failWrite = f.failWrite, failRename = f.failRename;
+        const int writes = f.writes, renames = f.renames;
+        const int64_t spaceLeft = f.spaceLeft;
+        noFaults();
+        lhaCommand(context, args);
+        f.failWrite = failWrite, f.failRename = failRename;
+        f.writes = writes, f.renames = renames;
+        f.spaceLeft = spaceLeft;
+      });
+}
+
+void deliverResults(testing::TestSystem& sys, const std::string& results) {
+  sys.writeFile("\\JRA-VAN\\9505075.LZH", level0Archive({{"JRA#SEI1.DAT", results}}));
 }
 
 void prepareDay(testing::TestSystem& sys, DayStage stage) {

@@ -64,6 +64,9 @@ struct SandboxedSystem {
     faulty.failRename = 0;
     faulty.spaceLeft = -1;
   }
+  /// From now on the archiver of `sys` unpacks without faults and without
+  /// counting, so that the faults injected strike the stage's own writes.
+  void archiverWithoutFaults();
 };
 
 /// How far the fixture day (import/testdata/9505075.LZH and KISI.LZH, the
@@ -103,6 +106,10 @@ struct RawMember {
   std::string data;
   std::string method = "-lh0-";
 };
+
+/// Puts the fixture day's archive \JRA-VAN\9505075.LZH in place with
+/// `results` as its only member, JRA#SEI1.DAT.
+void deliverResults(testing::TestSystem& sys, const std::string& results);
 
 /// A level-0 LHA archive of the members, with correct sizes, CRCs and
 /// header checksums, ended by a zero byte.

@@ -59,7 +59,7 @@ void convertResults(Runtime& rt) {
   SurfaceTotals turf;
   SurfaceTotals dirt;
 
-  extractMeetingArchive(rt);
+  extractMeetingArchiveFor(rt, {jvResult::kPath});
   console.clearScreen();
   console.moveCursor(10, 10);
   console.show(sj("成績データを変換中です。"));

@@ -1,10 +1,11 @@
 // Menu choice 4: turns a raced day's results into one track-variant line of
-// \TAVI\BABA.DAT. After the meeting-code dialogue and the archiver, it reads
-// \TAVI\WORK\JRA#SEI1.DAT (1323-byte ResultRecords, results/result_record.h),
-// compares the winner's time of every flat race with its standard time from
-// \TAVI\KTIME.DAT and appends the course, year and date of the last record
-// with the day's turf and dirt averages in tenths of a second, then deletes
-// the results file.
+// \TAVI\BABA.DAT. After the meeting-code dialogue and the archiver (a
+// results file left in the work directory is deleted first, so only the
+// day's own is read), it reads \TAVI\WORK\JRA#SEI1.DAT (1323-byte
+// ResultRecords, results/result_record.h), compares the winner's time of
+// every flat race with its standard time from \TAVI\KTIME.DAT and appends
+// the course, year and date of the last record with the day's turf and dirt
+// averages in tenths of a second, then deletes the results file.
 //
 // A race counts when its race type is below "18", it has a winner (a runner
 // block with finish position "01"; the last such block gives the time), its
@@ -12,9 +13,10 @@
 // without any record appends nothing and says so on the screen.
 //
 // BABA.DAT gets the whole line or nothing: the line is written only after
-// every record has been read. Failures (RunError): 53 when the results file
-// is missing (BABA.DAT not yet opened) or when KTIME.DAT is missing at the
-// first race that needs a standard time; 62 for a record cut short.
+// every record has been read. Failures (RunError): 53 when the day's archive
+// (the context names it) or the results file is missing (BABA.DAT not yet
+// opened) or when KTIME.DAT is missing at the first race that needs a
+// standard time; 62 for a record cut short.
 #pragma once
 
 #include <string_view>

@@ -7,6 +7,7 @@
 
 #include "common/run_error.h"
 #include "common/testing/test_system.h"
+#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -88,15 +89,22 @@ Race with(Race race, std::string Race::*field, std::string value) {
   return race;
 }
 
+// The day's archive \JRA-VAN\9505075.LZH holding `results` as JRA#SEI1.DAT.
+void deliverResults(TestSystem& sys, const std::string& results) {
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                sample::lzhArchive({{"JRA#SEI1.DAT", results, {}}}, sample::LzhMethod::kStored));
+}
+
 void run(TestSystem& sys) {
   sys.keyboard.type("9505075\r");
   convertResults(sys.runtime());
 }
 
-int errorOf(TestSystem& sys) {
+int errorOf(TestSystem& sys, std::string* context = nullptr) {
   try {
     run(sys);
   } catch (const RunError& e) {
+    if (context != nullptr) *context = e.context();
     return e.number();
   }
   return 0;
@@ -108,8 +116,8 @@ TEST(ConvertResultsTest, AppendsTheDaysAveragesAndDeletesTheResults) {
   sys.writeFile(kVariants, "05950430-001 003\r\n");
   sys.writeFile("\\TAVI\\WORK\\JRA#DEN1.DAT", "card");
   // Turf 3, 5 and -2 (average 2), dirt 12 and 15 (13.5, rounded to 14).
-  sys.writeFile(kResults, resultsFile({turf("1348"), dirt("1132"), turf("1350"), dirt("1135"),
-                                       turf("1343")}));
+  deliverResults(
+      sys, resultsFile({turf("1348"), dirt("1132"), turf("1350"), dirt("1135"), turf("1343")}));
   run(sys);
   EXPECT_EQ(sys.readFile(kVariants), "05950430-001 003\r\n05950507 002 014\r\n");
   EXPECT_FALSE(sys.exists(kResults));
@@ -157,7 +165,7 @@ TEST(ConvertResultsTest, WhichRacesCountAndHow) {
   for (const Case& c : cases) {
     TestSystem sys;
     sys.writeFile(kStandardTimes, kTimes);
-    sys.writeFile(kResults, resultsFile(c.races));
+    deliverResults(sys, resultsFile(c.races));
     run(sys);
     EXPECT_EQ(sys.readFile(kVariants), std::string(c.line) + "\r\n") << c.name;
   }
@@ -187,7 +195,7 @@ TEST(ConvertResultsTest, RacesWithoutWinnerOrSurfaceTagAreSkipped) {
   for (const Case& c : cases) {
     TestSystem sys;
     sys.writeFile(kStandardTimes, kTimes);
-    sys.writeFile(kResults, resultsFile(c.races));
+    deliverResults(sys, resultsFile(c.races));
     run(sys);
     EXPECT_EQ(sys.readFile(kVariants), std::string(c.line) + "\r\n") << c.name;
   }
@@ -214,7 +222,7 @@ TEST(ConvertResultsTest, TheLineStandsOnALineOfItsOwn) {
     } else {
       sys.writeFile(kVariants, c.before);
     }
-    sys.writeFile(kResults, record(turf("1348")));
+    deliverResults(sys, record(turf("1348")));
     run(sys);
     EXPECT_EQ(sys.readFile(kVariants), c.after) << c.name;
   }
@@ -224,7 +232,7 @@ TEST(ConvertResultsTest, EmptyResultsFileAppendsNothing) {
   TestSystem sys;
   sys.writeFile(kStandardTimes, kTimes);
   sys.writeFile(kVariants, "05950430 001 002\r\n");
-  sys.writeFile(kResults, "");
+  deliverResults(sys, "");
   sys.keyboard.type("9505075\r ");
   convertResults(sys.runtime());
   EXPECT_EQ(sys.readFile(kVariants), "05950430 001 002\r\n");
@@ -235,19 +243,32 @@ TEST(ConvertResultsTest, EmptyResultsFileAppendsNothing) {
   EXPECT_TRUE(sys.keyboard.empty());  // the key after the message was waited for
 }
 
-TEST(ConvertResultsTest, MissingResultsFileStopsBeforeBabaIsOpened) {
-  TestSystem sys;
-  sys.remove(kVariants);
-  EXPECT_EQ(errorOf(sys), kErrFileNotFound);
-  sys.files.closeAllQuietly();  // as the error trap may do
-  EXPECT_FALSE(sys.exists(kVariants));
+TEST(ConvertResultsTest, AMissingArchiveOrResultsFileStopsBeforeBabaIsOpened) {
+  // A results file of another day in the work directory is never read.
+  const char* const archives[] = {nullptr, "without results"};
+  for (const char* archive : archives) {
+    SCOPED_TRACE(archive != nullptr ? archive : "no archive");
+    TestSystem sys;
+    sys.remove(kVariants);
+    sys.writeFile(kStandardTimes, kTimes);
+    sys.writeFile(kResults, record(turf("1348")));
+    if (archive != nullptr)
+      sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                    sample::lzhArchive({{"JRA#UMAJ.DAT", "x", {}}}, sample::LzhMethod::kStored));
+    std::string context;
+    EXPECT_EQ(errorOf(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(context, archive != nullptr ? kResults : "\\JRA-VAN\\9505075.LZH");
+    sys.files.closeAllQuietly();  // as the error trap may do
+    EXPECT_FALSE(sys.exists(kVariants));
+    EXPECT_FALSE(sys.exists(kResults));
+  }
 }
 
 TEST(ConvertResultsTest, MissingStandardTimesStopWithoutALine) {
   TestSystem sys;
   sys.remove(kStandardTimes);
   sys.writeFile(kVariants, "05950430 001 002\r\n");
-  sys.writeFile(kResults, resultsFile({turf("1348"), dirt("1132")}));
+  deliverResults(sys, resultsFile({turf("1348"), dirt("1132")}));
   EXPECT_EQ(errorOf(sys), kErrFileNotFound);
   sys.files.closeAllQuietly();
   EXPECT_EQ(sys.readFile(kVariants), "05950430 001 002\r\n");
@@ -257,7 +278,7 @@ TEST(ConvertResultsTest, MissingStandardTimesStopWithoutALine) {
 TEST(ConvertResultsTest, StandardTimesAreNotNeededWhenNoRaceAsksForThem) {
   TestSystem sys;
   sys.remove(kStandardTimes);
-  sys.writeFile(kResults, resultsFile({with(turf("1348"), &Race::raceType, "18")}));
+  deliverResults(sys, resultsFile({with(turf("1348"), &Race::raceType, "18")}));
   run(sys);
   EXPECT_EQ(sys.readFile(kVariants), "05950507 000 000\r\n");
 }
@@ -267,7 +288,7 @@ TEST(ConvertResultsTest, TruncatedRecordWritesNoLine) {
   sys.writeFile(kStandardTimes, kTimes);
   sys.writeFile(kVariants, "05950430 001 002");
   std::string data = resultsFile({turf("1348"), turf("1350")});
-  sys.writeFile(kResults, data.substr(0, data.size() - 1));
+  deliverResults(sys, data.substr(0, data.size() - 1));
   EXPECT_EQ(errorOf(sys), kErrInputPastEnd);
   sys.files.closeAllQuietly();
   EXPECT_EQ(sys.readFile(kVariants), "05950430 001 002");
