@@ -113,9 +113,7 @@ class BenchSystem {
     std::string out;
     for (int r = 0; r < kRunners; ++r) {
       std::string line(uma2::kLength, ' ');
-      auto put = [&line](Field f, const std::string& bytes) {
-        line.replace(f.offset, f.width, bytes);
-      };
+      auto put = [&line](Field f, const std::string& bytes) { f.put(line, bytes); };
       put(uma2::kRaceTypeCode, "13");
       put(uma2::kClassCode, "A4");
       put(uma2::kWeightCarried, "550");

@@ -34,4 +34,16 @@ struct Field {
   constexpr Field next(std::size_t nextWidth) const { return Field{end(), nextWidth}; }
 };
 
+/// Block k (1 for the first) of a run of equal blocks, each `length` bytes,
+/// that starts at `first`.
+constexpr Field nthBlock(std::size_t first, std::size_t length, int k) {
+  return Field{first + length * static_cast<std::size_t>(k - 1), length};
+}
+
+/// A field of a group (a past race, a runner entry) placed inside the record
+/// that holds the group.
+constexpr Field inGroup(Field group, Field inner) {
+  return Field{group.offset + inner.offset, inner.width};
+}
+
 }  // namespace tavi

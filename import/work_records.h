@@ -15,12 +15,6 @@
 
 namespace tavi {
 
-/// A field of a group (a past race, a runner entry) placed inside the record
-/// that holds the group.
-constexpr Field inGroup(Field group, Field inner) {
-  return Field{group.offset + inner.offset, inner.width};
-}
-
 /// Number of past races carried into the work files (of the five in the
 /// horse record).
 constexpr int kPastRaceCount = 3;
@@ -59,10 +53,7 @@ constexpr Field kHorseName{9, 36};
 constexpr std::size_t kFirstPastRace = 637;  // five blocks of 136 follow
 constexpr int kPastRaceBlocks = 5;
 /// Past-race input block k (1 to 5).
-constexpr Field pastRace(int k) {
-  return Field{kFirstPastRace + jvPastRace::kLength * static_cast<std::size_t>(k - 1),
-               jvPastRace::kLength};
-}
+constexpr Field pastRace(int k) { return nthBlock(kFirstPastRace, jvPastRace::kLength, k); }
 constexpr Field kTail{1317, 508};
 constexpr std::size_t kLength = 1825;
 static_assert(pastRace(kPastRaceBlocks).end() == kTail.offset);
@@ -104,10 +95,7 @@ constexpr Field kRaceSpare2{105, 2};
 constexpr std::size_t kFirstRunner = 168;
 constexpr int kRunnerCount = 18;
 /// Runner entry k (1 to 18).
-constexpr Field runner(int k) {
-  return Field{kFirstRunner + jvRunner::kLength * static_cast<std::size_t>(k - 1),
-               jvRunner::kLength};
-}
+constexpr Field runner(int k) { return nthBlock(kFirstRunner, jvRunner::kLength, k); }
 constexpr Field kLineEnd{582, 2};
 constexpr std::size_t kLength = 584;
 static_assert(runner(kRunnerCount).end() == kLineEnd.offset);
@@ -155,11 +143,9 @@ static_assert(isWorkFilePath(kPath));
 constexpr Field kHorseId{0, 8};
 constexpr Field kHorseName{8, 36};
 /// Past-race field group k (1 to 3).
-constexpr Field pastGroup(int k) {
-  return Field{44 + pastRace::kLength * static_cast<std::size_t>(k - 1), pastRace::kLength};
-}
+constexpr Field pastGroup(int k) { return nthBlock(44, pastRace::kLength, k); }
 /// pastTag k (1 to 3).
-constexpr Field pastTag(int k) { return Field{161 + 2 * static_cast<std::size_t>(k - 1), 2}; }
+constexpr Field pastTag(int k) { return nthBlock(161, 2, k); }
 constexpr std::size_t kLength = 167;
 constexpr std::size_t kLineLength = kLength + 2;
 static_assert(pastGroup(kPastRaceCount).end() == pastTag(1).offset);
@@ -241,13 +227,11 @@ constexpr Field kHorseId{96, 8};
 constexpr Field kHorseName{104, 36};
 /// Past-race field group k (1 to 3); its fields are pastRace::k*, placed
 /// with inGroup(pastGroup(k), pastRace::kTime).
-constexpr Field pastGroup(int k) {
-  return Field{140 + pastRace::kLength * static_cast<std::size_t>(k - 1), pastRace::kLength};
-}
+constexpr Field pastGroup(int k) { return nthBlock(140, pastRace::kLength, k); }
 constexpr Field kHorsePart{96, 161};  // horseId to past group 3
 constexpr Field kJockeyName{257, 32};
 /// pastTag k (1 to 3).
-constexpr Field pastTag(int k) { return Field{289 + 2 * static_cast<std::size_t>(k - 1), 2}; }
+constexpr Field pastTag(int k) { return nthBlock(289, 2, k); }
 constexpr Field kPastTags{289, 6};
 constexpr std::size_t kLength = 295;
 constexpr std::size_t kLineLength = kLength + 2;

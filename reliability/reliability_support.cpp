@@ -4,10 +4,12 @@
 
 #include "common/command_interpreter.h"
 #include "common/sjis.h"
+#include "common/testing/record_fixtures.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
+#include "results/result_record.h"
 #include "sheet/write_prediction_sheet.h"
 #include "shell/main_menu.h"
 #include "speedindex/compute_speed_indices.h"
@@ -108,27 +110,23 @@ int runLikeTheMenu(testing::TestSystem& sys, std::initializer_list<Stage> stages
 
 namespace {
 
-void put(std::string& record, std::size_t offset, std::string_view bytes) {
-  record.replace(offset, bytes.size(), bytes);
-}
-
 // A results record: every byte that no field claims is "-".
 std::string resultRecord(std::string_view raceType, std::string_view condition,
                          std::string_view distance, std::string_view track,
                          std::string_view winnerTime) {
-  std::string r(1321, '-');
+  std::string r(jvResult::kLineEnd.offset, '-');
   r += "\r\n";
-  put(r, 0, "05");
-  put(r, 2, "95");
-  put(r, 8, "0507");
-  put(r, 13, raceType);
-  put(r, 18, condition);
-  put(r, 22, distance);
-  put(r, 26, track);
-  put(r, 385 + 1, "02");
-  put(r, 385 + 9, "1299");
-  put(r, 385 + 52 + 1, "01");
-  put(r, 385 + 52 + 9, winnerTime);
+  testing::putExact(r, jvResult::kCourseCode, "05");
+  testing::putExact(r, jvResult::kYear, "95");
+  testing::putExact(r, jvResult::kRaceDate, "0507");
+  testing::putExact(r, jvResult::kRaceTypeCode, raceType);
+  testing::putExact(r, jvResult::kConditionCode, condition);
+  testing::putExact(r, jvResult::kDistance, distance);
+  testing::putExact(r, jvResult::kTrackCode, track);
+  testing::putExact(r, jvResult::inRunner(1, jvResultRunner::kFinishPosition), "02");
+  testing::putExact(r, jvResult::inRunner(1, jvResultRunner::kRaceTime), "1299");
+  testing::putExact(r, jvResult::inRunner(2, jvResultRunner::kFinishPosition), "01");
+  testing::putExact(r, jvResult::inRunner(2, jvResultRunner::kRaceTime), winnerTime);
   return r;
 }
 

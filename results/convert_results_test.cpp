@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
+#include "results/result_record.h"
 #include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
 
+using testing::putExact;
 using testing::rep;
 using testing::TestSystem;
 
@@ -30,25 +33,23 @@ struct Race {
   std::vector<std::pair<std::string, std::string>> runners = {{"02", "1351"}, {"01", "1348"}};
 };
 
-void put(std::string& record, std::size_t offset, std::string_view bytes) {
-  record.replace(offset, bytes.size(), bytes);
-}
-
 // A 1323-byte results record; unused bytes hold digits, so that a field
 // read from the wrong place shows.
 std::string record(const Race& race) {
-  std::string r = rep('7', 1321) + "\r\n";
-  put(r, 0, race.course);
-  put(r, 2, "95");
-  put(r, 8, race.date);
-  put(r, 13, race.raceType);
-  put(r, 18, race.condition);
-  put(r, 22, race.distance);
-  put(r, 26, race.track);
-  for (std::size_t k = 0; k < 18; ++k) put(r, 385 + 52 * k + 1, "00");
-  for (std::size_t k = 0; k < race.runners.size(); ++k) {
-    put(r, 385 + 52 * k + 1, race.runners[k].first);
-    put(r, 385 + 52 * k + 9, race.runners[k].second);
+  std::string r = rep('7', jvResult::kLineEnd.offset) + "\r\n";
+  putExact(r, jvResult::kCourseCode, race.course);
+  putExact(r, jvResult::kYear, "95");
+  putExact(r, jvResult::kRaceDate, race.date);
+  putExact(r, jvResult::kRaceTypeCode, race.raceType);
+  putExact(r, jvResult::kConditionCode, race.condition);
+  putExact(r, jvResult::kDistance, race.distance);
+  putExact(r, jvResult::kTrackCode, race.track);
+  for (int k = 1; k <= jvResult::kRunnerCount; ++k)
+    putExact(r, jvResult::inRunner(k, jvResultRunner::kFinishPosition), "00");
+  for (std::size_t i = 0; i < race.runners.size(); ++i) {
+    const int k = static_cast<int>(i) + 1;
+    putExact(r, jvResult::inRunner(k, jvResultRunner::kFinishPosition), race.runners[i].first);
+    putExact(r, jvResult::inRunner(k, jvResultRunner::kRaceTime), race.runners[i].second);
   }
   return r;
 }

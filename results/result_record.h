@@ -37,14 +37,9 @@ constexpr Field kTrackCode{26, 2};
 constexpr std::size_t kFirstRunner = 385;
 constexpr int kRunnerCount = 18;
 /// Runner block k (1 to 18).
-constexpr Field runner(int k) {
-  return Field{kFirstRunner + jvResultRunner::kLength * static_cast<std::size_t>(k - 1),
-               jvResultRunner::kLength};
-}
+constexpr Field runner(int k) { return nthBlock(kFirstRunner, jvResultRunner::kLength, k); }
 /// A field of runner block k.
-constexpr Field inRunner(int k, Field inner) {
-  return Field{runner(k).offset + inner.offset, inner.width};
-}
+constexpr Field inRunner(int k, Field inner) { return inGroup(runner(k), inner); }
 constexpr Field kLineEnd{1321, 2};
 constexpr std::size_t kLength = 1323;
 static_assert(runner(kRunnerCount).end() == kLineEnd.offset);

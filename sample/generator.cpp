@@ -73,15 +73,6 @@ std::string digits(long long value, int width) {
   return buffer;
 }
 
-void put(std::string& record, Field field, std::string_view value) {
-  for (std::size_t i = 0; i < field.width; ++i)
-    record[field.offset + i] = i < value.size() ? value[i] : ' ';
-}
-
-void put(std::string& record, std::size_t base, Field field, std::string_view value) {
-  put(record, Field{base + field.offset, field.width}, value);
-}
-
 std::string timeText(int tenths) {
   if (tenths < 0) tenths = 0;
   if (tenths > 5999) tenths = 5999;
@@ -482,8 +473,8 @@ void World::inventHistory(Horse& horse, Random& random) {
     RaceDay day{date, course, random.between(1, 5), random.between(1, 8)};
     race.runners.resize(static_cast<std::size_t>(field));
     std::string block = pastBlock(day, race, runner, std::string(8, ' '));
-    put(block, pastLayout::kHorseNumber, digits(random.between(1, field), 2));
-    put(block, pastLayout::kFigure, digits(horse.bodyWeight + 2 * random.between(-4, 4), 3));
+    pastLayout::kHorseNumber.put(block, digits(random.between(1, field), 2));
+    pastLayout::kFigure.put(block, digits(horse.bodyWeight + 2 * random.between(-4, 4), 3));
     horse.past.push_back(std::move(block));
   }
 }
@@ -682,117 +673,119 @@ std::string World::pastBlock(const RaceDay& day, const Race& race, const Runner&
                              const std::string& otherHorse) const {
   const CivilDate date = civilDate(day.dayNumber);
   std::string block(pastLayout::kLength, ' ');
-  put(block, pastLayout::kCourseCode, courseCode(day.course));
-  put(block, pastLayout::kYear, digits(date.year % 100, 2));
-  put(block, pastLayout::kMeetingNumber, digits(day.meetingNumber, 1));
-  put(block, pastLayout::kMeetingDay, digits(day.meetingDay, 1));
-  put(block, pastLayout::kRaceNumber, digits(race.number, 2));
-  put(block, pastLayout::kDate, digits(date.month, 2) + digits(date.day, 2));
-  put(block, pastLayout::kDistance, digits(race.distance, 4));
-  put(block, pastLayout::kTrackCode, digits(race.trackCode, 2));
-  put(block, pastLayout::kRaceTypeCode, digits(race.type, 2));
-  put(block, pastLayout::kConditionCode, digits(race.condition, 3));
-  put(block, pastLayout::kFieldSize, digits(static_cast<long long>(race.runners.size()), 2));
-  put(block, pastLayout::kJockeyCode, jockeys_[static_cast<std::size_t>(runner.jockey)].code);
-  put(block, pastLayout::kTag, digits(runner.position, 2));
-  put(block, pastLayout::kTime, timeText(runner.tenths));
-  put(block, pastLayout::kWeightCarried, digits(runner.weight, 3));
-  put(block, pastLayout::kOtherHorseId, otherHorse);
-  put(block, pastLayout::kMargin, digits(std::min(runner.margin, 999), 3));
+  pastLayout::kCourseCode.put(block, courseCode(day.course));
+  pastLayout::kYear.put(block, digits(date.year % 100, 2));
+  pastLayout::kMeetingNumber.put(block, digits(day.meetingNumber, 1));
+  pastLayout::kMeetingDay.put(block, digits(day.meetingDay, 1));
+  pastLayout::kRaceNumber.put(block, digits(race.number, 2));
+  pastLayout::kDate.put(block, digits(date.month, 2) + digits(date.day, 2));
+  pastLayout::kDistance.put(block, digits(race.distance, 4));
+  pastLayout::kTrackCode.put(block, digits(race.trackCode, 2));
+  pastLayout::kRaceTypeCode.put(block, digits(race.type, 2));
+  pastLayout::kConditionCode.put(block, digits(race.condition, 3));
+  pastLayout::kFieldSize.put(block, digits(static_cast<long long>(race.runners.size()), 2));
+  pastLayout::kJockeyCode.put(block, jockeys_[static_cast<std::size_t>(runner.jockey)].code);
+  pastLayout::kTag.put(block, digits(runner.position, 2));
+  pastLayout::kTime.put(block, timeText(runner.tenths));
+  pastLayout::kWeightCarried.put(block, digits(runner.weight, 3));
+  pastLayout::kOtherHorseId.put(block, otherHorse);
+  pastLayout::kMargin.put(block, digits(std::min(runner.margin, 999), 3));
   return block;
 }
 
 std::string World::horseRecord(const Horse& horse) const {
   std::string record(horseLayout::kLength, ' ');
-  put(record, horseLayout::kHorseId, horse.id);
-  put(record, horseLayout::kSex, horse.filly ? "2" : "1");
-  put(record, horseLayout::kHorseName, horse.name);
+  horseLayout::kHorseId.put(record, horse.id);
+  horseLayout::kSex.put(record, horse.filly ? "2" : "1");
+  horseLayout::kHorseName.put(record, horse.name);
   for (std::size_t k = 0; k < horse.past.size(); ++k)
-    put(record, horseLayout::past(static_cast<int>(k) + 1), horse.past[k]);
-  put(record, horseLayout::kLineEnd, "\r\n");
+    (horseLayout::past(static_cast<int>(k) + 1)).put(record, horse.past[k]);
+  horseLayout::kLineEnd.put(record, "\r\n");
   return record;
 }
 
 std::string World::raceRecord(const RaceDay& day, const Race& race) const {
   const CivilDate date = civilDate(day.dayNumber);
   std::string record(raceLayout::kLength, ' ');
-  put(record, raceLayout::kCourseCode, courseCode(day.course));
-  put(record, raceLayout::kYear, digits(date.year % 100, 2));
-  put(record, raceLayout::kMeetingNumber, digits(day.meetingNumber, 1));
-  put(record, raceLayout::kMeetingDay, digits(day.meetingDay, 1));
-  put(record, raceLayout::kRaceNumber, digits(race.number, 2));
-  put(record, raceLayout::kDate, digits(date.month, 2) + digits(date.day, 2));
-  put(record, raceLayout::kWeekday, digits(weekday(day.dayNumber), 1));
-  put(record, raceLayout::kPostTime, digits(race.postTime, 4));
-  put(record, raceLayout::kRaceName, race.name);
-  put(record, raceLayout::kRaceTypeCode, digits(race.type, 2));
-  put(record, raceLayout::kWeightType, digits(race.weightType, 1));
+  raceLayout::kCourseCode.put(record, courseCode(day.course));
+  raceLayout::kYear.put(record, digits(date.year % 100, 2));
+  raceLayout::kMeetingNumber.put(record, digits(day.meetingNumber, 1));
+  raceLayout::kMeetingDay.put(record, digits(day.meetingDay, 1));
+  raceLayout::kRaceNumber.put(record, digits(race.number, 2));
+  raceLayout::kDate.put(record, digits(date.month, 2) + digits(date.day, 2));
+  raceLayout::kWeekday.put(record, digits(weekday(day.dayNumber), 1));
+  raceLayout::kPostTime.put(record, digits(race.postTime, 4));
+  raceLayout::kRaceName.put(record, race.name);
+  raceLayout::kRaceTypeCode.put(record, digits(race.type, 2));
+  raceLayout::kWeightType.put(record, digits(race.weightType, 1));
   // Each age group's condition: race type 11 uses the first, 12 and 13 the
   // second, 14 the third; the older groups of a race carry it on.
   const int first = race.type == 11 ? 1 : race.type <= 13 ? 2 : race.type == 14 ? 3 : 2;
   for (int k = 1; k <= 4; ++k)
-    put(record, raceLayout::conditionCode(k), k >= first ? digits(race.condition, 3) : "000");
-  put(record, raceLayout::kDistance, digits(race.distance, 4));
-  put(record, raceLayout::kTrackCode, digits(race.trackCode, 2));
-  put(record, raceLayout::kGradeCode, std::string(1, race.grade));
-  put(record, raceLayout::kRunnerCount, digits(static_cast<long long>(race.runners.size()), 2));
+    raceLayout::conditionCode(k).put(record, k >= first ? digits(race.condition, 3) : "000");
+  raceLayout::kDistance.put(record, digits(race.distance, 4));
+  raceLayout::kTrackCode.put(record, digits(race.trackCode, 2));
+  raceLayout::kGradeCode.put(record, std::string(1, race.grade));
+  raceLayout::kRunnerCount.put(record, digits(static_cast<long long>(race.runners.size()), 2));
   for (std::size_t i = 0; i < race.runners.size(); ++i) {
     const Runner& runner = race.runners[i];
     const Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
-    const std::size_t base = raceLayout::entry(static_cast<int>(i) + 1).offset;
-    put(record, base, entryLayout::kBracketNumber, digits(runner.bracket, 1));
-    put(record, base, entryLayout::kHorseId, horse.id);
+    const Field base = raceLayout::entry(static_cast<int>(i) + 1);
+    inGroup(base, entryLayout::kBracketNumber).put(record, digits(runner.bracket, 1));
+    inGroup(base, entryLayout::kHorseId).put(record, horse.id);
     const int age = horse.group == kTwoYearOld ? 3 : horse.group == kThreeYearOld ? 4 : 5;
-    put(record, base, entryLayout::kSexAge, std::string(horse.filly ? "2" : "1") + digits(age, 1));
-    put(record, base, entryLayout::kWeightCarried, digits(runner.weight, 3));
-    put(record, base, entryLayout::kJockeyCode,
-        jockeys_[static_cast<std::size_t>(runner.jockey)].code);
+    inGroup(base, entryLayout::kSexAge)
+        .put(record, std::string(horse.filly ? "2" : "1") + digits(age, 1));
+    inGroup(base, entryLayout::kWeightCarried).put(record, digits(runner.weight, 3));
+    inGroup(base, entryLayout::kJockeyCode)
+        .put(record, jockeys_[static_cast<std::size_t>(runner.jockey)].code);
   }
-  put(record, raceLayout::kLineEnd, "\r\n");
+  raceLayout::kLineEnd.put(record, "\r\n");
   return record;
 }
 
 std::string World::resultRecord(const RaceDay& day, const Race& race) const {
   const CivilDate date = civilDate(day.dayNumber);
   std::string record(resultLayout::kLength, ' ');
-  put(record, resultLayout::kCourseCode, courseCode(day.course));
-  put(record, resultLayout::kYear, digits(date.year % 100, 2));
-  put(record, resultLayout::kMeetingNumber, digits(day.meetingNumber, 1));
-  put(record, resultLayout::kMeetingDay, digits(day.meetingDay, 1));
-  put(record, resultLayout::kRaceNumber, digits(race.number, 2));
-  put(record, resultLayout::kDate, digits(date.month, 2) + digits(date.day, 2));
-  put(record, resultLayout::kRaceTypeCode, digits(race.type, 2));
-  put(record, resultLayout::kConditionCode, digits(race.condition, 3));
-  put(record, resultLayout::kDistance, digits(race.distance, 4));
-  put(record, resultLayout::kTrackCode, digits(race.trackCode, 2));
-  put(record, resultLayout::kRaceName, race.name);
-  put(record, resultLayout::kGradeCode, std::string(1, race.grade));
-  put(record, resultLayout::kRunnerCount, digits(static_cast<long long>(race.runners.size()), 2));
+  resultLayout::kCourseCode.put(record, courseCode(day.course));
+  resultLayout::kYear.put(record, digits(date.year % 100, 2));
+  resultLayout::kMeetingNumber.put(record, digits(day.meetingNumber, 1));
+  resultLayout::kMeetingDay.put(record, digits(day.meetingDay, 1));
+  resultLayout::kRaceNumber.put(record, digits(race.number, 2));
+  resultLayout::kDate.put(record, digits(date.month, 2) + digits(date.day, 2));
+  resultLayout::kRaceTypeCode.put(record, digits(race.type, 2));
+  resultLayout::kConditionCode.put(record, digits(race.condition, 3));
+  resultLayout::kDistance.put(record, digits(race.distance, 4));
+  resultLayout::kTrackCode.put(record, digits(race.trackCode, 2));
+  resultLayout::kRaceName.put(record, race.name);
+  resultLayout::kGradeCode.put(record, std::string(1, race.grade));
+  resultLayout::kRunnerCount.put(record, digits(static_cast<long long>(race.runners.size()), 2));
   for (std::size_t i = 0; i < race.runners.size(); ++i) {
     const Runner& runner = race.runners[i];
     const Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
-    const std::size_t base = resultLayout::runner(static_cast<int>(i) + 1).offset;
-    put(record, base, resultRunnerLayout::kBracketNumber, digits(runner.bracket, 1));
-    put(record, base, resultRunnerLayout::kFinishPosition, digits(runner.position, 2));
-    put(record, base, resultRunnerLayout::kHorseNumber, digits(static_cast<long long>(i) + 1, 2));
-    put(record, base, resultRunnerLayout::kRaceTime, timeText(runner.tenths));
-    put(record, base, resultRunnerLayout::kHorseId, horse.id);
-    put(record, base, resultRunnerLayout::kJockeyCode,
-        jockeys_[static_cast<std::size_t>(runner.jockey)].code);
-    put(record, base, resultRunnerLayout::kWeightCarried, digits(runner.weight, 3));
-    put(record, base, resultRunnerLayout::kMargin, digits(std::min(runner.margin, 999), 3));
-    put(record, base, resultRunnerLayout::kBodyWeight, digits(horse.bodyWeight, 3));
+    const Field base = resultLayout::runner(static_cast<int>(i) + 1);
+    inGroup(base, resultRunnerLayout::kBracketNumber).put(record, digits(runner.bracket, 1));
+    inGroup(base, resultRunnerLayout::kFinishPosition).put(record, digits(runner.position, 2));
+    inGroup(base, resultRunnerLayout::kHorseNumber)
+        .put(record, digits(static_cast<long long>(i) + 1, 2));
+    inGroup(base, resultRunnerLayout::kRaceTime).put(record, timeText(runner.tenths));
+    inGroup(base, resultRunnerLayout::kHorseId).put(record, horse.id);
+    inGroup(base, resultRunnerLayout::kJockeyCode)
+        .put(record, jockeys_[static_cast<std::size_t>(runner.jockey)].code);
+    inGroup(base, resultRunnerLayout::kWeightCarried).put(record, digits(runner.weight, 3));
+    inGroup(base, resultRunnerLayout::kMargin).put(record, digits(std::min(runner.margin, 999), 3));
+    inGroup(base, resultRunnerLayout::kBodyWeight).put(record, digits(horse.bodyWeight, 3));
   }
-  put(record, resultLayout::kLineEnd, "\r\n");
+  resultLayout::kLineEnd.put(record, "\r\n");
   return record;
 }
 
 std::string World::jockeyRecord(const Jockey& jockey) const {
   std::string record(jockeyLayout::kLength, ' ');
-  put(record, jockeyLayout::kJockeyCode, jockey.code);
-  put(record, jockeyLayout::kBirthDate, jockey.birth);
-  put(record, jockeyLayout::kJockeyName, jockey.name);
-  put(record, jockeyLayout::kLineEnd, "\r\n");
+  jockeyLayout::kJockeyCode.put(record, jockey.code);
+  jockeyLayout::kBirthDate.put(record, jockey.birth);
+  jockeyLayout::kJockeyName.put(record, jockey.name);
+  jockeyLayout::kLineEnd.put(record, "\r\n");
   return record;
 }
 
@@ -893,8 +886,8 @@ void World::run(const std::string& outputDirectory, SampleSummary* summary,
                         race.runners[order[p == 0 && order.size() > 1 ? 1 : 0]].horse)]
                 .id;
         std::string block = pastBlock(day, race, runner, other);
-        put(block, pastLayout::kHorseNumber, digits(static_cast<long long>(order[p]) + 1, 2));
-        put(block, pastLayout::kFigure, digits(horse.bodyWeight, 3));
+        pastLayout::kHorseNumber.put(block, digits(static_cast<long long>(order[p]) + 1, 2));
+        pastLayout::kFigure.put(block, digits(horse.bodyWeight, 3));
         horse.past.insert(horse.past.begin(), std::move(block));
         if (horse.past.size() > kMaxPast) horse.past.pop_back();
 

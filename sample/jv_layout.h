@@ -49,8 +49,7 @@ constexpr Field kHorseName = jvHorse::kHorseName;
 constexpr std::size_t kFirstPast = jvHorse::kFirstPastRace;
 constexpr int kPastCount = jvHorse::kPastRaceBlocks;
 constexpr Field past(int k) {  // k = 1..5
-  return Field{kFirstPast + pastLayout::kLength * static_cast<std::size_t>(k - 1),
-               pastLayout::kLength};
+  return nthBlock(kFirstPast, pastLayout::kLength, k);
 }
 constexpr Field kLineEnd{1823, 2};
 constexpr std::size_t kLength = jvHorse::kLength;
@@ -94,8 +93,7 @@ constexpr Field kRunnerCount = jvRace::kRaceSpare2;  // spare 2
 constexpr std::size_t kFirstEntry = jvRace::kFirstRunner;
 constexpr int kEntryCount = jvRace::kRunnerCount;
 constexpr Field entry(int k) {  // k = 1..18
-  return Field{kFirstEntry + entryLayout::kLength * static_cast<std::size_t>(k - 1),
-               entryLayout::kLength};
+  return nthBlock(kFirstEntry, entryLayout::kLength, k);
 }
 constexpr Field kLineEnd = jvRace::kLineEnd;
 constexpr std::size_t kLength = jvRace::kLength;
@@ -134,8 +132,7 @@ constexpr Field kRunnerCount{89, 2};  // filler
 constexpr std::size_t kFirstRunner = jvResult::kFirstRunner;
 constexpr int kRunnerCount18 = jvResult::kRunnerCount;
 constexpr Field runner(int k) {  // k = 1..18
-  return Field{kFirstRunner + resultRunnerLayout::kLength * static_cast<std::size_t>(k - 1),
-               resultRunnerLayout::kLength};
+  return nthBlock(kFirstRunner, resultRunnerLayout::kLength, k);
 }
 constexpr Field kLineEnd = jvResult::kLineEnd;
 constexpr std::size_t kLength = jvResult::kLength;

@@ -75,7 +75,7 @@ static_assert(SheetPastBlock::kWidth == 44);
 constexpr Field kSheetPastBlockField{32, SheetPastBlock::kWidth};
 
 constexpr Field inSheetPastBlock(Field blockField) {
-  return Field{kSheetPastBlockField.offset + blockField.offset, blockField.width};
+  return inGroup(kSheetPastBlockField, blockField);
 }
 
 /// "@1-01 <horse name 18> <jockey> " then past-race block 1.
@@ -121,6 +121,24 @@ struct ThirdRunnerLine {
   static constexpr Field opening{0, 32};
   static constexpr Field pastBlock = kSheetPastBlockField;
   static constexpr std::size_t kWidth = pastBlock.end();
+};
+
+/// "D" and 31 spaces, then 42 hyphens under the past-race blocks.
+struct RunnerClosingLine {
+  static constexpr Field opening{0, 32};
+  static constexpr Field rule = opening.next(42);
+  static constexpr std::size_t kWidth = rule.end();
+};
+static_assert(RunnerClosingLine::kWidth == kRunnerClosingLineWidth);
+
+/// The runner's jockey name as the runner line shortens it: a name whose
+/// third character is a full-width space (two kanji of a family name)
+/// shows those two kanji and the bytes at givenNamePart instead of its
+/// first six bytes.
+struct JockeyNameLayout {
+  static constexpr Field familyName{0, 4};
+  static constexpr Field separator = familyName.next(2);  // "　" (0x81 0x40) or more name
+  static constexpr Field givenNamePart{16, 2};
 };
 
 }  // namespace tavi

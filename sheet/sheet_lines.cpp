@@ -12,23 +12,12 @@ namespace tavi {
 
 namespace {
 
-// Puts `bytes` into the line at `field`, cut or padded with spaces to its
-// width (the sources are fields of a whole record: their widths fit).
-void put(Text& line, Field field, std::string_view bytes) {
-  if (field.end() > line.size()) {
-    line.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
-    return;
-  }
-  std::size_t n = bytes.size() < field.width ? bytes.size() : field.width;
-  bytes.copy(line.data() + field.offset, n);
-  std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n, ' ');
-}
-
-// Bytes [offset, offset + width) of a Shift-JIS text with any double-byte
-// character that straddles either end replaced by spaces.
-Text wholeCharacters(std::string_view text, std::size_t offset, std::size_t width) {
-  Text result(width, ' ');
-  std::size_t end = offset + width;
+// The bytes of `field` in a Shift-JIS text, with any double-byte character
+// that straddles either end of the field replaced by spaces.
+Text wholeCharacters(std::string_view text, Field field) {
+  const std::size_t offset = field.offset;
+  Text result(field.width, ' ');
+  std::size_t end = field.end();
   std::size_t i = 0;
   while (i < text.size() && i < end) {
     std::size_t length = isSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
@@ -58,72 +47,76 @@ Text raceHeaderLine(std::string_view head) {
   static const Text postTimeLabel = sj("                発走時刻  ");
   using L = RaceHeaderLine;
   Text line(L::kWidth, ' ');
-  put(line, L::label, "RCNO    ");
-  put(line, L::raceNumber, Uma3Record::raceNumber.in(head));
-  put(line, L::raceSuffix, "R ");
-  put(line, L::surfaceMark, surfaceMark(Uma3Record::trackCode.in(head)));
-  put(line, L::distance, Uma3Record::distance.in(head));
-  put(line, L::classCode, Uma3Record::classCode.in(head));
-  put(line, L::raceName, cutToWidth(Uma3Record::raceName.in(head), L::raceName.width));
-  put(line, L::gradeText, gradeText(Uma3Record::gradeCode.in(head)));
-  put(line, L::postTimeLabel, postTimeLabel);
-  put(line, L::postHours, Uma3Record::postHours.in(head));
-  put(line, L::colon, ":");
-  put(line, L::postMinutes, Uma3Record::postMinutes.in(head));
+  L::label.put(line, "RCNO    ");
+  L::raceNumber.put(line, Uma3Record::raceNumber.in(head));
+  L::raceSuffix.put(line, "R ");
+  L::surfaceMark.put(line, surfaceMark(Uma3Record::trackCode.in(head)));
+  L::distance.put(line, Uma3Record::distance.in(head));
+  L::classCode.put(line, Uma3Record::classCode.in(head));
+  L::raceName.put(line, cutToWidth(Uma3Record::raceName.in(head), L::raceName.width));
+  L::gradeText.put(line, gradeText(Uma3Record::gradeCode.in(head)));
+  L::postTimeLabel.put(line, postTimeLabel);
+  L::postHours.put(line, Uma3Record::postHours.in(head));
+  L::colon.put(line, ":");
+  L::postMinutes.put(line, Uma3Record::postMinutes.in(head));
   return line;
 }
 
 Text jockeyColumn(std::string_view jockeyName) {
+  using J = JockeyNameLayout;
   constexpr std::size_t kWidth = RunnerLine::jockey.width;
-  if (Field{4, 2}.in(jockeyName) == "\x81\x40") {
-    return wholeCharacters(jockeyName, 0, 4) + wholeCharacters(jockeyName, 16, 2);
+  constexpr std::string_view kFullWidthSpace = "\x81\x40";
+  if (J::separator.in(jockeyName) == kFullWidthSpace) {
+    return wholeCharacters(jockeyName, J::familyName) +
+           wholeCharacters(jockeyName, J::givenNamePart);
   }
   return cutToWidth(Field{0, kWidth}.in(jockeyName), kWidth);
 }
 
 Text sheetPastBlock(std::string_view tail, int k) {
   using B = SheetPastBlock;
-  Field blockField{static_cast<std::size_t>(k - 1) * Uma3PastBlock::kWidth, Uma3PastBlock::kWidth};
-  std::string_view block = blockField.in(tail);
+  std::string_view block = nthBlock(0, Uma3PastBlock::kWidth, k).in(tail);
   Text shown(B::kWidth, ' ');
-  put(shown, B::openTag, "[");
-  put(shown, B::pastTag, Uma3PastBlock::pastTag.in(block));
-  put(shown, B::closeTag, "] ");
-  put(shown, B::speedIndexText, Uma3PastBlock::speedIndexText.in(block));
-  put(shown, B::openFigure, "(");
-  put(shown, B::pastFigure, Uma3PastBlock::pastFigure.in(block));
-  put(shown, B::closeFigure, ") ");
-  put(shown, B::openVariant, "<");
-  put(shown, B::trackVariantText, Uma3PastBlock::trackVariantText.in(block));
-  put(shown, B::closeVariant, "> ");
-  put(shown, B::openSummary, "[");
-  put(shown, B::pastRaceSummary, Uma3PastBlock::pastRaceSummary.in(block));
-  put(shown, B::closeSummary, "] ");
+  B::openTag.put(shown, "[");
+  B::pastTag.put(shown, Uma3PastBlock::pastTag.in(block));
+  B::closeTag.put(shown, "] ");
+  B::speedIndexText.put(shown, Uma3PastBlock::speedIndexText.in(block));
+  B::openFigure.put(shown, "(");
+  B::pastFigure.put(shown, Uma3PastBlock::pastFigure.in(block));
+  B::closeFigure.put(shown, ") ");
+  B::openVariant.put(shown, "<");
+  B::trackVariantText.put(shown, Uma3PastBlock::trackVariantText.in(block));
+  B::closeVariant.put(shown, "> ");
+  B::openSummary.put(shown, "[");
+  B::pastRaceSummary.put(shown, Uma3PastBlock::pastRaceSummary.in(block));
+  B::closeSummary.put(shown, "] ");
   return shown;
 }
 
 std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
   Text first(RunnerLine::kWidth, ' ');
-  put(first, RunnerLine::kind, "@");
-  put(first, RunnerLine::bracketNumber, Uma3Record::bracketNumber.in(head));
-  put(first, RunnerLine::dash, "-");
-  put(first, RunnerLine::horseNumber, Uma3Record::horseNumber.in(head));
-  put(first, RunnerLine::horseName,
-      cutToWidth(Uma3Record::horseName.in(head), RunnerLine::horseName.width));
-  put(first, RunnerLine::jockey, jockeyColumn(Uma3Record::jockeyName.in(head)));
-  put(first, RunnerLine::pastBlock, sheetPastBlock(tail, 1));
+  RunnerLine::kind.put(first, "@");
+  RunnerLine::bracketNumber.put(first, Uma3Record::bracketNumber.in(head));
+  RunnerLine::dash.put(first, "-");
+  RunnerLine::horseNumber.put(first, Uma3Record::horseNumber.in(head));
+  RunnerLine::horseName.put(
+      first, cutToWidth(Uma3Record::horseName.in(head), RunnerLine::horseName.width));
+  RunnerLine::jockey.put(first, jockeyColumn(Uma3Record::jockeyName.in(head)));
+  RunnerLine::pastBlock.put(first, sheetPastBlock(tail, 1));
 
   Text second(SecondRunnerLine::kWidth, ' ');
-  put(second, SecondRunnerLine::opening, "D [");
-  put(second, SecondRunnerLine::classCode, Uma3Record::classCode.in(head));
-  put(second, SecondRunnerLine::closing, "]");
-  put(second, SecondRunnerLine::pastBlock, sheetPastBlock(tail, 2));
+  SecondRunnerLine::opening.put(second, "D [");
+  SecondRunnerLine::classCode.put(second, Uma3Record::classCode.in(head));
+  SecondRunnerLine::closing.put(second, "]");
+  SecondRunnerLine::pastBlock.put(second, sheetPastBlock(tail, 2));
 
   Text third(ThirdRunnerLine::kWidth, ' ');
-  put(third, ThirdRunnerLine::opening, "D");
-  put(third, ThirdRunnerLine::pastBlock, sheetPastBlock(tail, 3));
+  ThirdRunnerLine::opening.put(third, "D");
+  ThirdRunnerLine::pastBlock.put(third, sheetPastBlock(tail, 3));
 
-  Text closing = "D" + Text(31, ' ') + Text(42, '-');
+  Text closing(RunnerClosingLine::kWidth, ' ');
+  RunnerClosingLine::opening.put(closing, "D");
+  RunnerClosingLine::rule.put(closing, Text(RunnerClosingLine::rule.width, '-'));
   return {first, second, third, closing};
 }
 

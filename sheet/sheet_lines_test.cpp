@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/sjis.h"
+#include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "sheet/sheet_layout.h"
 #include "speedindex/uma3_record.h"
@@ -10,26 +11,22 @@
 namespace tavi {
 namespace {
 
+using testing::putExact;
 using testing::rep;
-
-void put(std::string& record, Field field, std::string_view bytes) {
-  ASSERT_EQ(bytes.size(), field.width);
-  record.replace(field.offset, field.width, bytes);
-}
 
 std::string sampleHead() {
   std::string h(Uma3Record::kHeadWidth, '~');
-  put(h, Field{0, 16}, "0595140105071525");
-  put(h, Uma3Record::raceName, "1" + sj("東京優駿（日本ダービー）") + rep(' ', 35));
-  put(h, Uma3Record::distance, "2400");
-  put(h, Uma3Record::trackCode, "11");
-  put(h, Uma3Record::classCode, "A4");
-  put(h, Uma3Record::gradeCode, "A");
-  put(h, Uma3Record::bracketNumber, "3");
-  put(h, Uma3Record::horseNumber, "05");
-  put(h, Uma3Record::horseName, "X" + sj("タヴィルーンスター") + rep(' ', 17));
-  put(h, Uma3Record::weightCarried, "570");
-  put(h, Uma3Record::jockeyName, sj("武田　太郎　　　文彦") + rep(' ', 12));
+  putExact(h, Field{0, 16}, "0595140105071525");
+  putExact(h, Uma3Record::raceName, "1" + sj("東京優駿（日本ダービー）") + rep(' ', 35));
+  putExact(h, Uma3Record::distance, "2400");
+  putExact(h, Uma3Record::trackCode, "11");
+  putExact(h, Uma3Record::classCode, "A4");
+  putExact(h, Uma3Record::gradeCode, "A");
+  putExact(h, Uma3Record::bracketNumber, "3");
+  putExact(h, Uma3Record::horseNumber, "05");
+  putExact(h, Uma3Record::horseName, "X" + sj("タヴィルーンスター") + rep(' ', 17));
+  putExact(h, Uma3Record::weightCarried, "570");
+  putExact(h, Uma3Record::jockeyName, sj("武田　太郎　　　文彦") + rep(' ', 12));
   return h;
 }
 

@@ -20,18 +20,6 @@ namespace {
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
-// Copies `bytes` into the record at `field`; the sources are fields of a
-// whole input record, so they have the field's width.
-void put(Text& record, Field field, std::string_view bytes) {
-  if (field.end() > record.size()) {
-    record.replace(field.offset, field.width, padRight(bytes.substr(0, field.width), field.width));
-    return;
-  }
-  std::size_t n = bytes.size() < field.width ? bytes.size() : field.width;
-  bytes.copy(record.data() + field.offset, n);
-  std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n, ' ');
-}
-
 bool passesRunnerFilter(std::string_view record) {
   std::string_view raceType = uma2::kRaceTypeCode.in(record);
   std::string_view classCode = uma2::kClassCode.in(record);
@@ -144,31 +132,31 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   }
 
   Text block(Uma3PastBlock::kWidth, ' ');
-  put(block, Uma3PastBlock::pastTag, uma2::pastTag(k).in(record));
-  put(block, Uma3PastBlock::speedIndexText, indexText);
-  put(block, Uma3PastBlock::pastFigure, pastRace::kFigure.in(group));
-  put(block, Uma3PastBlock::trackVariantText, trackVariantText(variant));
+  Uma3PastBlock::pastTag.put(block, uma2::pastTag(k).in(record));
+  Uma3PastBlock::speedIndexText.put(block, indexText);
+  Uma3PastBlock::pastFigure.put(block, pastRace::kFigure.in(group));
+  Uma3PastBlock::trackVariantText.put(block, trackVariantText(variant));
   Text summary = Text(pastRace::kDate.in(group)) + " " + Text(course) + Text(surface.tag) +
                  Text(distance) + " " + Text(time);
-  put(block, Uma3PastBlock::pastRaceSummary, summary);
+  Uma3PastBlock::pastRaceSummary.put(block, summary);
   return block;
 }
 
 Text uma3Record(std::string_view record, const Tables& tables) {
   Text out(Uma3Record::kWidth, ' ');
-  put(out, Uma3Record::raceHead, Field{0, uma2::kRaceName.end()}.in(record));
-  put(out, Uma3Record::distance, uma2::kDistance.in(record));
-  put(out, Uma3Record::trackCode, uma2::kTrackCode.in(record));
-  put(out, Uma3Record::classCode, uma2::kClassCode.in(record));
-  put(out, Uma3Record::gradeCode, uma2::kGradeCode.in(record));
-  put(out, Uma3Record::raceSpare2, uma2::kRaceSpare2.in(record));
-  put(out, Uma3Record::bracketNumber, uma2::kBracketNumber.in(record));
-  put(out, Uma3Record::horseNumber, uma2::kHorseNumber.in(record));
-  put(out, Uma3Record::horseName, uma2::kHorseName.in(record));
-  put(out, Uma3Record::weightCarried, uma2::kWeightCarried.in(record));
-  put(out, Uma3Record::jockeyName, uma2::kJockeyName.in(record));
+  Uma3Record::raceHead.put(out, Field{0, uma2::kRaceName.end()}.in(record));
+  Uma3Record::distance.put(out, uma2::kDistance.in(record));
+  Uma3Record::trackCode.put(out, uma2::kTrackCode.in(record));
+  Uma3Record::classCode.put(out, uma2::kClassCode.in(record));
+  Uma3Record::gradeCode.put(out, uma2::kGradeCode.in(record));
+  Uma3Record::raceSpare2.put(out, uma2::kRaceSpare2.in(record));
+  Uma3Record::bracketNumber.put(out, uma2::kBracketNumber.in(record));
+  Uma3Record::horseNumber.put(out, uma2::kHorseNumber.in(record));
+  Uma3Record::horseName.put(out, uma2::kHorseName.in(record));
+  Uma3Record::weightCarried.put(out, uma2::kWeightCarried.in(record));
+  Uma3Record::jockeyName.put(out, uma2::kJockeyName.in(record));
   for (int k = 1; k <= Uma3Record::kPastRaces; ++k) {
-    put(out, Uma3Record::pastBlock(k), pastRaceBlock(record, k, tables));
+    Uma3Record::pastBlock(k).put(out, pastRaceBlock(record, k, tables));
   }
   return out;
 }

@@ -8,12 +8,14 @@
 
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "import/work_records.h"
 
 namespace tavi {
 namespace {
 
+using testing::putExact;
 using testing::rep;
 using testing::TestSystem;
 
@@ -33,39 +35,34 @@ struct Runner {
   std::array<PastRace, 3> past;
 };
 
-void put(std::string& record, Field field, const std::string& bytes) {
-  ASSERT_EQ(bytes.size(), field.width);
-  record.replace(field.offset, field.width, bytes);
-}
-
 // One UMA2.DAT line; the unused bytes hold "~" so that a copy from the wrong
 // place shows.
 std::string uma2Line(const Runner& r) {
   std::string line(uma2::kLength, '~');
-  put(line, Field{0, 76}, r.raceHead);
-  put(line, uma2::kRaceTypeCode, r.raceType);
-  put(line, uma2::kDistance, r.distance);
-  put(line, uma2::kTrackCode, r.track);
-  put(line, uma2::kClassCode, r.classCode);
-  put(line, uma2::kGradeCode, r.grade);
-  put(line, uma2::kRaceSpare2, r.spare2);
-  put(line, uma2::kBracketNumber, r.bracket);
-  put(line, uma2::kHorseNumber, r.horseNumber);
-  put(line, uma2::kWeightCarried, r.weight);
-  put(line, uma2::kHorseName, r.horseName);
-  put(line, uma2::kJockeyName, r.jockey);
+  putExact(line, Field{0, 76}, r.raceHead);
+  putExact(line, uma2::kRaceTypeCode, r.raceType);
+  putExact(line, uma2::kDistance, r.distance);
+  putExact(line, uma2::kTrackCode, r.track);
+  putExact(line, uma2::kClassCode, r.classCode);
+  putExact(line, uma2::kGradeCode, r.grade);
+  putExact(line, uma2::kRaceSpare2, r.spare2);
+  putExact(line, uma2::kBracketNumber, r.bracket);
+  putExact(line, uma2::kHorseNumber, r.horseNumber);
+  putExact(line, uma2::kWeightCarried, r.weight);
+  putExact(line, uma2::kHorseName, r.horseName);
+  putExact(line, uma2::kJockeyName, r.jockey);
   for (int k = 1; k <= 3; ++k) {
     const PastRace& p = r.past[k - 1];
     Field g = uma2::pastGroup(k);
-    put(line, inGroup(g, pastRace::kCourseCode), p.course);
-    put(line, inGroup(g, pastRace::kYear), p.year);
-    put(line, inGroup(g, pastRace::kTime), p.time);
-    put(line, inGroup(g, pastRace::kDate), p.date);
-    put(line, inGroup(g, pastRace::kTrackCode), p.track);
-    put(line, inGroup(g, pastRace::kDistance), p.distance);
-    put(line, inGroup(g, pastRace::kWeightCarried), p.weight);
-    put(line, inGroup(g, pastRace::kFigure), p.figure);
-    put(line, uma2::pastTag(k), p.tag);
+    putExact(line, inGroup(g, pastRace::kCourseCode), p.course);
+    putExact(line, inGroup(g, pastRace::kYear), p.year);
+    putExact(line, inGroup(g, pastRace::kTime), p.time);
+    putExact(line, inGroup(g, pastRace::kDate), p.date);
+    putExact(line, inGroup(g, pastRace::kTrackCode), p.track);
+    putExact(line, inGroup(g, pastRace::kDistance), p.distance);
+    putExact(line, inGroup(g, pastRace::kWeightCarried), p.weight);
+    putExact(line, inGroup(g, pastRace::kFigure), p.figure);
+    putExact(line, uma2::pastTag(k), p.tag);
   }
   return line + "\r\n";
 }

@@ -2,10 +2,10 @@
 
 namespace tavi {
 
-real timeTextTenths(std::string_view timeText) {
-  double minutes = textValue(timeText.substr(0, 1));
-  double tenths = textValue(timeText.size() > 1 ? timeText.substr(1, 3) : std::string_view());
-  return static_cast<real>(minutes * 600 + tenths);
+real timeTextTenths(std::string_view time) {
+  double minutes = textValue(timeTextLayout::kMinutes.in(time));
+  double tenths = textValue(timeTextLayout::kTenths.in(time));
+  return static_cast<real>(minutes * timeTextLayout::kTenthsPerMinute + tenths);
 }
 
 Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,

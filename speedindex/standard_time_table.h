@@ -28,6 +28,13 @@ constexpr Field kKey{0, 10};
 constexpr Field kTime{10, 4};
 }  // namespace standardTimeLine
 
+/// A time text of four digits: "1345" is 1:34.5.
+namespace timeTextLayout {
+constexpr Field kMinutes{0, 1};
+constexpr Field kTenths{1, 3};  // seconds and tenths
+constexpr int kTenthsPerMinute = 600;
+}  // namespace timeTextLayout
+
 /// Value of a time text in tenths of a second: textValue of its first byte
 /// (minutes) x 600 + textValue of its next three bytes. "1345" gives 945; a
 /// blank or non-numeric text gives 0 for the part concerned.

@@ -63,10 +63,7 @@ struct Uma3Record {
   static constexpr int kPastRaces = 3;
   static constexpr std::size_t kTailWidth = kPastRaces * Uma3PastBlock::kWidth;
   /// Past-race block k (1 to 3) within the record.
-  static constexpr Field pastBlock(int k) {
-    return Field{kHeadWidth + static_cast<std::size_t>(k - 1) * Uma3PastBlock::kWidth,
-                 Uma3PastBlock::kWidth};
-  }
+  static constexpr Field pastBlock(int k) { return nthBlock(kHeadWidth, Uma3PastBlock::kWidth, k); }
 
   static constexpr std::size_t kWidth = kHeadWidth + kTailWidth;
   static constexpr std::size_t kLineEndWidth = 2;
