@@ -31,6 +31,15 @@ RankedRunner runnerOf(std::string_view line) {
 
 }  // namespace
 
+bool namesItsOwnBettingFile(std::string_view sheetName) {
+  // The drive matches names without case, so k9505075 is K9505075.DAT too.
+  return equalsIgnoringAsciiCase(sheetPath(sheetName), bettingPath(sheetName));
+}
+
+Text ownBettingFileMessage(std::string_view sheetName) {
+  return Text(sheetName) + sj(" は買い目ファイルです。予想紙の名前を入力して下さい。");
+}
+
 void calculateBets(Runtime& rt) {
   Console& console = rt.console;
   FileTable& files = rt.files;
@@ -45,6 +54,15 @@ void calculateBets(Runtime& rt) {
     throw RunError(kErrFileNotFound, "sheet name " + name);
   const Text sheet = sheetPath(name);
   const Text betting = bettingPath(name);
+  if (namesItsOwnBettingFile(name)) {
+    // Reading and writing the same file would destroy it.
+    console.moveCursor(12, 10);
+    console.show(ownBettingFileMessage(name));
+    console.moveCursor(14, 10);
+    console.show(sj("何かキーを押して下さい。"));
+    console.readKey();
+    return;
+  }
 
   // Header pass: the sheet is opened first, so a missing sheet leaves any
   // betting file as it was.

@@ -192,6 +192,28 @@ TEST(CalculateBetsTest, NamesReachingOutsideTheDataDirectoryNameNoSheet) {
   }
 }
 
+TEST(CalculateBetsTest, TheNameOfABettingFileIsRefusedAndTheFileKept) {
+  for (const char* typed : {"K9505075", "k9505075", "K95"}) {
+    SCOPED_TRACE(typed);
+    TestSystem sys;
+    const std::string file = "\\TAVI\\DATA\\" + std::string(typed) + ".DAT";
+    const std::string bets = bettingFile({sp("␣5R␣␣␣7␣␣3-␣7␣␣7-␣9␣␣3-␣9␣␣7-12␣␣1-␣7␣␣3-12")});
+    sys.writeFile(file, bets);
+    sys.keyboard.type(std::string(typed) + "\r ");
+    calculateBets(sys.runtime());
+    EXPECT_EQ(sys.readFile(file), bets);
+    EXPECT_EQ(sys.screen.rowUtf8(12), "         " + std::string(typed) +
+                                          " は買い目ファイルです。予想紙の名前を入力して下さい。");
+    EXPECT_EQ(sys.screen.rowUtf8(14), "         何かキーを押して下さい。");
+    EXPECT_TRUE(sys.keyboard.empty());  // the key was waited for
+  }
+  const struct {
+    const char* name;
+    bool own;
+  } names[] = {{"H9505075", false}, {"K95050756", false}, {"KX", true}, {"k", true}};
+  for (const auto& n : names) EXPECT_EQ(namesItsOwnBettingFile(n.name), n.own) << n.name;
+}
+
 TEST(CalculateBetsTest, SheetOfFewerThanThreeLinesIsReadPastItsEnd) {
   TestSystem sys;
   sys.writeFile(kSheet, crlf(rep('=', 76)) + crlf(meetingHeader()));

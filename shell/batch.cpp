@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "betting/calculate_bets.h"
 #include "calculator/index_calculator.h"
 #include "common/clock.h"
 #include "common/command_interpreter.h"
@@ -165,6 +166,10 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
   }
   if (job == "show") return show(drive, call[1]);
 
+  if (job == "bets" && namesItsOwnBettingFile(call[1])) {
+    std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(call[1])).c_str());
+    return 1;
+  }
   Job run(drive, verbose);
   if (job == "predict" || job == "bets") {
     run.keyboard.type(call[1] + "\r");

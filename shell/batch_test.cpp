@@ -45,6 +45,17 @@ TEST(Batch, ARunTimeErrorPrintsItsNumberAndMessageAndFails) {
   EXPECT_EQ(batch({"--drive", sys.root(), "frobnicate"}).status, 2);
 }
 
+TEST(Batch, BetsRefusesTheNameOfABettingFile) {
+  TestSystem sys;
+  const std::string bets = "----\r\nheader\r\n----\r\n 5R   7  3- 7\r\n----\r\n";
+  sys.writeFile("\\TAVI\\DATA\\K9505075.DAT", bets);
+  Outcome o = batch({"--drive", sys.root(), "bets", "K9505075"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "tavirune: K9505075 は買い目ファイルです。予想紙の名前を入力して下さい。\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\K9505075.DAT"), bets);
+}
+
 TEST(Batch, CleanEmptiesTheWorkDirectoryWithoutAsking) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
