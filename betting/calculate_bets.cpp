@@ -1,12 +1,12 @@
 #include "betting/calculate_bets.h"
 
 #include "betting/race_ranking.h"
+#include "betting/sheet_races.h"
 #include "common/drive.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
-#include "sheet/sheet_layout.h"
 
 namespace tavi {
 
@@ -14,20 +14,6 @@ namespace {
 
 constexpr int kSheetFile = 1;
 constexpr int kBettingFile = 2;
-
-void resetTable(RunnerTable& table, int& runnerCount) {
-  table.fill(RankedRunner{});
-  runnerCount = 0;
-}
-
-RankedRunner runnerOf(std::string_view line) {
-  RankedRunner runner;
-  runner.horseNumber = Text(RunnerLine::horseNumber.in(line));
-  runner.latestIndex = textValue(RunnerLine::speedIndexNumber.in(line));
-  runner.tieValue = textValue(RunnerLine::pastFigure.in(line));
-  if (runner.tieValue == 0) runner.tieValue = 999;
-  return runner;
-}
 
 }  // namespace
 
@@ -80,30 +66,15 @@ void calculateBets(Runtime& rt) {
   files.close(kSheetFile);
 
   // Body pass: one race line at every race separator.
-  RunnerTable table;
-  int runnerCount = 0;
-  resetTable(table, runnerCount);
-  Text raceNumberText;
+  SheetRaceReader reader;
   files.openForReading(kSheetFile, sheet);
-  for (int i = 0; i < 3; ++i) files.readLine(kSheetFile);
+  for (int i = 0; i < kSheetOpeningLines; ++i) files.readLine(kSheetFile);
   while (!files.atEnd(kSheetFile)) {
-    Text line = files.readLine(kSheetFile);
-    char kind = line.empty() ? '\0' : line[0];
-    if (kind == SheetLineKind::kRaceHeader) {
-      raceNumberText = Text(RaceHeaderLine::raceNumberText.in(line));
-    } else if (kind == SheetLineKind::kRaceSeparator) {
-      rankRunners(table, runnerCount);
-      files.writeField(kBettingFile, raceLine(raceNumberText, table, runnerCount));
-      files.endLine(kBettingFile);
-      resetTable(table, runnerCount);
-    } else if (kind == SheetLineKind::kContinuation) {
-      continue;
-    } else if (runnerCount < kRunnerTableSize) {
-      // Runner lines beyond the table (two blocks of one race number run
-      // together) are left out.
-      table[runnerCount] = runnerOf(line);
-      ++runnerCount;
-    }
+    if (!reader.add(files.readLineView(kSheetFile))) continue;
+    SheetRace race = reader.race();
+    rankRunners(race.table, race.runnerCount);
+    files.writeField(kBettingFile, raceLine(race.raceNumberText, race.table, race.runnerCount));
+    files.endLine(kBettingFile);
   }
   files.writeField(kBettingFile, headerLine3);
   files.endLine(kBettingFile);

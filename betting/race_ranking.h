@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
 #include "common/numbers.h"
+#include "common/record_field.h"
 
 namespace tavi {
 
@@ -29,6 +31,27 @@ struct RankedRunner {
 /// Positions 1 to 18 are elements 0 to 17; entries beyond the race's runner
 /// count keep their reset values and take part in the combinations as such.
 using RunnerTable = std::array<RankedRunner, kRunnerTableSize>;
+
+/// The race line of the betting file (43 bytes for two-byte horse numbers),
+/// 0-based: the race number text ("␣5R"), two spaces, the top runner's horse
+/// number (" 7"), then the six combination cells, each behind one space.
+struct BettingRaceLine {
+  static constexpr Field raceNumberText{0, 3};
+  static constexpr Field gap = raceNumberText.next(2);
+  static constexpr Field topHorseNumber = gap.next(2);
+  static constexpr int kCells = 6;
+  static constexpr std::size_t kCellWidth = 5;
+  /// Cell k (1 to 6).
+  static constexpr Field cell(int k) {
+    return Field{topHorseNumber.end() + 1 + (kCellWidth + 1) * static_cast<std::size_t>(k - 1),
+                 kCellWidth};
+  }
+  static constexpr std::size_t kWidth =
+      topHorseNumber.end() + (kCellWidth + 1) * static_cast<std::size_t>(kCells);
+};
+static_assert(BettingRaceLine::cell(1).offset == 8 &&
+              BettingRaceLine::cell(BettingRaceLine::kCells).end() == BettingRaceLine::kWidth &&
+              BettingRaceLine::kWidth == 43);
 
 /// A pair of 1-based positions of the ordered table.
 using Combination = std::pair<int, int>;
