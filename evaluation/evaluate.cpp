@@ -1,0 +1,60 @@
+#include "evaluation/evaluate.h"
+
+#include <algorithm>
+
+#include "common/file_system.h"
+#include "common/paths.h"
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr std::string_view kSheetPattern = "H???????.DAT";
+constexpr std::size_t kSheetNameLength = 8;  // H and the meeting code
+
+struct SheetFile {
+  Text meetingCode;
+  Text name;  // without the extension, as on the disk
+};
+
+std::vector<SheetFile> sheetFiles(const Drive& drive) {
+  std::vector<SheetFile> sheets;
+  std::optional<std::string> directory = drive.hostPath(kDataDirectory);
+  std::vector<DirectoryEntry> entries;
+  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return sheets;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.isDirectory || entry.isSymlink || !wildcardMatch(kSheetPattern, entry.name)) continue;
+    Text name = entry.name.substr(0, kSheetNameLength);
+    sheets.push_back({name.substr(1), name});
+  }
+  std::sort(sheets.begin(), sheets.end(), [](const SheetFile& a, const SheetFile& b) {
+    return a.meetingCode != b.meetingCode ? a.meetingCode < b.meetingCode : a.name < b.name;
+  });
+  return sheets;
+}
+
+}  // namespace
+
+bool inMeetingRange(std::string_view meetingCode, std::string_view from, std::string_view to) {
+  if (!from.empty() && meetingCode.substr(0, from.size()) < from) return false;
+  if (!to.empty() && meetingCode.substr(0, to.size()) > to) return false;
+  return true;
+}
+
+Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view to,
+                    const EvaluationProgress& progress) {
+  std::vector<SheetFile> sheets = sheetFiles(drive);
+  std::erase_if(sheets,
+                [&](const SheetFile& s) { return !inMeetingRange(s.meetingCode, from, to); });
+  Evaluation evaluation;
+  const int total = static_cast<int>(sheets.size());
+  for (const SheetFile& sheet : sheets) {
+    evaluation.sheets.push_back(evaluateSheet(drive, sheet.name));
+    if (progress) progress(static_cast<int>(evaluation.sheets.size()), total);
+  }
+  evaluation.figures = aggregate(evaluation.sheets);
+  return evaluation;
+}
+
+}  // namespace tavi

@@ -1,0 +1,293 @@
+#include "evaluation/sheet_evaluation.h"
+
+#include <algorithm>
+
+#include "betting/race_ranking.h"
+#include "betting/sheet_races.h"
+#include "common/file_table.h"
+#include "common/paths.h"
+#include "common/sjis.h"
+#include "common/text.h"
+#include "results/result_record.h"
+#include "sheet/sheet_layout.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kReadFile = 1;
+
+// The sheet name's letter before the meeting code, and the code's length.
+constexpr std::size_t kMeetingCodeStart = 2;
+constexpr std::size_t kMeetingCodeLength = 7;
+// Bytes 1-2 of the meeting code are the year, 3-6 the month and day.
+constexpr std::size_t kDateLength = 6;
+constexpr std::size_t kRaceDateStart = 3;
+constexpr std::size_t kRaceDateLength = 4;
+
+Surface surfaceOfMark(std::string_view mark) {
+  static const Text turf = sj("芝");
+  static const Text dirt = sj("ダ");
+  if (mark == turf) return Surface::kTurf;
+  if (mark == dirt) return Surface::kDirt;
+  return Surface::kUnknown;
+}
+
+bool hasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The horse number as a number, the index of its runner block; 0 for none.
+int horseNumberValue(std::string_view horseNumber) {
+  real value = textValue(horseNumber);
+  if (!(value >= 1 && value <= jvResult::kRunnerCount)) return 0;
+  return static_cast<int>(value);
+}
+
+int finishOf(std::string_view record, std::string_view horseNumber) {
+  int k = horseNumberValue(horseNumber);
+  if (k == 0 || record.empty()) return 0;
+  real finish = textValue(jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record));
+  if (!(finish >= 1 && finish <= jvResult::kRunnerCount)) return 0;
+  return static_cast<int>(finish);
+}
+
+// The ranking as rows: each ranked entry gets the runner line it came from
+// (entries with the same horse number, index and figure are alike, so which
+// of such lines an entry takes does not matter).
+std::vector<RunnerResult> rankingRows(const SheetRace& race, const RunnerTable& ranked) {
+  std::vector<RunnerResult> rows;
+  std::vector<bool> taken(race.runnerLines.size(), false);
+  for (int i = 0; i < race.runnerCount; ++i) {
+    const RankedRunner& entry = ranked[i];
+    RunnerResult row;
+    row.horseNumber = entry.horseNumber;
+    row.latestIndex = entry.latestIndex;
+    row.tieValue = entry.tieValue;
+    for (std::size_t k = 0; k < race.runnerLines.size(); ++k) {
+      const RankedRunner same = rankedRunnerOf(race.runnerLines[k]);
+      if (taken[k] || same.horseNumber != entry.horseNumber ||
+          same.latestIndex != entry.latestIndex || same.tieValue != entry.tieValue)
+        continue;
+      taken[k] = true;
+      row.horseName = Text(RunnerLine::horseName.in(race.runnerLines[k]));
+      row.hasIndex = hasDigit(RunnerLine::speedIndexNumber.in(race.runnerLines[k]));
+      break;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The pairs of the first two home among the sheet's runners (indices into
+// `rows`): every pair of a dead heat for first, else the winner with each
+// runner of the next place.
+std::vector<std::pair<std::size_t, std::size_t>> firstTwoHome(
+    const std::vector<RunnerResult>& rows) {
+  std::vector<std::size_t> winners;
+  int nextPlace = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].finish == 1) winners.push_back(i);
+    if (rows[i].finish > 1 && (nextPlace == 0 || rows[i].finish < nextPlace))
+      nextPlace = rows[i].finish;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  if (winners.size() >= 2) {
+    for (std::size_t a = 0; a < winners.size(); ++a)
+      for (std::size_t b = a + 1; b < winners.size(); ++b)
+        pairs.emplace_back(winners[a], winners[b]);
+  } else if (winners.size() == 1 && nextPlace != 0) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].finish == nextPlace) pairs.emplace_back(winners[0], i);
+  }
+  return pairs;
+}
+
+RandomRates randomRates(const std::vector<RunnerResult>& rows, std::size_t pairs) {
+  RandomRates rates;
+  const double n = static_cast<double>(rows.size());
+  if (rows.empty()) return rates;
+  int winners = 0;
+  int placed = 0;
+  for (const RunnerResult& row : rows) {
+    winners += row.finish == 1;
+    placed += row.finish >= 1 && row.finish <= 3;
+  }
+  rates.win = std::min(1.0, winners / n);
+  rates.firstThree = std::min(1.0, placed / n);
+  const double allPairs = n * (n - 1) / 2;
+  rates.pair = allPairs > 0 ? std::min(1.0, 6.0 * static_cast<double>(pairs) / allPairs) : 0;
+  rates.winnerRank = (n + 1) / 2;
+  return rates;
+}
+
+// `bettingLine` is the betting file's line of the race, nullptr for none.
+RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
+                            const std::string* record) {
+  RaceEvaluation e;
+  e.raceNumber = Text(RaceHeaderLine::raceNumber.in(race.headerLine));
+  e.surface = surfaceOfMark(RaceHeaderLine::surfaceMark.in(race.headerLine));
+  e.classCode = Text(RaceHeaderLine::classCode.in(race.headerLine));
+  e.fieldSize = race.runnerCount;
+
+  RunnerTable ranked = race.table;
+  rankRunners(ranked, race.runnerCount);
+  e.ranking = rankingRows(race, ranked);
+  e.margin = ranked[0].latestIndex - ranked[1].latestIndex;
+  e.bettingLine =
+      bettingLine ? *bettingLine : raceLine(race.raceNumberText, ranked, race.runnerCount);
+  e.topPick = Text(BettingRaceLine::topHorseNumber.in(e.bettingLine));
+  for (const RunnerResult& row : e.ranking) {
+    if (horseNumberValue(row.horseNumber) == horseNumberValue(e.topPick) &&
+        horseNumberValue(e.topPick) != 0) {
+      e.topPick = row.horseNumber;
+      break;
+    }
+  }
+
+  const bool anyIndex = std::any_of(e.ranking.begin(), e.ranking.end(),
+                                    [](const RunnerResult& r) { return r.hasIndex; });
+  if (record == nullptr) {
+    e.outcome = anyIndex ? RaceOutcome::kNoResult : RaceOutcome::kUnranked;
+    return e;
+  }
+  for (RunnerResult& row : e.ranking) row.finish = finishOf(*record, row.horseNumber);
+  for (std::size_t i = 0; i < e.ranking.size(); ++i) {
+    if (e.ranking[i].finish == 1) {
+      e.winnerRank = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  if (!anyIndex) {
+    e.outcome = RaceOutcome::kUnranked;
+    return e;
+  }
+  if (e.winnerRank == 0) {
+    e.outcome = RaceOutcome::kNoWinner;
+    return e;
+  }
+  e.outcome = RaceOutcome::kEvaluated;
+  e.topPickFinish = finishOf(*record, e.topPick);
+
+  const auto pairs = firstTwoHome(e.ranking);
+  for (const auto& [a, b] : pairs) {
+    Text cell =
+        combinationCell(e.ranking[a].horseNumber, e.ranking[b].horseNumber, race.runnerCount);
+    for (int k = 1; k <= BettingRaceLine::kCells; ++k)
+      e.pairHit = e.pairHit || BettingRaceLine::cell(k).in(e.bettingLine) == cell;
+  }
+  e.random = randomRates(e.ranking, pairs.size());
+  return e;
+}
+
+// The betting file's race lines when they are the sheet's races, one for one
+// and with the same race numbers; else nothing.
+std::optional<std::vector<Text>> matchingRaceLines(const std::vector<Text>& bettingLines,
+                                                   const std::vector<SheetRace>& races) {
+  // Opening separator, meeting header, separator; a closing separator.
+  constexpr std::size_t kOpening = 3;
+  if (bettingLines.size() != kOpening + races.size() + 1) return std::nullopt;
+  std::vector<Text> lines(bettingLines.begin() + kOpening, bettingLines.end() - 1);
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    RunnerTable blank;
+    Text expected = raceLine(races[i].raceNumberText, blank, 0);
+    if (BettingRaceLine::raceNumberText.in(lines[i]) !=
+        BettingRaceLine::raceNumberText.in(expected))
+      return std::nullopt;
+  }
+  return lines;
+}
+
+std::vector<Text> readLines(const Drive& drive, const std::string& path) {
+  FileTable files(drive);
+  files.openForReading(kReadFile, path);
+  std::vector<Text> lines;
+  while (!files.atEnd(kReadFile)) lines.push_back(files.readLine(kReadFile));
+  files.closeAll();
+  return lines;
+}
+
+bool isFile(const Drive& drive, const std::string& path) {
+  std::optional<std::string> host = drive.hostPath(path);
+  if (!host) return false;
+  FileInfo info = drive.fileSystem().stat(*host);
+  return info.exists && !info.isDirectory;
+}
+
+}  // namespace
+
+Text courseCodeOfMeeting(std::string_view meetingCode) {
+  Text digit = slice(meetingCode, kMeetingCodeLength, 1);
+  if (digit.empty()) return "";
+  return digit == "0" ? "10" : "0" + digit;
+}
+
+SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text>& sheetLines,
+                              const std::optional<std::vector<Text>>& bettingLines,
+                              const DayResults& results) {
+  SheetEvaluation sheet;
+  sheet.sheetName = Text(sheetName);
+  sheet.meetingCode = slice(sheetName, kMeetingCodeStart, kMeetingCodeLength);
+  sheet.day = !results.archiveFound ? DayStatus::kNoArchive
+              : !results.hasResults ? DayStatus::kNoResultsFile
+                                    : DayStatus::kResults;
+  sheet.resultsCutShort = results.cutShort;
+
+  std::vector<SheetRace> races;
+  SheetRaceReader reader;
+  for (std::size_t i = kSheetOpeningLines; i < sheetLines.size(); ++i)
+    if (reader.add(sheetLines[i])) races.push_back(reader.race());
+
+  std::optional<std::vector<Text>> raceLines;
+  if (bettingLines) {
+    raceLines = matchingRaceLines(*bettingLines, races);
+    sheet.bettingFileUsed = raceLines.has_value();
+    sheet.bettingFileIgnored = !raceLines.has_value();
+  }
+
+  // A record belongs to the first race of the sheet with its course, year,
+  // date and race number; every record is used once.
+  const Text course = courseCodeOfMeeting(sheet.meetingCode);
+  const Text year = slice(sheet.meetingCode, 1, 2);
+  const Text raceDate = slice(sheet.meetingCode, kRaceDateStart, kRaceDateLength);
+  std::vector<const std::string*> recordOf(races.size(), nullptr);
+  for (const std::string& record : results.records) {
+    std::string_view number = jvResult::kRaceNumber.in(record);
+    bool sameDay = jvResult::kCourseCode.in(record) == course &&
+                   jvResult::kYear.in(record) == year && jvResult::kRaceDate.in(record) == raceDate;
+    bool matched = false;
+    for (std::size_t i = 0; sameDay && i < races.size() && !matched; ++i) {
+      if (recordOf[i] != nullptr || number != RaceHeaderLine::raceNumber.in(races[i].headerLine))
+        continue;
+      recordOf[i] = &record;
+      matched = true;
+    }
+    if (!matched) {
+      sheet.unmatched.push_back({Text(jvResult::kCourseCode.in(record)),
+                                 Text(jvResult::kRaceDate.in(record)), Text(number),
+                                 Text(jvResult::kRaceTypeCode.in(record))});
+    }
+  }
+
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    RaceEvaluation race =
+        evaluateRace(races[i], raceLines ? &(*raceLines)[i] : nullptr, recordOf[i]);
+    race.meetingCode = sheet.meetingCode;
+    race.date = slice(sheet.meetingCode, 1, kDateLength);
+    race.courseCode = course;
+    sheet.races.push_back(std::move(race));
+  }
+  return sheet;
+}
+
+SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName) {
+  std::vector<Text> sheetLines = readLines(drive, sheetPath(sheetName));
+  std::optional<std::vector<Text>> bettingLines;
+  const std::string betting = bettingPath(sheetName);
+  if (isFile(drive, betting)) bettingLines = readLines(drive, betting);
+  DayResults results =
+      readDayResults(drive, slice(sheetName, kMeetingCodeStart, kMeetingCodeLength));
+  return evaluateSheet(sheetName, sheetLines, bettingLines, results);
+}
+
+}  // namespace tavi
