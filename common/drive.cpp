@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -30,6 +33,14 @@ bool splitSystemPath(std::string_view path, std::vector<std::string>* parts) {
     }
   }
   return !parts->empty();
+}
+
+// Steps from the host directory `path` into its entry `part`; false when
+// that entry is a symbolic link: a directory reached through a link may lie
+// outside the drive.
+bool stepInto(FileSystem& fs, std::string* path, const std::string& part) {
+  *path += "/" + entryNamed(fs, *path, part);
+  return !fs.stat(*path).isSymlink;
 }
 
 }  // namespace
@@ -72,9 +83,12 @@ Drive::Drive(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root))
 std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
   std::vector<std::string> parts;
   if (!splitSystemPath(systemPath, &parts)) return std::nullopt;
+  std::string last = parts.back();
+  parts.pop_back();
   std::string path = root_;
-  for (const std::string& part : parts) path += "/" + entryNamed(fs_, path, part);
-  return path;
+  for (const std::string& part : parts)
+    if (!stepInto(fs_, &path, part)) return std::nullopt;
+  return path + "/" + entryNamed(fs_, path, last);
 }
 
 std::optional<std::pair<std::string, std::string>> Drive::hostDirectoryAndName(
@@ -84,8 +98,26 @@ std::optional<std::pair<std::string, std::string>> Drive::hostDirectoryAndName(
   std::string name = parts.back();
   parts.pop_back();
   std::string path = root_;
-  for (const std::string& part : parts) path += "/" + entryNamed(fs_, path, part);
+  for (const std::string& part : parts)
+    if (!stepInto(fs_, &path, part)) return std::nullopt;
   return std::make_pair(path, name);
+}
+
+std::optional<std::string> linkedDriveDirectory(const Drive& drive) {
+  // \TAVI\ first: the directories below it are not reached through it.
+  for (std::string_view directory :
+       {kTaviDirectory, kArchiveDirectory, kWorkDirectory, kDataDirectory, kDocDirectory}) {
+    std::string_view path = withoutClosingSeparator(directory);
+    std::optional<std::string> host = drive.hostPath(path);
+    if (host && drive.fileSystem().stat(*host).isSymlink) return std::string(path);
+  }
+  return std::nullopt;
+}
+
+void refuseLinkedDirectories(const Drive& drive) {
+  if (std::optional<std::string> linked = linkedDriveDirectory(drive))
+    throw RunError(kErrPathFileAccess,
+                   *linked + sj(": シンボリックリンクのディレクトリは使いません"));
 }
 
 bool isPlainFileName(std::string_view name) {

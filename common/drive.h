@@ -25,7 +25,8 @@ class Drive {
   /// backslash is optional; "/" separates too). Each existing component is
   /// replaced by the directory entry that matches it case-insensitively
   /// (an exact match first). Returns nullopt when the path has an empty, "."
-  /// or ".." component or a drive colon, so no path can leave the drive.
+  /// or ".." component or a drive colon, or a directory on the way that is a
+  /// symbolic link, so no path can leave the drive.
   std::optional<std::string> hostPath(std::string_view systemPath) const;
 
   /// Splits "\TAVI\WORK\*.*" into the host directory and the last component.
@@ -50,6 +51,14 @@ bool isPlainFileName(std::string_view name);
 /// DOS wildcard match of a file name, ASCII case-insensitive: "*" any run of
 /// bytes, "?" one byte; "*.*" matches every name, also one without a point.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+/// The first of the drive's directories (\TAVI, \JRA-VAN, \TAVI\WORK,
+/// \TAVI\DATA, \TAVI\DOC) that is a symbolic link, as a system path.
+std::optional<std::string> linkedDriveDirectory(const Drive& drive);
+
+/// Throws RunError 75 naming the first directory of linkedDriveDirectory,
+/// before a job touches anything.
+void refuseLinkedDirectories(const Drive& drive);
 
 /// The drive directory of the environment: TAVI_DRIVE, else the current
 /// directory.

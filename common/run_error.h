@@ -36,6 +36,10 @@ class RunError : public std::runtime_error {
   std::string context_;
 };
 
+/// What failed, in words, for an error number ("ディスクに空きがありません"
+/// for 61), as UTF-8; empty for a number that has none.
+std::string runErrorCause(int number);
+
 /// Thrown by a keyboard whose input has ended (a closed terminal, a finished
 /// script). It is not a run-time error: it ends the program.
 class KeyboardClosed : public std::runtime_error {

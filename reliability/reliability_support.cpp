@@ -102,8 +102,8 @@ int runLikeTheMenu(testing::TestSystem& sys, std::initializer_list<Stage> stages
     for (Stage stage : stages) stage(sys.runtime());
     return 0;
   } catch (const RunError& e) {
-    if (e.number() == kErrFileNotFound) sys.keyboard.type(" ");
-    errorTrap(sys.runtime(), e.number());
+    sys.keyboard.type(" ");  // for the wait of the error screen
+    errorTrap(sys.runtime(), e.number(), e.context());
     return e.number();
   }
 }

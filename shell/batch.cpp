@@ -48,9 +48,11 @@ constexpr const char kUsage[] =
     "                    instead of waiting for it\n"
     "  --help, --version\n";
 
+// The program's message and, for an error other than 53, what failed.
 std::string errorMessage(int number) {
   if (number == kErrFileNotFound) return "ファイルが見つかりません";
-  return "予想できないエラーが発生しました。";
+  std::string cause = runErrorCause(number);
+  return "予想できないエラーが発生しました。" + (cause.empty() ? "" : " " + cause);
 }
 
 // The screen's non-blank rows, for --verbose.
@@ -79,6 +81,7 @@ struct Job {
 
   int run(real choice) {
     try {
+      refuseLinkedDirectories(drive);
       dispatchChoice(rt, choice);
       files.closeAll();
       return 0;

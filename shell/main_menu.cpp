@@ -6,11 +6,12 @@
 #include "calculator/index_calculator.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/text.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
-#include "results/convert_results.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
+#include "results/convert_results.h"
 #include "sheet/write_prediction_sheet.h"
 #include "shell/editor_commands.h"
 #include "speedindex/compute_speed_indices.h"
@@ -131,6 +132,7 @@ bool menuPass(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   {
     ChoiceLock held(rt, lock, choice);
     try {
+      if (choiceLocksDrive(choice)) refuseLinkedDirectories(rt.drive);
       dispatchChoice(rt, choice, table);
     } catch (...) {
       // What the abandoned stage left open is committed while the lock is
@@ -147,26 +149,33 @@ bool menuPass(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   return true;
 }
 
-void errorTrap(Runtime& rt, int errorNumber) {
+void errorTrap(Runtime& rt, int errorNumber, std::string_view context) {
   // What the abandoned stage left open is closed (and what it wrote kept), so
   // the next stage can open its files under the same numbers.
   rt.files.closeAllQuietly();
   Console& c = rt.console;
   c.clearText();
+  c.moveCursor(10, 10);
   if (errorNumber == kErrFileNotFound) {
-    c.moveCursor(10, 10);
     c.show(sj("ファイルが見つかりません"));
     c.beep();
-    c.moveCursor(12, 10);
-    c.show(sj("処理を中止します。　何かキーを押して下さい。"));
-    c.readKey();
   } else {
-    c.moveCursor(10, 10);
     c.show(sj("予想できないエラーが発生しました。"));
-    c.moveCursor(12, 10);
-    c.show(sj("処理を中止します。"));
-    c.present();
   }
+  // Every error waits for a key, so that none passes for success.
+  c.moveCursor(12, 10);
+  c.show(sj("処理を中止します。　何かキーを押して下さい。"));
+  // Columns 10 to 79 of a row: a longer text is cut.
+  auto detail = [&c](int row, std::string_view text) {
+    constexpr std::size_t kWidth = 70;
+    c.moveCursor(row, 10);
+    c.show(text.size() > kWidth ? cutToWidth(text, kWidth) : Text(text));
+  };
+  if (!context.empty()) detail(14, context);
+  if (errorNumber != kErrFileNotFound)
+    detail(15,
+           sj("実行時エラー " + std::to_string(errorNumber) + ": " + runErrorCause(errorNumber)));
+  c.readKey();
 }
 
 void mainMenu(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
@@ -180,7 +189,7 @@ void mainMenu(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
       }
       if (!menuPass(rt, table, lock)) return;
     } catch (const RunError& e) {
-      errorTrap(rt, e.number());
+      errorTrap(rt, e.number(), e.context());
     }
   }
 }

@@ -42,8 +42,10 @@ bool menuPass(Runtime& rt, const DispatchTable& table = menuDispatchTable(),
 void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table = menuDispatchTable());
 
 /// Shows the error screen for `errorNumber`, closes every file the abandoned
-/// stage left open, and for error 53 beeps and waits for a key.
-void errorTrap(Runtime& rt, int errorNumber);
+/// stage left open and waits for a key (for error 53 after a beep). Below
+/// the message it names what failed: `context` (the file) and, for errors
+/// other than 53, the number and its cause.
+void errorTrap(Runtime& rt, int errorNumber, std::string_view context = {});
 
 /// Start-up and the menu loop until choice 10; every run-time error goes to
 /// errorTrap and the loop goes on. Returns when the program ends.

@@ -129,18 +129,33 @@ TEST(ErrorTrap, FileNotFoundBeepsAndWaitsForAKey) {
   EXPECT_EQ(trap.screen.frames().size(), 1u);  // frames stay
 }
 
-TEST(ErrorTrap, OtherErrorsShowTheUnexpectedErrorWithoutWaiting) {
+TEST(ErrorTrap, EveryErrorWaitsForAKeyAndNamesTheFileAndWhatFailed) {
   TestSystem sys;
-  errorTrap(sys.runtime(), kErrInputPastEnd);
+  sys.keyboard.type("x");
+  errorTrap(sys.runtime(), kErrDiskFull, "\\TAVI\\BABA.DAT");
   EXPECT_EQ(sys.screen.rowUtf8(10), "         予想できないエラーが発生しました。");
-  EXPECT_EQ(sys.screen.rowUtf8(12), "         処理を中止します。");
+  EXPECT_EQ(sys.screen.rowUtf8(12), "         処理を中止します。　何かキーを押して下さい。");
+  EXPECT_EQ(sys.screen.rowUtf8(14), "         \\TAVI\\BABA.DAT");
+  EXPECT_EQ(sys.screen.rowUtf8(15), "         実行時エラー 61: ディスクに空きがありません");
+  EXPECT_TRUE(sys.keyboard.empty());
   EXPECT_EQ(sys.display.beeps, 0);
+
+  // The missing file of error 53 below the texts; a long context is cut
+  // at the frame's edge.
+  TestSystem missing;
+  missing.keyboard.type("x");
+  errorTrap(missing.runtime(), kErrFileNotFound, "\\JRA-VAN\\9912311.LZH");
+  EXPECT_EQ(missing.screen.rowUtf8(14), "         \\JRA-VAN\\9912311.LZH");
+  EXPECT_EQ(missing.screen.rowUtf8(15), "");
+  missing.keyboard.type("x");
+  errorTrap(missing.runtime(), kErrDeviceIo, std::string(100, 'X'));
+  EXPECT_EQ(missing.screen.rowUtf8(14), "         " + std::string(70, 'X'));
 }
 
 TEST(ErrorTrap, ClosesWhatTheAbandonedStageLeftOpen) {
   TestSystem sys;
   ran.clear();
-  sys.keyboard.type("5\r6\r10\r");
+  sys.keyboard.type("5\rx6\r10\r");
   mainMenu(sys.runtime(), kTable);
   EXPECT_EQ(ran, std::vector<int>{3});  // no error 55 on the numbers 1 and 2
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\PART.DAT"));
@@ -167,7 +182,7 @@ TEST(MainMenu, AChoiceHoldsTheDrivesLockOnlyWhileItRuns) {
   ASSERT_TRUE(menuPass(sys.runtime(), table, &lock));
   EXPECT_TRUE(driveFree(sys.runtime())) << "given back for the wait at the menu";
   // An error gives it back too; the calculator does not take it.
-  sys.keyboard.type("4\r6\r10\r");
+  sys.keyboard.type("4\rx6\r10\r");
   mainMenu(sys.runtime(), table, &lock);
   EXPECT_EQ(freeDuringStage, (std::vector<bool>{false, false, true}));
   EXPECT_TRUE(driveFree(sys.runtime()));
