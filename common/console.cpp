@@ -63,9 +63,13 @@ void Console::fillFrame(int x1, int y1, int x2, int y2, int colour) {
 }
 
 unsigned char Console::readKey() {
-  display_.present(screen_);
-  Key key = keyboard_.readKey();
+  Key key = readKeyEvent();
   return key.bytes.empty() ? 0 : static_cast<unsigned char>(key.bytes[0]);
+}
+
+Key Console::readKeyEvent() {
+  display_.present(screen_);
+  return keyboard_.readKey();
 }
 
 Text Console::readLine() {

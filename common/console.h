@@ -43,6 +43,8 @@ class Console {
 
   /// Waits for a key and returns its first byte; not echoed.
   unsigned char readKey();
+  /// Waits for a key and returns it whole (the moving keys too); not echoed.
+  Key readKeyEvent();
   /// Waits for any key and discards it.
   void waitKey() { readKey(); }
 

@@ -12,7 +12,23 @@ namespace tavi {
 struct Key {
   // kEndOfEntry is Ctrl-D: an empty entry at a line prompt, a key at a key
   // wait. It never ends the program.
-  enum class Kind { kChar, kEnter, kBackspace, kEndOfEntry, kOther };
+  // The moving keys (arrows, Page Up/Down, Home, End) serve the file viewer;
+  // line entry ignores them.
+  enum class Kind {
+    kChar,
+    kEnter,
+    kBackspace,
+    kEndOfEntry,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kPageUp,
+    kPageDown,
+    kHome,
+    kEnd,
+    kOther
+  };
   Kind kind = Kind::kOther;
   Text bytes;  // the character's Shift-JIS bytes for kChar; else one control byte or empty
 
@@ -20,6 +36,7 @@ struct Key {
   static Key enter() { return {Kind::kEnter, "\r"}; }
   static Key backspace() { return {Kind::kBackspace, "\b"}; }
   static Key endOfEntry() { return {Kind::kEndOfEntry, "\x04"}; }
+  static Key moving(Kind kind) { return {kind, ""}; }
 };
 
 class Keyboard {

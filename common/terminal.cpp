@@ -124,6 +124,22 @@ Key TerminalKeyboard::readKey() {
         case KEY_BACKSPACE:
         case KEY_DC:
           return Key::backspace();
+        case KEY_UP:
+          return Key::moving(Key::Kind::kUp);
+        case KEY_DOWN:
+          return Key::moving(Key::Kind::kDown);
+        case KEY_LEFT:
+          return Key::moving(Key::Kind::kLeft);
+        case KEY_RIGHT:
+          return Key::moving(Key::Kind::kRight);
+        case KEY_PPAGE:
+          return Key::moving(Key::Kind::kPageUp);
+        case KEY_NPAGE:
+          return Key::moving(Key::Kind::kPageDown);
+        case KEY_HOME:
+          return Key::moving(Key::Kind::kHome);
+        case KEY_END:
+          return Key::moving(Key::Kind::kEnd);
         default:
           return Key{Key::Kind::kOther, ""};
       }

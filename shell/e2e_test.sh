@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program in a pseudo-terminal (tmux), types a calculation at
-# menu choice 6, then 999 and 10, and checks what the terminal shows. Also
+# menu choice 6, then 999, opens the built-in viewer at choice 5, then 10,
+# and checks what the terminal shows. Also
 # checks that a standard input that is not a terminal is refused.
 set -euo pipefail
 TAVI_TMUX_PREFIX=e2e
@@ -19,6 +20,18 @@ wait_for "この馬の指数は ＝  75.5"
 tmux send-keys -t "$session" x
 wait_for "999を入力すると終了します。"
 tmux send-keys -t "$session" 999 Enter
+wait_for "１０　終了"
+# An empty editor command: the standard-time table in the built-in viewer,
+# q back to the menu; no betting file yet: a message and a key.
+printf '05S 1600A41345\r\n' >"$drive/TAVI/KTIME.DAT"
+tmux send-keys -t "$session" 5 Enter Enter
+wait_for '\TAVI\KTIME.DAT  (1/1)  1-1/1行'
+wait_for "05S 1600A41345"
+tmux send-keys -t "$session" q
+wait_for "１０　終了"
+tmux send-keys -t "$session" 7 Enter Enter
+wait_for "に当たるファイルがありません。"
+tmux send-keys -t "$session" x
 wait_for "１０　終了"
 tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"

@@ -2,14 +2,25 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "viewer/file_viewer.h"
 
 namespace tavi {
 
 namespace {
 
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The editor command typed at the prompt opens the files; an empty or blank
+// one opens them in the built-in viewer, so that nothing is handed to the
+// shell that it could run (a data file with the execute bit, as on FAT
+// mounts). When no file matches, the user is told so instead of an editor
+// getting the pattern itself.
 void editWith(Runtime& rt, const char* prompt, std::string_view opened) {
   Console& c = rt.console;
   c.clearScreen();
@@ -17,6 +28,19 @@ void editWith(Runtime& rt, const char* prompt, std::string_view opened) {
   c.show(sj(prompt));
   c.moveCursor(5, 54);
   Text editor = c.askText("");
+  std::vector<std::string> files = matchingFiles(rt.drive, opened);
+  if (files.empty()) {
+    c.moveCursor(8, 10);
+    c.show(std::string(opened) + sj(" に当たるファイルがありません。"));
+    c.moveCursor(10, 10);
+    c.show(sj("何かキーを押して下さい。"));
+    c.readKey();
+    return;
+  }
+  if (isBlank(editor)) {
+    viewFiles(c, rt.drive, files);
+    return;
+  }
   rt.commands.run(editor + " " + std::string(opened));
 }
 

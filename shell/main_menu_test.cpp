@@ -191,13 +191,54 @@ TEST(MainMenu, AChoiceHoldsTheDrivesLockOnlyWhileItRuns) {
 TEST(EditorCommands, HandTheirCommandLines) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
-  sys.keyboard.type("2\rED\r7\rED\r5\r\r9\rY\r10\r");
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", "sheet\r\n");
+  sys.writeFile("\\TAVI\\DATA\\K9505075.DAT", "bets\r\n");
+  sys.keyboard.type("2\rED\r7\rED\r5\rvi -R\r9\rY\r10\r");
   mainMenu(sys.runtime());
   std::vector<std::string> expected = {"ED \\TAVI\\DATA\\H*.DAT", "ED \\TAVI\\DATA\\K*.DAT",
-                                       " \\TAVI\\KTIME.DAT", "DEL \\TAVI\\WORK\\*.*"};
+                                       "vi -R \\TAVI\\KTIME.DAT", "DEL \\TAVI\\WORK\\*.*"};
   EXPECT_EQ(sys.commands.history(), expected);
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
+}
+
+TEST(EditorCommands, AnEmptyOrBlankCommandOpensTheViewerAndRunsNothing) {
+  TestSystem sys;
+  // With an empty command the shell would run a sheet that has the execute
+  // bit (as on a FAT mount): nothing is handed to it.
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", "#!/bin/sh\r\n");
+  sys.writeFile("\\TAVI\\DATA\\K9505075.DAT", "bets\r\n");
+  sys.writeFile("\\TAVI\\KTIME.DAT", "05S 1600A41345\r\n");
+  struct Case {
+    const char* keys;
+    const char* header;
+    const char* firstLine;
+  } cases[] = {
+      {"2\r\r", "\\TAVI\\DATA\\H9505075.DAT  (1/1)  1-1/1行", "#!/bin/sh"},
+      {"7\r   \r", "\\TAVI\\DATA\\K9505075.DAT  (1/1)  1-1/1行", "bets"},
+      {"5\r\t\r", "\\TAVI\\KTIME.DAT  (1/1)  1-1/1行", "05S 1600A41345"},
+  };
+  for (const Case& c : cases) {
+    sys.keyboard.type(c.keys);
+    // The script ends in the viewer, which stays on the screen.
+    EXPECT_THROW(menuPass(sys.runtime()), KeyboardClosed) << c.keys;
+    EXPECT_EQ(sys.screen.rowUtf8(1), c.header);
+    EXPECT_EQ(sys.screen.rowUtf8(2), c.firstLine);
+  }
+  sys.keyboard.type("2\r\rq10\r");
+  mainMenu(sys.runtime());
+  EXPECT_TRUE(sys.keyboard.empty());
+  EXPECT_TRUE(sys.commands.history().empty());
+  EXPECT_TRUE(sys.external.lines.empty());
+}
+
+TEST(EditorCommands, NoMatchingFileIsToldInsteadOfOpened) {
+  TestSystem sys;
+  sys.keyboard.type("2\rED\rx7\r\r");
+  EXPECT_THROW(mainMenu(sys.runtime()), KeyboardClosed);
+  EXPECT_EQ(sys.screen.rowUtf8(8), "         \\TAVI\\DATA\\K*.DAT に当たるファイルがありません。");
+  EXPECT_EQ(sys.screen.rowUtf8(10), "         何かキーを押して下さい。");
+  EXPECT_TRUE(sys.commands.history().empty());
 }
 
 TEST(EditorCommands, PromptAndEntryPositions) {
