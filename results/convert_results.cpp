@@ -6,8 +6,8 @@
 
 #include "common/sjis.h"
 #include "common/text.h"
-#include "import/class_table.h"
 #include "import/extract_meeting_archive.h"
+#include "results/race_winner.h"
 #include "results/result_record.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
@@ -78,31 +78,14 @@ void convertResults(Runtime& rt) {
     dayKey = trackVariantKey(jvResult::kCourseCode.in(record), jvResult::kYear.in(record),
                              jvResult::kRaceDate.in(record));
 
-    std::optional<std::string_view> winnerTime;
-    for (int k = 1; k <= jvResult::kRunnerCount; ++k) {
-      if (jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record) == "01")
-        winnerTime = jvResult::inRunner(k, jvResultRunner::kRaceTime).in(record);
-    }
-
-    std::string_view raceType = jvResult::kRaceTypeCode.in(record);
-    // The class table holds race types "11" to "14" only; any other type
-    // gets two spaces from it.
-    Text classCode = classCodeOf(Text(raceType) + Text(jvResult::kConditionCode.in(record)));
-    if (raceType >= "18") continue;
-
-    // A race without a winner or without a surface tag tells nothing about
-    // the track; nothing of an earlier race stands in for what it lacks.
-    std::string_view courseCode = jvResult::kCourseCode.in(record);
-    std::string_view tag = resultsSurfaceTag(courseCode, jvResult::kTrackCode.in(record));
-    if (!winnerTime || tag.empty()) continue;
-
-    Text key = standardTimeKey(courseCode, tag, jvResult::kDistance.in(record), classCode);
-    real winner = timeTextTenths(*winnerTime);
+    std::optional<RaceWinner> race = flatRaceWinner(record);
+    if (!race) continue;
+    real winner = timeTextTenths(race->time);
     if (!standardTimes) standardTimes = StandardTimeTable::load(files);
-    real standard = lookupStandardTime(*standardTimes, key);
+    real standard = lookupStandardTime(*standardTimes, race->key);
     if (standard == 0) continue;
 
-    SurfaceTotals& totals = tag[0] == 'S' ? turf : dirt;
+    SurfaceTotals& totals = race->surface == 'S' ? turf : dirt;
     totals.count += 1;
     totals.sum += winner - standard;
   }

@@ -1,11 +1,21 @@
 #include "speedindex/standard_time_table.h"
 
+#include <cstdio>
+
 namespace tavi {
 
 real timeTextTenths(std::string_view time) {
   double minutes = textValue(timeTextLayout::kMinutes.in(time));
   double tenths = textValue(timeTextLayout::kTenths.in(time));
   return static_cast<real>(minutes * timeTextLayout::kTenthsPerMinute + tenths);
+}
+
+Text tenthsTimeText(int tenths) {
+  constexpr int kLongest = 9 * 600 + 599;
+  if (tenths < 0 || tenths > kLongest) return {};
+  char text[5];
+  std::snprintf(text, sizeof text, "%d%03d", tenths / 600, tenths % 600);
+  return text;
 }
 
 Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,

@@ -25,6 +25,10 @@ constexpr int kStandardTimesFileNumber = 3;
 
 namespace standardTimeLine {
 constexpr Field kKey{0, 10};
+constexpr Field kCourseCode{0, 2};  // the parts of the key
+constexpr Field kSurfaceTag{2, 2};
+constexpr Field kDistance{4, 4};
+constexpr Field kClassCode{8, 2};
 constexpr Field kTime{10, 4};
 }  // namespace standardTimeLine
 
@@ -39,6 +43,11 @@ constexpr int kTenthsPerMinute = 600;
 /// (minutes) x 600 + textValue of its next three bytes. "1345" gives 945; a
 /// blank or non-numeric text gives 0 for the part concerned.
 real timeTextTenths(std::string_view timeText);
+
+/// The time text of `tenths` as the table's lines hold it: the minutes digit
+/// and three digits of seconds and tenths, 945 giving "1345" and 585 "0585".
+/// The empty text for a time it cannot hold (below 0 or above 9:59.9).
+Text tenthsTimeText(int tenths);
 
 /// course code + surface tag + distance + class code.
 Text standardTimeKey(std::string_view courseCode, std::string_view surfaceTag,

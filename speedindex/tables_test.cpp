@@ -155,6 +155,13 @@ TEST(Tables, KeysAreBuiltFromTheirParts) {
   EXPECT_EQ(trackVariantKey("05", "95", "0507"), "05950507");
   EXPECT_EQ(timeTextTenths("1345"), 945);
   EXPECT_EQ(timeTextTenths("    "), 0);
+  // The written form reads back as the same time.
+  for (int tenths : {0, 585, 945, 1200, 5999})
+    EXPECT_EQ(timeTextTenths(tenthsTimeText(tenths)), tenths);
+  EXPECT_EQ(tenthsTimeText(945), "1345");
+  EXPECT_EQ(tenthsTimeText(585), "0585");
+  EXPECT_EQ(tenthsTimeText(6000), "");
+  EXPECT_EQ(tenthsTimeText(-1), "");
 }
 
 }  // namespace
