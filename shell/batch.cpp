@@ -24,6 +24,7 @@
 #include "common/sjis.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
+#include "shell/standard_times_job.h"
 
 namespace tavi {
 
@@ -41,6 +42,9 @@ constexpr const char kUsage[] =
     "                    one speed index, times typed as 1345 for 1:34.5 (menu 6)\n"
     "  clean             empty \\TAVI\\WORK without asking (menu 9)\n"
     "  show FILE         print a Shift-JIS file of the drive, e.g. \\TAVI\\DATA\\H9505075.DAT\n"
+    "  standard-times [--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]\n"
+    "                    a standard-time table from the winners of the days' results, compared\n"
+    "                    with \\TAVI\\KTIME.DAT, written to FILE or installed (takes the rest)\n"
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
     "  --verbose         print the screen of the job (messages of the archiver) on errors\n"
@@ -148,11 +152,14 @@ bool lockDrive(DriveLock& lock, const std::vector<std::string>& call, bool wait)
   return false;
 }
 
+constexpr int kRestOfLine = 1000;  // a job with options takes the rest of the command line
+
 // The number of arguments a job takes; -1 for a name that is no job.
 int jobArity(const std::string& job) {
   if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
   if (job == "index") return 4;
   if (job == "clean") return 0;
+  if (job == "standard-times") return kRestOfLine;
   return -1;
 }
 
@@ -168,6 +175,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
     return 0;
   }
   if (job == "show") return show(drive, call[1]);
+  if (job == "standard-times") return runStandardTimesJob(drive, {call.begin() + 1, call.end()});
 
   if (job == "bets" && namesItsOwnBettingFile(call[1])) {
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(call[1])).c_str());
@@ -252,6 +260,7 @@ int runBatch(int argc, char** argv) {
       }
       return 2;
     }
+    if (n == kRestOfLine) n = static_cast<int>(args.size() - i - 1);
     if (args.size() - i - 1 < static_cast<std::size_t>(n)) {
       std::fprintf(stderr, "tavirune: %s takes %d argument(s)\n%s", job.c_str(), n, kUsage);
       return 2;

@@ -10,6 +10,8 @@
 //   tavirune index STANDARD TIME DISTANCE CORRECTION
 //   tavirune [--drive DIR] clean            menu choice 9, without confirmation
 //   tavirune [--drive DIR] show FILE        prints a Shift-JIS file as UTF-8
+//   tavirune [--drive DIR] standard-times [OPTIONS...]
+//                                           a standard-time table from the results
 #pragma once
 
 namespace tavi {

@@ -1,0 +1,79 @@
+#include "standardtimes/results_history.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/text.h"
+#include "import/extract_meeting_archive.h"
+#include "results/day_results.h"
+#include "results/race_winner.h"
+#include "speedindex/standard_time_table.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr std::size_t kMeetingCodeLength = 7;
+constexpr std::string_view kArchiveExtension = ".LZH";
+
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::vector<std::string> meetingCodesInRange(const Drive& drive, std::string_view from,
+                                             std::string_view to) {
+  std::vector<std::string> codes;
+  // The directory of the day archives, from the path of any one of them.
+  auto where = drive.hostDirectoryAndName(meetingArchivePath("0000000"));
+  if (!where) return codes;
+  std::vector<DirectoryEntry> entries;
+  drive.fileSystem().listDirectory(where->first, &entries);
+  for (const DirectoryEntry& entry : entries) {
+    std::string_view name = entry.name;
+    if (entry.isDirectory || name.size() != kMeetingCodeLength + kArchiveExtension.size() ||
+        !equalsIgnoringAsciiCase(name.substr(kMeetingCodeLength), kArchiveExtension))
+      continue;
+    std::string_view code = name.substr(0, kMeetingCodeLength);
+    if (!isDigits(code)) continue;
+    if (!from.empty() && code < from) continue;
+    if (!to.empty() && code.substr(0, to.size()) > to) continue;
+    codes.emplace_back(code);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
+ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
+                                  const HistoryProgress& progress) {
+  ResultsHistory history;
+  for (const std::string& code : codes) {
+    ++history.days;
+    DayResults day = readDayResults(drive, code);
+    if (day.hasResults) ++history.daysWithResults;
+    if (day.cutShort) ++history.cutShort;
+    for (const std::string& stored : day.records) {
+      ++history.races;
+      Text record = lineSafe(stored);
+      std::optional<RaceWinner> race = flatRaceWinner(record);
+      if (!race) continue;
+      if (!isDigits(race->distance)) {
+        ++history.badDistance;
+        continue;
+      }
+      const int tenths = static_cast<int>(timeTextTenths(race->time));
+      if (tenths <= 0) {
+        ++history.blankTime;
+        continue;
+      }
+      history.winners.push_back(WinnerTime{race->key, code, race->surface, tenths});
+    }
+    if (progress) progress(history.days, static_cast<int>(codes.size()));
+  }
+  return history;
+}
+
+}  // namespace tavi

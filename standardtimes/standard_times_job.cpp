@@ -1,0 +1,156 @@
+#include "standardtimes/standard_times_job.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "common/file_table.h"
+#include "common/numbered_backup.h"
+#include "common/run_error.h"
+#include "speedindex/standard_time_table.h"
+#include "standardtimes/par_times.h"
+#include "standardtimes/table_update.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kTableFile = 1;
+constexpr std::string_view kBackupStem = "KTIME";
+constexpr std::size_t kLargestChangesShown = 10;
+
+std::string format(const char* pattern, auto... values) {
+  char text[512];
+  std::snprintf(text, sizeof text, pattern, values...);
+  return text;
+}
+
+// The lines of the current table as its reader sees them (up to a Ctrl-Z);
+// none when it does not exist.
+std::vector<Text> currentTable(const Drive& drive, bool* found) {
+  std::vector<Text> lines;
+  FileTable files(drive);
+  *found = false;
+  try {
+    files.openForReading(kTableFile, kStandardTimesPath);
+  } catch (const RunError& e) {
+    if (e.number() == kErrFileNotFound) return lines;
+    throw;
+  }
+  *found = true;
+  while (!files.atEnd(kTableFile)) lines.push_back(files.readLine(kTableFile));
+  files.close(kTableFile);
+  return lines;
+}
+
+void writeTable(const Drive& drive, std::string_view systemPath, const std::vector<Text>& lines) {
+  FileTable files(drive);
+  files.openForWriting(kTableFile, systemPath);
+  for (const Text& line : lines) {
+    files.writeField(kTableFile, line);
+    files.endLine(kTableFile);
+  }
+  files.close(kTableFile);
+}
+
+std::string timeShown(int tenths) {
+  return format("%d:%04.1f", tenths / 600, (tenths % 600) / 10.0);
+}
+
+std::string comparison(const TableUpdate& update, bool currentFound) {
+  std::string text = currentFound ? "compared with \\TAVI\\KTIME.DAT:\n"
+                                  : "compared with \\TAVI\\KTIME.DAT (there is none):\n";
+  text += format("  new keys:       %d\n", update.added);
+  text += format("  changed keys:   %zu\n", update.changed.size());
+  for (std::size_t i = 0; i < update.changed.size() && i < kLargestChangesShown; ++i) {
+    const TimeChange& c = update.changed[i];
+    const int difference = c.after - c.before;
+    text += format("    %s  %s -> %s  %c%d.%d s\n", c.key.c_str(), timeShown(c.before).c_str(),
+                   timeShown(c.after).c_str(), difference < 0 ? '-' : '+',
+                   std::abs(difference) / 10, std::abs(difference) % 10);
+  }
+  text += format("  unchanged keys: %d\n", update.unchanged);
+  text += format("  kept from the current table: %d lines\n", update.kept);
+  return text;
+}
+
+}  // namespace
+
+StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request) {
+  StandardTimesOutcome outcome;
+  const std::vector<std::string> codes = meetingCodesInRange(drive, request.from, request.to);
+  const ResultsHistory history = readResultsHistory(drive, codes, request.progress);
+
+  const std::string range = (request.from.empty() ? std::string("the first day") : request.from) +
+                            " to " +
+                            (request.to.empty() ? std::string("the last day") : request.to);
+  if (history.winners.empty()) {
+    outcome.status = 1;
+    outcome.error = format(
+        "no results in \\JRA-VAN\\ from %s: %d day archives, %d with results, "
+        "no winner of a flat race; nothing written",
+        range.c_str(), history.days, history.daysWithResults);
+    return outcome;
+  }
+
+  ParOptions options;
+  options.minRaces = request.minRaces;
+  const ParResult pars = computeParTimes(history.winners, options);
+  int filled = 0;
+  for (const ParTime& par : pars.pars) filled += par.filled ? 1 : 0;
+
+  std::string& report = outcome.report;
+  report += format("race days: %d from %s (%s to %s), %d with results, %d races\n", history.days,
+                   range.c_str(), codes.front().c_str(), codes.back().c_str(),
+                   history.daysWithResults, history.races);
+  report += format(
+      "winners counted: %zu; left out: %d blank or zero time, %d distance not a "
+      "number, %d more than a minute from their key's median\n",
+      history.winners.size() - static_cast<std::size_t>(pars.farFromMedian), history.blankTime,
+      history.badDistance, pars.farFromMedian);
+  if (history.cutShort > 0)
+    report += format("results files ending inside a record: %d (that record left out)\n",
+                     history.cutShort);
+  report += format(
+      "pars: %zu keys (%d filled from another class), %zu keys with fewer than %d "
+      "winners left out; %d rounds%s\n",
+      pars.pars.size(), filled, pars.leftOut.size(), request.minRaces, pars.rounds,
+      pars.settled ? ", settled" : ", not settled");
+
+  bool currentFound = false;
+  try {
+    const std::vector<Text> current = currentTable(drive, &currentFound);
+    const TableUpdate update = updateStandardTimes(pars.pars, current);
+    report += format("new table: %zu lines\n", update.lines.size());
+    if (request.outPath.empty() && !request.install) {
+      report += comparison(update, currentFound);
+      return outcome;
+    }
+    if (!request.outPath.empty()) {
+      // The file is written through a drive of its own directory, so that it
+      // too is replaced in one piece.
+      const std::size_t slash = request.outPath.find_last_of('/');
+      const std::string directory =
+          slash == std::string::npos ? "." : request.outPath.substr(0, slash + 1);
+      const std::string name =
+          slash == std::string::npos ? request.outPath : request.outPath.substr(slash + 1);
+      Drive outDrive(drive.fileSystem(), directory);
+      writeTable(outDrive, name, update.lines);
+      report += "written: " + request.outPath + "\n";
+    }
+    if (request.install) {
+      const std::string backup = keepNumberedBackup(drive, kStandardTimesPath, kBackupStem);
+      writeTable(drive, kStandardTimesPath, update.lines);
+      if (!backup.empty()) report += "the earlier table is kept as " + backup + "\n";
+      report += "installed: \\TAVI\\KTIME.DAT\n";
+    }
+  } catch (const RunError& e) {
+    outcome.status = 1;
+    outcome.error =
+        format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+  }
+  return outcome;
+}
+
+}  // namespace tavi

@@ -1,0 +1,36 @@
+// The standard-times job: a standard-time table made from the winners of a
+// range of race days (results_history.h, par_times.h), compared with the
+// current \TAVI\KTIME.DAT, written to a file of its own or installed in
+// place of the current table.
+#pragma once
+
+#include <string>
+
+#include "common/drive.h"
+#include "standardtimes/results_history.h"
+
+namespace tavi {
+
+struct StandardTimesRequest {
+  std::string from, to;      // meeting codes (or their first bytes); empty: open
+  int minRaces = 3;          // winners a key needs for a par of its own
+  std::string outPath;       // a host path to write the table to; empty: none
+  bool install = false;      // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
+  HistoryProgress progress;  // told of each day read
+};
+
+struct StandardTimesOutcome {
+  int status = 0;      // 0 done; 1 no results in the range or a file that could not be written
+  std::string report;  // the summary, and the comparison when nothing is written
+  std::string error;   // why the status is 1
+};
+
+/// Runs the job. With neither an output path nor install, nothing is
+/// written and the report compares the new table with the current one. With
+/// install, the current table is first kept as KTIME.BAK (then KTIME.BA1,
+/// ...; no new backup when the newest one is the same) and the new table
+/// replaces it in one piece. A range without any winner of a flat race is an
+/// error and writes nothing.
+StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request);
+
+}  // namespace tavi

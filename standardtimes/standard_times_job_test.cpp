@@ -1,0 +1,142 @@
+#include "standardtimes/standard_times_job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/testing/test_system.h"
+#include "sample/lzh_writer.h"
+
+namespace tavi {
+namespace {
+
+using testing::rep;
+using testing::TestSystem;
+
+// One race of a day's results: the winner's time (with a second "01" block
+// for a dead heat) behind a runner who came second.
+struct Race {
+  std::string raceType = "11";
+  std::string condition = "005";  // with "11": class A4
+  std::string distance = "1600";
+  std::string track = "10";  // turf
+  std::string time;
+  bool deadHeat = false;
+};
+
+void put(std::string& record, std::size_t offset, std::string_view bytes) {
+  record.replace(offset, bytes.size(), bytes);
+}
+
+std::string record(const std::string& code, const Race& race) {
+  std::string r = rep('7', 1321) + "\r\n";
+  put(r, 0, "0" + code.substr(6, 1));
+  put(r, 2, code.substr(0, 2));
+  put(r, 8, code.substr(2, 4));
+  put(r, 13, race.raceType);
+  put(r, 18, race.condition);
+  put(r, 22, race.distance);
+  put(r, 26, race.track);
+  for (std::size_t k = 0; k < 18; ++k) put(r, 385 + 52 * k + 1, "00");
+  put(r, 385 + 1, "02");
+  put(r, 385 + 9, "1999");
+  put(r, 385 + 52 + 1, "01");
+  put(r, 385 + 52 + 9, race.deadHeat ? "1888" : race.time);
+  if (race.deadHeat) {
+    put(r, 385 + 104 + 1, "01");
+    put(r, 385 + 104 + 9, race.time);
+  }
+  return r;
+}
+
+// \JRA-VAN\<code>.LZH with the day's results (and the other members, which
+// the job does not read).
+void putDay(TestSystem& sys, const std::string& code, const std::vector<Race>& races) {
+  std::string results;
+  for (const Race& race : races) results += record(code, race);
+  sample::writeLzhArchive(sys.hostPath("\\JRA-VAN\\" + code + ".LZH"),
+                          {{"JRA#UMAJ.DAT", "x\r\n", {}}, {"JRA#SEI1.DAT", results, {}}},
+                          sample::LzhMethod::kStored);
+}
+
+Race turf(std::string time, std::string distance = "1600") {
+  Race race;
+  race.time = std::move(time);
+  race.distance = std::move(distance);
+  return race;
+}
+
+Race dirt(std::string time) {
+  Race race = turf(std::move(time), "1200");
+  race.track = "23";
+  race.raceType = "12";
+  race.condition = "703";  // B3
+  return race;
+}
+
+// Three days at course 05: turf 1600 m A4 and dirt 1200 m B3 every day, and
+// one race of turf 1600 m A1, whose key is filled from A4 by the class
+// difference the 2000 m races show.
+void putThreeDays(TestSystem& sys) {
+  Race a1 = turf("1340");
+  a1.condition = "701";  // A1
+  auto a1At = [&](std::string time) {
+    Race race = turf(std::move(time), "2000");
+    race.condition = "701";
+    return race;
+  };
+  putDay(sys, "9504015", {turf("1345"), dirt("1120"), turf("2003", "2000"), a1At("2008"), a1});
+  putDay(sys, "9504025", {turf("1347"), dirt("1124"), turf("2003", "2000"), a1At("2008")});
+  putDay(sys, "9504085", {turf("1350"), dirt("1123"), turf("2003", "2000"), a1At("2008")});
+}
+
+// The user's table: a key the results reach, with a remark, and two lines
+// they never reach, one with a remark of its own.
+const char kUserTable[] =
+    "05S 1600A41340 my guess\r\n"
+    "08SO1600A41340 outer turf, by hand\r\n"
+    "01D 1000D11000\r\n";
+
+TEST(StandardTimesJob, ComparesTheNewTableWithTheCurrentOneAndWritesNothing) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  putThreeDays(sys);
+
+  StandardTimesOutcome outcome = runStandardTimes(sys.drive, {});
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+  EXPECT_NE(outcome.report.find("race days: 3"), std::string::npos) << outcome.report;
+  EXPECT_NE(outcome.report.find("new keys:       4"), std::string::npos) << outcome.report;
+  EXPECT_NE(outcome.report.find("changed keys:   1\n    05S 1600A4  1:34.0 -> 1:34.7  +0.7 s"),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_NE(outcome.report.find("kept from the current table: 2 lines"), std::string::npos)
+      << outcome.report;
+}
+
+TEST(StandardTimesJob, WritesTheTableInTheLayoutOfTheStandardTimesWithTheUsersOwnLines) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  putThreeDays(sys);
+
+  StandardTimesRequest request;
+  request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
+  StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  // Each day's variant is the median of its turf races' differences; the
+  // dirt race is alone on its surface and has none. The A1 line at 1600 m
+  // rests on one winner and is filled from A4 with A1 - A4 at 2000 m (+5).
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"),
+            "01D 1000D11000\r\n"
+            "05D 1200B31123  3 winners, IQR 2\r\n"
+            "05S 1600A11352  1 winner, IQR 0, filled from A4 +5\r\n"
+            "05S 1600A41347  3 winners, IQR 2\r\n"
+            "05S 2000A12008  3 winners, IQR 0\r\n"
+            "05S 2000A42003  3 winners, IQR 0\r\n"
+            "08SO1600A41340 outer turf, by hand\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+}
+
+}  // namespace
+}  // namespace tavi
