@@ -56,6 +56,22 @@ TEST(Batch, BetsRefusesTheNameOfABettingFile) {
   EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\K9505075.DAT"), bets);
 }
 
+TEST(Batch, StandardTimesTakesTheRestOfTheLineAsItsOptions) {
+  TestSystem sys;
+  Outcome none =
+      batch({"--drive", sys.root(), "standard-times", "--from", "9504", "--min-races", "2"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("standard-times: no results in \\JRA-VAN\\ from 9504 to the last day"),
+            std::string::npos)
+      << none.err;
+  // A bad option is a usage error; a later job's name is no option of it.
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--min-races", "0"}, {"--min-races"}, {"--to"}, {"--fast"}, {"clean"}}) {
+    bad.insert(bad.begin(), {"--drive", sys.root(), "standard-times"});
+    EXPECT_EQ(batch(bad).status, 2) << bad[3];
+  }
+}
+
 TEST(Batch, CleanEmptiesTheWorkDirectoryWithoutAsking) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");

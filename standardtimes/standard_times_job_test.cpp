@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/test_system.h"
 #include "sample/lzh_writer.h"
 
@@ -98,6 +99,16 @@ const char kUserTable[] =
     "08SO1600A41340 outer turf, by hand\r\n"
     "01D 1000D11000\r\n";
 
+// The table those three days give, with the user's lines.
+const char kDerivedTable[] =
+    "01D 1000D11000\r\n"
+    "05D 1200B31123  3 winners, IQR 2\r\n"
+    "05S 1600A11352  1 winner, IQR 0, filled from A4 +5\r\n"
+    "05S 1600A41347  3 winners, IQR 2\r\n"
+    "05S 2000A12008  3 winners, IQR 0\r\n"
+    "05S 2000A42003  3 winners, IQR 0\r\n"
+    "08SO1600A41340 outer turf, by hand\r\n";
+
 TEST(StandardTimesJob, ComparesTheNewTableWithTheCurrentOneAndWritesNothing) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
@@ -127,15 +138,105 @@ TEST(StandardTimesJob, WritesTheTableInTheLayoutOfTheStandardTimesWithTheUsersOw
   // Each day's variant is the median of its turf races' differences; the
   // dirt race is alone on its surface and has none. The A1 line at 1600 m
   // rests on one winner and is filled from A4 with A1 - A4 at 2000 m (+5).
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"),
-            "01D 1000D11000\r\n"
-            "05D 1200B31123  3 winners, IQR 2\r\n"
-            "05S 1600A11352  1 winner, IQR 0, filled from A4 +5\r\n"
-            "05S 1600A41347  3 winners, IQR 2\r\n"
-            "05S 2000A12008  3 winners, IQR 0\r\n"
-            "05S 2000A42003  3 winners, IQR 0\r\n"
-            "08SO1600A41340 outer turf, by hand\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), kDerivedTable);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+}
+
+TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneWholeFile) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  putThreeDays(sys);
+  StandardTimesRequest install;
+  install.install = true;
+
+  StandardTimesOutcome first = runStandardTimes(sys.drive, install);
+  ASSERT_EQ(first.status, 0) << first.error;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kDerivedTable);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
+  EXPECT_NE(first.report.find("kept as \\TAVI\\KTIME.BAK"), std::string::npos) << first.report;
+
+  // The user edits the installed table; the next install keeps that as
+  // well, beside the first backup, and keeps the edited line.
+  const std::string edited = std::string(kDerivedTable) + "10D 1700C11500 new\r\n";
+  sys.writeFile("\\TAVI\\KTIME.DAT", edited);
+  ASSERT_EQ(runStandardTimes(sys.drive, install).status, 0);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BA1"), edited);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), edited);
+
+  // A table that cannot be written leaves the current one whole.
+  testing::FaultyFileSystem faulty(sys.drive.fileSystem());
+  faulty.failRename = 1;
+  Drive failing(faulty, sys.root());
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  StandardTimesOutcome failed = runStandardTimes(failing, install);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BA2"), kUserTable);
+}
+
+TEST(StandardTimesJob, BadResultsAreLeftOutAndCounted) {
+  TestSystem sys;
+  Race jump = turf("3000", "3000");
+  jump.raceType = "18";
+  Race heat = turf("1347");
+  heat.deadHeat = true;  // counts once, with the later block's time
+  putDay(sys, "9504015", {turf("1345"), turf("    "), turf("0000"), turf("1345", "16A0"), jump});
+  putDay(sys, "9504025", {turf("1349"), turf("2350")});  // 2:35.0 is 60.2 s from the median
+  putDay(sys, "9504035", {heat});
+
+  StandardTimesRequest request;
+  request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
+  StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  EXPECT_NE(outcome.report.find("race days: 3 from the first day to the last day (9504015 to "
+                                "9504035), 3 with results, 8 races\n"
+                                "winners counted: 3; left out: 2 blank or zero time, 1 distance "
+                                "not a number, 1 more than a minute from their key's median\n"),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), "05S 1600A41347  3 winners, IQR 2\r\n");
+}
+
+TEST(StandardTimesJob, ARangeWithoutResultsIsAnErrorAndWritesNothing) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  putThreeDays(sys);
+  sys.writeFile("\\JRA-VAN\\9505015.LZH", "not an archive");
+  for (auto [from, to] : {std::pair{"9505", "9505"}, std::pair{"9506", ""}}) {
+    StandardTimesRequest request;
+    request.from = from;
+    request.to = to;
+    request.install = true;
+    request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
+    StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+    EXPECT_EQ(outcome.status, 1) << from;
+    EXPECT_NE(outcome.error.find("no results"), std::string::npos) << outcome.error;
+  }
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.NEW"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BAK"));
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+}
+
+TEST(StandardTimesJob, TheRangeNamesDaysByTheirCodesOrTheirFirstDigits) {
+  TestSystem sys;
+  for (const char* name : {"9504015.LZH", "9504025.lzh", "9504085.LZH", "9505015.LZH", "KISI.LZH",
+                           "950401.LZH", "9504a15.LZH", "9506015.TXT"})
+    sys.writeFile(std::string("\\JRA-VAN\\") + name, "");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"", "", {"9504015", "9504025", "9504085", "9505015"}},
+      {"9504025", "", {"9504025", "9504085", "9505015"}},
+      {"", "9504025", {"9504015", "9504025"}},
+      {"9504", "9504", {"9504015", "9504025", "9504085"}},
+      {"950402", "950408", {"9504025", "9504085"}},
+      {"9506", "", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(meetingCodesInRange(sys.drive, c.from, c.to), c.codes) << c.from << " " << c.to;
 }
 
 }  // namespace
