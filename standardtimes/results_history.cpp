@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/paths.h"
 #include "common/text.h"
-#include "import/extract_meeting_archive.h"
 #include "results/day_results.h"
 #include "results/race_winner.h"
 #include "speedindex/standard_time_table.h"
@@ -14,7 +14,6 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kMeetingCodeLength = 7;
-constexpr std::string_view kArchiveExtension = ".LZH";
 
 bool isDigits(std::string_view text) {
   return !text.empty() &&
@@ -26,11 +25,10 @@ bool isDigits(std::string_view text) {
 std::vector<std::string> meetingCodesInRange(const Drive& drive, std::string_view from,
                                              std::string_view to) {
   std::vector<std::string> codes;
-  // The directory of the day archives, from the path of any one of them.
-  auto where = drive.hostDirectoryAndName(meetingArchivePath("0000000"));
-  if (!where) return codes;
+  std::optional<std::string> directory = drive.hostPath(withoutClosingSeparator(kArchiveDirectory));
+  if (!directory) return codes;
   std::vector<DirectoryEntry> entries;
-  drive.fileSystem().listDirectory(where->first, &entries);
+  drive.fileSystem().listDirectory(*directory, &entries);
   for (const DirectoryEntry& entry : entries) {
     std::string_view name = entry.name;
     if (entry.isDirectory || name.size() != kMeetingCodeLength + kArchiveExtension.size() ||

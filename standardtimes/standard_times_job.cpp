@@ -7,6 +7,7 @@
 
 #include "common/file_table.h"
 #include "common/numbered_backup.h"
+#include "common/paths.h"
 #include "common/run_error.h"
 #include "speedindex/standard_time_table.h"
 #include "standardtimes/par_times.h"
