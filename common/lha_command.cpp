@@ -52,22 +52,6 @@ void closeMemory(void*) {}
 
 const LHAInputStreamType kMemoryStreamType = {readMemory, skipMemory, closeMemory};
 
-// CRC-16 as LHA stores it (polynomial 0x8005, reflected, initial value 0).
-uint16_t lhaCrc(const std::string& data) {
-  static const std::vector<uint16_t> table = [] {
-    std::vector<uint16_t> t(256);
-    for (unsigned i = 0; i < 256; ++i) {
-      unsigned c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? (c >> 1) ^ 0xA001u : c >> 1;
-      t[i] = static_cast<uint16_t>(c);
-    }
-    return t;
-  }();
-  unsigned crc = 0;
-  for (char ch : data) crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF];
-  return static_cast<uint16_t>(crc);
-}
-
 // A stored name with its separators ("\" outside Shift-JIS characters, "/"
 // and the 0xFF of extended headers) all turned into "/".
 std::string withSlashes(std::string_view name) {
@@ -121,7 +105,9 @@ StoredName storedName(const LHAFileHeader& h) {
   };
   std::size_t ext = 0, field = 2;
   if (h.header_level <= 1 && length >= 22 && 22 + std::size_t{raw[21]} <= length) {
-    setPath(&name, text(22, raw[21]));
+    // Some archivers put a comment behind the name, after a NUL.
+    std::string_view stored = text(22, raw[21]);
+    setPath(&name, stored.substr(0, stored.find('\0')));
     if (h.header_level == 1) ext = std::size_t{raw[0]};
   } else if (h.header_level == 2) {
     ext = 24;
@@ -203,24 +189,13 @@ std::size_t readMemberData(void* buffer, std::size_t length, void* handle) {
 // data ends before the member's length. The decoder reads the member's
 // compressed bytes in place and computes the CRC as it decodes, so the
 // bytes are neither copied through a buffer nor read a second time for the
-// check. Members of Macintosh archives go through the reader, which takes
-// their MacBinary header off.
-bool decode(LHAReader* reader, const LHAFileHeader& header, const std::string& archive,
-            std::size_t dataStart, std::string* data, uint16_t* crc) {
+// check. Every member is decoded as stored, also one of a Macintosh archive:
+// its length and CRC are those of the stream with its MacBinary header.
+bool decode(const LHAFileHeader& header, const std::string& archive, std::size_t dataStart,
+            std::string* data, uint16_t* crc) {
   // Grows the result in steps, so that a damaged header claiming a huge
   // length costs no more memory than the data that really decodes.
   constexpr std::size_t kStep = std::size_t{4} << 20;
-  if (header.os_type == LHA_OS_TYPE_MACOS) {
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-      std::size_t n = lha_reader_read(reader, buffer.data(), buffer.size());
-      if (n == 0) break;
-      data->append(buffer.data(), n);
-      if (data->size() > header.length) break;
-    }
-    *crc = lhaCrc(*data);
-    return data->size() == header.length;
-  }
   char method[6] = {};
   std::memcpy(method, header.compress_method, ::strnlen(header.compress_method, 5));
   MemberData source{archive.data() + dataStart, header.compressed_length};
@@ -240,6 +215,25 @@ bool decode(LHAReader* reader, const LHAFileHeader& header, const std::string& a
   return data->size() == header.length;
 }
 
+// A Macintosh archiver stores a file as MacBinary: a 128-byte header, the
+// data fork, then the resource fork, each padded to 128 bytes. When `data`
+// begins with such a header for the file `name` (the version and zero bytes
+// in place, the same name, a data fork that fits), it becomes the data fork
+// alone; any other data stays as it is.
+void takeOffMacBinaryHeader(std::string_view name, std::string* data) {
+  constexpr std::size_t kHeader = 128;
+  constexpr std::size_t kNameLength = 1, kName = 2, kZero1 = 74, kZero2 = 82, kDataLength = 83;
+  if (data->size() < kHeader) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(data->data());
+  const std::size_t nameLength = b[kNameLength];
+  if (b[0] != 0 || b[kZero1] != 0 || b[kZero2] != 0 || nameLength == 0 || nameLength > 63) return;
+  if (!equalsIgnoringAsciiCase(std::string_view(data->data() + kName, nameLength), name)) return;
+  std::size_t dataLength = 0;
+  for (std::size_t i = 0; i < 4; ++i) dataLength = (dataLength << 8) | b[kDataLength + i];
+  if (dataLength > data->size() - kHeader) return;
+  *data = data->substr(kHeader, dataLength);
+}
+
 // What one member of an archive came to: its bytes under its file name (the
 // last component of the stored name), or why it was refused and the name
 // that is shown with the refusal.
@@ -257,8 +251,8 @@ struct MemberOutcome {
 // temporary files are refused, and so are unknown methods, data cut short,
 // members beyond kMaxMemberLength and members whose length or CRC do not
 // check out. `dataStart` is where the compressed data begins in `archive`.
-MemberOutcome decodeMember(LHAReader* reader, const LHAFileHeader& header,
-                           const std::string& archive, std::size_t dataStart) {
+MemberOutcome decodeMember(const LHAFileHeader& header, const std::string& archive,
+                           std::size_t dataStart) {
   MemberOutcome outcome;
   const StoredName storedAs = storedName(header);
   outcome.shown = storedAs.full();
@@ -287,9 +281,10 @@ MemberOutcome decodeMember(LHAReader* reader, const LHAFileHeader& header,
   if (header.length > kMaxMemberLength) return refuse(sj("ファイルが大きすぎます - "));
 
   uint16_t crc = 0;
-  if (!decode(reader, header, archive, dataStart, &outcome.data, &crc))
+  if (!decode(header, archive, dataStart, &outcome.data, &crc))
     return refuse(sj("データが壊れています - "));
   if (crc != header.crc) return refuse(sj("CRC エラーです - "));
+  if (header.os_type == LHA_OS_TYPE_MACOS) takeOffMacBinaryHeader(name, &outcome.data);
   outcome.decoded = true;
   outcome.name = name;
   return outcome;
@@ -330,7 +325,7 @@ ArchiveWalk walkArchive(const std::string& data, Each&& each) {
     ++walk.members;
     std::size_t dataStart = memory.position;
     nextHeader = dataStart + header->compressed_length;
-    each(decodeMember(reader.get(), *header, data, dataStart));
+    each(decodeMember(*header, data, dataStart));
   }
   // The archive ends at its end mark (a zero byte) or at the end of the file;
   // anything else is a header that could not be read.

@@ -147,6 +147,141 @@ TEST_F(LhaCommandTest, SkipsDirectoryEntriesAndParentNames) {
   EXPECT_THAT(other.screen.textUtf8(), HasSubstr("ファイル名が正しくないので飛ばします - sub/.."));
 }
 
+// A small LHA writer for members that no fixture holds: stored (-lh0-)
+// members under a level-0 or level-1 header with the given OS byte (level 1
+// only; level 0 has none). `length` overrides the original size in the
+// header when not 0.
+struct StoredMember {
+  int level;
+  char os;
+  std::string name;
+  std::string data;
+  uint32_t length = 0;
+};
+
+void putLittle(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+uint16_t crc16(std::string_view data) {
+  unsigned crc = 0;
+  for (char c : data) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
+  }
+  return static_cast<uint16_t>(crc);
+}
+
+std::string storedArchive(const std::vector<StoredMember>& members) {
+  std::string out;
+  for (const StoredMember& m : members) {
+    std::string h = "-lh0-";  // the bytes from the method on, which the checksum covers
+    putLittle(h, static_cast<uint32_t>(m.data.size()), 4);  // compressed size
+    putLittle(h, m.length != 0 ? m.length : static_cast<uint32_t>(m.data.size()), 4);
+    putLittle(h, 0x1EA76000u, 4);  // 1995-05-07 12:00
+    h += static_cast<char>(0x20);
+    h += static_cast<char>(m.level);
+    h += static_cast<char>(m.name.size());
+    h += m.name;
+    putLittle(h, crc16(m.data), 2);
+    if (m.level == 1) {
+      h += m.os;
+      putLittle(h, 0, 2);  // no extended header
+    }
+    unsigned sum = 0;
+    for (char c : h) sum += static_cast<unsigned char>(c);
+    out += static_cast<char>(h.size());
+    out += static_cast<char>(sum & 0xFF);
+    out += h + m.data;
+  }
+  return out + '\0';
+}
+
+// A file as a Macintosh archiver stores it: a MacBinary header, the data
+// fork and, when given, a resource fork, each padded to 128 bytes.
+std::string macBinary(const std::string& name, const std::string& dataFork,
+                      const std::string& resourceFork = "") {
+  std::string header(128, '\0');
+  header[1] = static_cast<char>(name.size());
+  header.replace(2, name.size(), name);
+  header.replace(65, 8, "TEXTttxt");
+  for (int i = 0; i < 4; ++i) {
+    header[83 + i] = static_cast<char>((dataFork.size() >> (24 - 8 * i)) & 0xFF);
+    header[87 + i] = static_cast<char>((resourceFork.size() >> (24 - 8 * i)) & 0xFF);
+  }
+  header[122] = static_cast<char>(129);
+  auto padded = [](std::string s) { return s.append((128 - s.size() % 128) % 128, '\0'); };
+  return header + padded(dataFork) + (resourceFork.empty() ? "" : padded(resourceFork));
+}
+
+TEST_F(LhaCommandTest, MacintoshMembersAndNamesWithACommentExtract) {
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* what;
+    StoredMember member;
+    const char* name;  // the file extracted, or nullptr
+    std::string data;  // its bytes, or what the screen says
+  } cases[] = {
+      {"MacBinary member",
+       {1, 'm', "JRA#UMAJ.DAT", macBinary("JRA#UMAJ.DAT", kHorses)},
+       "JRA#UMAJ.DAT",
+       kHorses},
+      {"MacBinary with a resource fork",
+       {1, 'm', "JRA#KISI.DAT", macBinary("JRA#KISI.DAT", kJockeys, "resource")},
+       "JRA#KISI.DAT",
+       kJockeys},
+      {"Macintosh member without MacBinary", {1, 'm', "INNER.DAT", kInner}, "INNER.DAT", kInner},
+      {"MacBinary of another name kept whole",
+       {1, 'm', "INNER.DAT", macBinary("OTHER.DAT", kInner)},
+       "INNER.DAT",
+       macBinary("OTHER.DAT", kInner)},
+      {"MacBinary header in an MS-DOS member kept whole",
+       {1, 'M', "INNER.DAT", macBinary("INNER.DAT", kInner)},
+       "INNER.DAT",
+       macBinary("INNER.DAT", kInner)},
+      {"level 0 name with a comment",
+       {0, 0, "JRA#KISI.DAT" + nul + "from the Amiga", kJockeys},
+       "JRA#KISI.DAT",
+       kJockeys},
+      {"level 1 name with a comment",
+       {1, 'A', "JRA#KISI.DAT" + nul + "comment", kJockeys},
+       "JRA#KISI.DAT",
+       kJockeys},
+      {"control byte before the comment",
+       {0, 0, "A\x01.DAT" + nul + "comment", "a"},
+       nullptr,
+       "ファイル名が正しくないので飛ばします"},
+      {"nothing before the comment",
+       {0, 0, nul + "comment", "a"},
+       nullptr,
+       "ファイル名が正しくないので飛ばします"},
+      {"oversize Macintosh member",
+       {1, 'm', "JRA#UMAJ.DAT", macBinary("JRA#UMAJ.DAT", "x"), 300u << 20},
+       nullptr,
+       "ファイルが大きすぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSystem fresh;
+    fresh.writeFile("\\JRA-VAN\\DAY.LZH", storedArchive({c.member}));
+    fresh.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+    if (c.name != nullptr) {
+      EXPECT_THAT(namesIn(fresh.hostPath("\\TAVI\\WORK")), UnorderedElementsAre(c.name));
+      EXPECT_EQ(fresh.readFile(std::string("\\TAVI\\WORK\\") + c.name), c.data);
+      EXPECT_THAT(fresh.screen.textUtf8(), HasSubstr("1 個のファイルを展開しました。"));
+    } else {
+      EXPECT_TRUE(namesIn(fresh.hostPath("\\TAVI\\WORK")).empty());
+      EXPECT_THAT(fresh.screen.textUtf8(), HasSubstr(c.data));
+    }
+    // Reading the archive into memory keeps the same members.
+    LhaArchiveData read = readLhaArchive(fresh.drive, "\\JRA-VAN\\DAY.LZH");
+    ASSERT_EQ(read.members.size(), c.name != nullptr ? 1u : 0u);
+    if (c.name != nullptr) {
+      EXPECT_EQ(read.members[0].data, c.data);
+    }
+  }
+}
+
 TEST_F(LhaCommandTest, ArchiveAndDirectoryFailuresAreReported) {
   sys.commands.run("LHA E \\JRA-VAN\\NONE.LZH \\TAVI\\WORK\\");
   EXPECT_THAT(screen(), HasSubstr("LHA: 書庫が見つかりません - \\JRA-VAN\\NONE.LZH"));
