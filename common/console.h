@@ -3,6 +3,7 @@
 // Screen and shows it on a Display before every wait for a key.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/display.h"
@@ -41,6 +42,17 @@ class Console {
   /// Shows the screen on the display now (the waits below do it themselves).
   void present() { display_.present(screen_); }
 
+  /// A stage's account of what it wrote ("\TAVI\DATA\H9505075.DAT を作りました"),
+  /// which the menu shows in its status row on its next screen; `outcome` is
+  /// a short stable word for batch output ("appended", "replaced", ...).
+  void setStatus(std::string_view text, std::string_view outcome = {}) {
+    status_ = text;
+    statusOutcome_ = outcome;
+  }
+  const Text& status() const { return status_; }
+  const std::string& statusOutcome() const { return statusOutcome_; }
+  void clearStatus() { setStatus({}); }
+
   /// Waits for a key and returns its first byte; not echoed.
   unsigned char readKey();
   /// Waits for a key and returns it whole (the moving keys too); not echoed.
@@ -64,6 +76,8 @@ class Console {
   Screen& screen_;
   Keyboard& keyboard_;
   Display& display_;
+  Text status_;
+  std::string statusOutcome_;
 };
 
 }  // namespace tavi

@@ -80,6 +80,13 @@ Drive::Drive(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root))
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
+bool Drive::hasFile(std::string_view systemPath) const {
+  std::optional<std::string> host = hostPath(systemPath);
+  if (!host) return false;
+  FileInfo info = fs_.stat(*host);
+  return info.exists && !info.isDirectory;
+}
+
 std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
   std::vector<std::string> parts;
   if (!splitSystemPath(systemPath, &parts)) return std::nullopt;

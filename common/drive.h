@@ -29,6 +29,9 @@ class Drive {
   /// symbolic link, so no path can leave the drive.
   std::optional<std::string> hostPath(std::string_view systemPath) const;
 
+  /// True when the system path names a file (not a directory) of the drive.
+  bool hasFile(std::string_view systemPath) const;
+
   /// Splits "\TAVI\WORK\*.*" into the host directory and the last component.
   /// nullopt as for hostPath.
   std::optional<std::pair<std::string, std::string>> hostDirectoryAndName(

@@ -114,6 +114,38 @@ TEST(Menu, AMistypedCodeNeverUsesTheFilesOfTheDayBefore) {
   EXPECT_TRUE(sys.keyboard.empty());
 }
 
+// After choices 1, 3 and 4 the menu's row 23 says what was written; the
+// next choice clears it, and rows 1 to 21 stay as the menu always has them.
+TEST(Menu, TheStatusRowTellsWhatTheChoiceWrote) {
+  TestSystem plain;
+  drawMenuScreen(plain.runtime());
+  TestSystem sys;
+  installFixtures(sys);
+  const struct {
+    const char* keys;
+    const char* status;  // row 23 from column 10, UTF-8; empty: nothing
+  } steps[] = {
+      {"1\r9505075\r", "\\TAVI\\DATA\\H9505075.DAT を作りました"},
+      {"8\r", ""},
+      {"3\rH9505075\r", "\\TAVI\\DATA\\K9505075.DAT を作りました"},
+      {"4\r9505075\r", "\\TAVI\\BABA.DAT に 05950507 003 016 を加えました"},
+      {"4\r9505075\r", "05950507 は変換済みです。BABA.DAT には何も加えません"},
+      {"4\r9912311\r ", ""},  // error 53: nothing written
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    menuChoice(sys, step.keys);
+    drawMenuScreen(sys.runtime());  // as the next pass begins
+    const std::string expected = *step.status ? std::string(9, ' ') + step.status : "";
+    EXPECT_EQ(sys.screen.rowUtf8(23), expected);
+    for (int row = 1; row <= 25; ++row) {
+      if (row == 23) continue;
+      EXPECT_EQ(sys.screen.row(row), plain.screen.row(row)) << "row " << row;
+    }
+    EXPECT_EQ(sys.screen.frames(), plain.screen.frames());
+  }
+}
+
 TEST(Batch, AMistypedCodeFailsAndWritesNothing) {
   TestSystem sys;
   installFixtures(sys);
@@ -135,6 +167,32 @@ TEST(Batch, AMistypedCodeFailsAndWritesNothing) {
     EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), sheet);
     EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
   }
+}
+
+TEST(Batch, ResultsOfADayConvertedBeforeAppendNothing) {
+  TestSystem sys;
+  installFixtures(sys);
+  auto results = [&] {
+    return testing::runBatchJob({"--drive", sys.root(), "results", "9505075"});
+  };
+  const std::string path = sys.hostPath("\\TAVI\\BABA.DAT");
+  testing::BatchOutcome first = results();
+  ASSERT_EQ(first.status, 0);
+  const std::string variants = sys.readFile("\\TAVI\\BABA.DAT");
+  ASSERT_EQ(variants.size(), 18u);
+  const std::string line = variants.substr(0, 16);
+  EXPECT_EQ(first.out, path + ": " + line + "\n");
+
+  testing::BatchOutcome again = results();
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "converted before: nothing appended\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
+
+  // Other values for the day in force (a results file corrected since).
+  sys.writeFile("\\TAVI\\BABA.DAT", line.substr(0, 8) + " 099 099\r\n");
+  testing::BatchOutcome corrected = results();
+  EXPECT_EQ(corrected.out, path + ": " + line + " (replaced the earlier values of the day)\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), line.substr(0, 8) + " 099 099\r\n" + variants);
 }
 
 }  // namespace

@@ -27,13 +27,6 @@ void deleteIfPresent(const Drive& drive, std::string_view systemPath) {
     throw RunError(writeErrorNumber(err), std::string(systemPath));
 }
 
-bool isArchiveThere(const Drive& drive, std::string_view archive) {
-  std::optional<std::string> host = drive.hostPath(archive);
-  if (!host) return false;
-  FileInfo info = drive.fileSystem().stat(*host);
-  return info.exists && !info.isDirectory;
-}
-
 }  // namespace
 
 bool isSafeMeetingCode(std::string_view code) {
@@ -48,7 +41,7 @@ void unpackJraVanArchive(Runtime& rt, std::string_view archive,
   rt.commands.run(lhaExtractCommand(archive, kWorkDirectory));
   // The archiver has said that the archive is missing; without this the next
   // stage would stop at its input with nothing to tell which file it was.
-  if (!isArchiveThere(rt.drive, archive)) throw RunError(kErrFileNotFound, std::string(archive));
+  if (!rt.drive.hasFile(archive)) throw RunError(kErrFileNotFound, std::string(archive));
 }
 
 void extractMeetingArchiveFor(Runtime& rt, std::initializer_list<std::string_view> readFiles) {

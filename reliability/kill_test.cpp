@@ -1,7 +1,9 @@
 // The real program in batch mode ("results CODE") killed with SIGKILL at
 // random points of its run, many times over: BABA.DAT never holds a partial
-// line. Each run that got through appended the day's whole line once; every
-// other run left the file as it was.
+// line. The day's results alternate between two versions with other
+// variants, so that a run appends its line unless the day's last line has
+// its values already; each run that got through did so once, every other
+// run left the file as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "reliability/reliability_support.h"
+#include "results/result_record.h"
 
 namespace tavi::reliability {
 namespace {
@@ -59,21 +62,26 @@ class KilledRun {
       fs::create_directories(root_ + "/" + d);
     writeHost(root_ + "/TAVI/KTIME.DAT", bigStandardTimes());
     writeHost(root_ + "/TAVI/BABA.DAT", kOriginal);
-    std::string results;
-    for (int i = 0; i < 2000; ++i) results += resultsFile();
-    master_ = sandbox_.path() + "/9505075.master";
-    writeHost(master_, level0Archive({{"JRA#SEI1.DAT", results}}));
+    // The second version: the turf winner 10 tenths slower, every time.
+    std::string day = resultsFile();
+    std::string corrected = day;
+    jvResult::inRunner(2, jvResultRunner::kRaceTime).put(corrected, "1229");
+    std::string results[2];
+    for (int i = 0; i < 2000; ++i) results[0] += day, results[1] += corrected;
+    for (int v = 0; v < 2; ++v) {
+      master_[v] = sandbox_.path() + "/9505075.master" + std::to_string(v);
+      writeHost(master_[v], level0Archive({{"JRA#SEI1.DAT", results[v]}}));
+    }
   }
 
   static constexpr const char* kOriginal = "0595043000020003\r\n0595050100100015\r\n";
-  static constexpr const char* kLine = "05950507 003-004\r\n";
+  static constexpr const char* kLines[2] = {"05950507 003-004\r\n", "05950507 013-004\r\n"};
 
-  // Puts the day's archive in place (a hard link), whatever a killed run
-  // left of it.
-  void placeResults() {
+  // Puts version `v` of the day's archive in place (a hard link).
+  void placeResults(int v) {
     std::string target = root_ + "/JRA-VAN/9505075.LZH";
     ::unlink(target.c_str());
-    ASSERT_EQ(::link(master_.c_str(), target.c_str()), 0);
+    ASSERT_EQ(::link(master_[v].c_str(), target.c_str()), 0);
   }
 
   // Starts the program; returns its process id.
@@ -102,16 +110,27 @@ class KilledRun {
  private:
   Sandbox sandbox_;
   std::string root_;
-  std::string master_;
+  std::string master_[2];
 };
+
+// BABA.DAT after a whole run of version `v`: its line is appended unless the
+// day's last line (the file's last) has its values already.
+void expectRun(std::string& expected, int v) {
+  const std::string line = KilledRun::kLines[v];
+  if (!(expected.size() >= line.size() &&
+        expected.compare(expected.size() - line.size(), line.size(), line) == 0))
+    expected += line;
+}
 
 TEST(KillTest, BabaDatNeverHoldsAPartialLine) {
   KilledRun run;
 
   // How long a whole run takes.
   std::vector<double> seconds;
+  std::string expected = KilledRun::kOriginal;
   for (int i = 0; i < 3; ++i) {
-    run.placeResults();
+    run.placeResults(i % 2);
+    expectRun(expected, i % 2);
     auto begin = Clock::now();
     int status = KilledRun::finish(run.start());
     seconds.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
@@ -119,8 +138,11 @@ TEST(KillTest, BabaDatNeverHoldsAPartialLine) {
   }
   std::sort(seconds.begin(), seconds.end());
   const double whole = seconds[1];
-  std::string expected =
-      std::string(KilledRun::kOriginal) + KilledRun::kLine + KilledRun::kLine + KilledRun::kLine;
+  ASSERT_EQ(run.variants(), std::string(KilledRun::kOriginal) + KilledRun::kLines[0] +
+                                KilledRun::kLines[1] + KilledRun::kLines[0]);
+  // A day converted again with the same results appends nothing.
+  run.placeResults(0);
+  ASSERT_EQ(KilledRun::finish(run.start()), 0);
   ASSERT_EQ(run.variants(), expected);
 
   // Kills spread over the whole run, most of them late, where the line is
@@ -130,7 +152,8 @@ TEST(KillTest, BabaDatNeverHoldsAPartialLine) {
   const auto deadline = Clock::now() + std::chrono::seconds(45);
   int runs = 0, completed = 0;
   for (; runs < 200 && Clock::now() < deadline; ++runs) {
-    run.placeResults();
+    const int v = runs % 2;
+    run.placeResults(v);
     double at = whole * (runs % 4 == 0 ? early(random) : late(random));
     pid_t pid = run.start();
     std::this_thread::sleep_for(std::chrono::duration<double>(at));
@@ -139,13 +162,11 @@ TEST(KillTest, BabaDatNeverHoldsAPartialLine) {
     if (WIFEXITED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "run " << runs;
       ++completed;
-      expected += KilledRun::kLine;
+      expectRun(expected, v);
     }
     std::string now = run.variants();
     // A run killed after its write but before it exited appended the line too.
-    if (now.size() == expected.size() + 18 && now.compare(0, expected.size(), expected) == 0) {
-      expected += KilledRun::kLine;
-    }
+    if (now == expected + KilledRun::kLines[v]) expected = now;
     ASSERT_EQ(now, expected) << "after run " << runs << ", killed at " << at << " s";
   }
   std::printf("kill test: %d runs, %d completed, whole run %.3f s\n", runs, completed, whole);

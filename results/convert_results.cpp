@@ -34,6 +34,21 @@ struct SurfaceTotals {
 
 }  // namespace
 
+DayLineFate dayLineFate(Runtime& rt, std::string_view line) {
+  if (!rt.drive.hasFile(kTrackVariantsPath)) return DayLineFate::kNew;
+  const Text key(trackVariantLine::kKey.in(line));
+  const TrackVariantTable table = TrackVariantTable::loadFor(rt.files, {key});
+  const TrackVariant turf = table.lookup(key, "S");
+  const TrackVariant dirt = table.lookup(key, "D");
+  if (!turf.found) return DayLineFate::kNew;
+  // The line in force is the last one of the day, so the values are
+  // compared with it: a correction converted back to the first values
+  // still takes effect.
+  const bool same = turf.value == textValue(trackVariantLine::kTurfVariant.in(line)) &&
+                    dirt.value == textValue(trackVariantLine::kDirtVariant.in(line));
+  return same ? DayLineFate::kConvertedBefore : DayLineFate::kReplaces;
+}
+
 std::string_view resultsSurfaceTag(std::string_view courseCode, std::string_view trackCode) {
   if (trackCode >= "25") return {};
   if (trackCode < "23" && courseCode == "08" &&
@@ -103,11 +118,31 @@ void convertResults(Runtime& rt) {
     return;
   }
 
-  files.writeField(kVariantsFile, trackVariantLineText(dayKey, turf.variant(), dirt.variant()));
-  files.endLine(kVariantsFile);
+  const Text line = trackVariantLineText(dayKey, turf.variant(), dirt.variant());
+  const DayLineFate fate = dayLineFate(rt, line);
+  if (fate != DayLineFate::kConvertedBefore) {
+    files.writeField(kVariantsFile, line);
+    files.endLine(kVariantsFile);
+  }
   files.close(kVariantsFile);
-
   files.deleteFiles(jvResult::kPath);
+
+  switch (fate) {
+    case DayLineFate::kNew:
+      console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました"),
+                        "appended");
+      break;
+    case DayLineFate::kReplaces:
+      console.setStatus(
+          Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました (前の値を置き換え)"),
+          "replaced");
+      break;
+    case DayLineFate::kConvertedBefore:
+      console.setStatus(Text(trackVariantLine::kKey.in(line)) +
+                            sj(" は変換済みです。BABA.DAT には何も加えません"),
+                        "converted-before");
+      break;
+  }
 }
 
 }  // namespace tavi

@@ -12,6 +12,11 @@
 // track code has a surface tag and its key has a standard time. A file
 // without any record appends nothing and says so on the screen.
 //
+// The day's line is appended only when it changes what BABA.DAT says of the
+// day (dayLineFate): converting a day again with the same results appends
+// nothing, a corrected results file appends a line that wins. The console's
+// status says which ("appended", "replaced", "converted-before").
+//
 // BABA.DAT gets the whole line or nothing: the line is written only after
 // every record has been read. Failures (RunError): 53 when the day's archive
 // (the context names it) or the results file is missing (BABA.DAT not yet
@@ -27,6 +32,14 @@
 namespace tavi {
 
 void convertResults(Runtime& rt);
+
+/// What the day's line `line` (16 bytes) does to BABA.DAT, judged by the
+/// line of its key in force there (the last one): kNew when the day has no
+/// line, kConvertedBefore when that line has the same two variants (nothing
+/// is appended then), kReplaces when its variants differ (the new line is
+/// appended and, coming last, wins). Reads BABA.DAT as file 4.
+enum class DayLineFate { kNew, kReplaces, kConvertedBefore };
+DayLineFate dayLineFate(Runtime& rt, std::string_view line);
 
 /// The surface tag under which a race of the results is looked up: "S ",
 /// "SO" or "D " as classifySurface gives it, or the empty text for the track

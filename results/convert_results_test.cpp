@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
@@ -226,6 +227,45 @@ TEST(ConvertResultsTest, TheLineStandsOnALineOfItsOwn) {
     deliverResults(sys, record(turf("1348")));
     run(sys);
     EXPECT_EQ(sys.readFile(kVariants), c.after) << c.name;
+  }
+}
+
+TEST(ConvertResultsTest, ADayConvertedBeforeAppendsOnlyWhatChangesIt) {
+  // The day's results give 05950507 003 000.
+  struct Case {
+    const char* name;
+    const char* before;
+    bool appended;
+    const char* outcome;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"converted before", "05950430 001 002\r\n05950507 003 000\r\n", false, "converted-before",
+       "05950507 は変換済みです。BABA.DAT には何も加えません"},
+      {"the same values written otherwise", "05950507   3   0\r\n", false, "converted-before",
+       nullptr},
+      {"other values", "05950507 004 000\r\n", true, "replaced",
+       "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました (前の値を置き換え)"},
+      // The last line of the day is in force: the first values come back.
+      {"back to the first values", "05950507 003 000\r\n05950507 004 000\r\n", true, "replaced",
+       nullptr},
+      {"other days only", "05950430 003 000\r\n06950507 003 000\r\n", true, "appended",
+       "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSystem sys;
+    sys.writeFile(kStandardTimes, kTimes);
+    sys.writeFile(kVariants, c.before);
+    deliverResults(sys, record(turf("1348")));
+    run(sys);
+    EXPECT_EQ(sys.readFile(kVariants),
+              std::string(c.before) + (c.appended ? "05950507 003 000\r\n" : ""));
+    EXPECT_EQ(sys.console.statusOutcome(), c.outcome);
+    if (c.status != nullptr) {
+      EXPECT_EQ(toUtf8(sys.console.status()), c.status);
+    }
+    EXPECT_FALSE(sys.exists(kResults));
   }
 }
 

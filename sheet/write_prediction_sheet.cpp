@@ -44,7 +44,8 @@ void writePredictionSheet(Runtime& rt) {
 
   files.openForReading(kInput, kUma3Path);
   Uma3Parts first = readRecord(files);
-  files.openForWriting(kSheet, sheetPath(predictionSheetName(first.head)));
+  const Text sheet = sheetPath(predictionSheetName(first.head));
+  files.openForWriting(kSheet, sheet);
   writeLine(files, ruleLine());
   writeLine(files, meetingHeaderLine(first.head));
   // The sheet stays open for the body, so that it replaces an earlier sheet
@@ -73,6 +74,7 @@ void writePredictionSheet(Runtime& rt) {
   files.closeAll();
 
   for (std::string_view workFile : kWorkFiles) files.deleteFiles(workFile);
+  rt.console.setStatus(sheet + sj(" を作りました"), "written");
 }
 
 }  // namespace tavi

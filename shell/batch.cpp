@@ -199,10 +199,16 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
         if (c.mode != FileTable::Mode::kAppend || c.bytes.empty()) continue;
         std::string line = c.bytes;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        std::printf("%s: %s\n", c.hostPath.c_str(), toUtf8(line).c_str());
+        std::printf("%s: %s%s\n", c.hostPath.c_str(), toUtf8(line).c_str(),
+                    run.console.statusOutcome() == "replaced"
+                        ? " (replaced the earlier values of the day)"
+                        : "");
         any = true;
       }
-      if (!any) std::printf("no results: nothing appended\n");
+      if (!any && run.console.statusOutcome() == "converted-before")
+        std::printf("converted before: nothing appended\n");
+      else if (!any)
+        std::printf("no results: nothing appended\n");
     }
     return status;
   }

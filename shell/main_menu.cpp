@@ -34,6 +34,10 @@ constexpr MenuText kMenuTexts[] = {
     {19, 18, "番号を入力して下さい"},
 };
 
+// Where the menu tells what the last choice wrote: below the frames.
+constexpr int kStatusRow = 23;
+constexpr int kStatusColumn = 10;
+
 // The three boxes with their shadows, in drawing order.
 constexpr Frame kMenuFrames[] = {
     {40, 17, 550, 58, 7, false},   {45, 58, 555, 65, 7, true},   {550, 25, 555, 65, 7, true},
@@ -81,6 +85,10 @@ void drawMenuScreen(Runtime& rt) {
                 today.day % 100);
   c.moveCursor(3, 58);
   c.show(date);
+  if (!c.status().empty()) {
+    c.moveCursor(kStatusRow, kStatusColumn);
+    c.show(c.status());
+  }
 }
 
 void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table) {
@@ -127,6 +135,7 @@ class ChoiceLock {
 
 bool menuPass(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   drawMenuScreen(rt);
+  rt.console.clearStatus();  // shown once: the next choice starts without it
   rt.console.moveCursor(19, 45);
   real choice = rt.console.askNumber("");
   {

@@ -21,19 +21,21 @@ using DispatchTable = std::vector<DispatchEntry>;
 /// 9 one stage each.
 const DispatchTable& menuDispatchTable();
 
-/// Draws the menu screen: title, frames, the ten items and today's date.
+/// Draws the menu screen: title, frames, the ten items and today's date,
+/// and on row 23 the console's status (what the last choice wrote), if any.
 void drawMenuScreen(Runtime& rt);
 
 /// True for the choices that use the work directory or the tables (1, 3, 4,
 /// 5 and 9), which run holding the drive's lock.
 bool choiceLocksDrive(real choice);
 
-/// One pass of the menu: draws the screen, reads a choice and runs its
-/// stages. Returns false when the choice was 10 (the program ends).
-/// Run-time errors of the stages pass through. With a `lock`, a choice of
-/// choiceLocksDrive runs holding it (waiting, with a message, while another
-/// process holds it) and gives it back when it ends in any way; the menu
-/// never holds it while it waits for a choice.
+/// One pass of the menu: draws the screen (and clears the status it
+/// showed), reads a choice and runs its stages. Returns false when the
+/// choice was 10 (the program ends). Run-time errors of the stages pass
+/// through. With a `lock`, a choice of choiceLocksDrive runs holding it
+/// (waiting, with a message, while another process holds it) and gives it
+/// back when it ends in any way; the menu never holds it while it waits for
+/// a choice.
 bool menuPass(Runtime& rt, const DispatchTable& table = menuDispatchTable(),
               DriveLock* lock = nullptr);
 
