@@ -22,6 +22,7 @@
 #include "common/run_error.h"
 #include "common/screen.h"
 #include "common/sjis.h"
+#include "shell/evaluate_job.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/standard_times_job.h"
@@ -45,6 +46,9 @@ constexpr const char kUsage[] =
     "  standard-times [--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]\n"
     "                    a standard-time table from the winners of the days' results, compared\n"
     "                    with \\TAVI\\KTIME.DAT, written to FILE or installed (takes the rest)\n"
+    "  evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
+    "                    hit rates of the sheets against their days' results, beside random\n"
+    "                    picks; a shorter CODE is a prefix (--from 9505) (takes the rest)\n"
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
     "  --verbose         print the screen of the job (messages of the archiver) on errors\n"
@@ -159,7 +163,7 @@ int jobArity(const std::string& job) {
   if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
   if (job == "index") return 4;
   if (job == "clean") return 0;
-  if (job == "standard-times") return kRestOfLine;
+  if (job == "standard-times" || job == "evaluate") return kRestOfLine;
   return -1;
 }
 
@@ -176,6 +180,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
   }
   if (job == "show") return show(drive, call[1]);
   if (job == "standard-times") return runStandardTimesJob(drive, {call.begin() + 1, call.end()});
+  if (job == "evaluate") return runEvaluateJob(drive, {call.begin() + 1, call.end()});
 
   if (job == "bets" && namesItsOwnBettingFile(call[1])) {
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(call[1])).c_str());

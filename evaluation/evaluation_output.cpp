@@ -1,0 +1,259 @@
+#include "evaluation/evaluation_output.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/sjis.h"
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+std::string percent(double rate) { return format("%.1f%%", 100 * rate); }
+
+// Right-aligned to `width` columns.
+std::string right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The columns of one row of figures.
+constexpr std::size_t kLabelWidth = 18;
+constexpr std::size_t kCountWidth = 6;
+constexpr std::size_t kRateWidth = 8;
+
+// A row: the label is Shift-JIS, padded by bytes, which are its columns.
+std::string tallyRow(const Text& label, const Tally& t) {
+  RandomRates random = t.random();
+  std::string row =
+      toUtf8(padRight(label, kLabelWidth)) + right(std::to_string(t.races), kCountWidth);
+  for (const std::string& cell :
+       {percent(t.topWinRate()), percent(random.win), percent(t.topInFirstThreeRate()),
+        percent(random.firstThree), percent(t.pairHitRate()), percent(random.pair),
+        format("%.2f", t.meanWinnerRank()), format("%.2f", random.winnerRank)})
+    row += right(cell, kRateWidth);
+  return row + "\n";
+}
+
+std::string header() {
+  std::string top = std::string(kLabelWidth + kCountWidth, ' ');
+  for (const char* name : {"top pick wins", "top pick 1-3", "pair hit", "winner's rank"})
+    top += right(name, 2 * kRateWidth);
+  std::string bottom = padRight("", kLabelWidth) + right("races", kCountWidth);
+  for (int i = 0; i < 3; ++i) bottom += right("rate", kRateWidth) + right("random", kRateWidth);
+  bottom += right("mean", kRateWidth) + right("random", kRateWidth);
+  return top + "\n" + bottom + "\n";
+}
+
+Text groupLabel(const char* kind, const TallyGroup& group) {
+  return Text(kind) + " " + group.label;
+}
+
+std::string raceList(const SheetEvaluation& sheet, RaceOutcome outcome) {
+  std::string list;
+  for (const RaceEvaluation& race : sheet.races)
+    if (race.outcome == outcome) list += " " + race.raceNumber + "R";
+  return list;
+}
+
+std::string dayNote(DayStatus day) {
+  switch (day) {
+    case DayStatus::kResults:
+      return "";
+    case DayStatus::kNoArchive:
+      return "no day archive";
+    case DayStatus::kNoResultsFile:
+      return "no results file in the day archive";
+  }
+  return "";
+}
+
+std::string csvField(const std::string& value) {
+  if (value.find_first_of(",\"\n") == std::string::npos) return value;
+  std::string quoted = "\"";
+  for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string margin(real value) { return format("%g", static_cast<double>(value)); }
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonNumber(double value) { return format("%.6g", value); }
+
+std::string jsonTally(const Tally& t) {
+  RandomRates random = t.random();
+  return "\"races\": " + std::to_string(t.races) + ", \"top_wins\": " + std::to_string(t.topWins) +
+         ", \"top_win_rate\": " + jsonNumber(t.topWinRate()) +
+         ", \"random_win_rate\": " + jsonNumber(random.win) +
+         ", \"top_in_first_three\": " + std::to_string(t.topInFirstThree) +
+         ", \"top_in_first_three_rate\": " + jsonNumber(t.topInFirstThreeRate()) +
+         ", \"random_first_three_rate\": " + jsonNumber(random.firstThree) +
+         ", \"pair_hits\": " + std::to_string(t.pairHits) +
+         ", \"pair_hit_rate\": " + jsonNumber(t.pairHitRate()) +
+         ", \"random_pair_rate\": " + jsonNumber(random.pair) +
+         ", \"mean_winner_rank\": " + jsonNumber(t.meanWinnerRank()) +
+         ", \"random_mean_winner_rank\": " + jsonNumber(random.winnerRank);
+}
+
+std::string jsonGroups(const std::vector<TallyGroup>& groups) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += "{\"key\": " + jsonString(groups[i].key) +
+           ", \"label\": " + jsonString(toUtf8(groups[i].label)) + ", " +
+           jsonTally(groups[i].tally) + "}";
+  }
+  return out + (groups.empty() ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+std::string_view outcomeKey(RaceOutcome outcome) {
+  switch (outcome) {
+    case RaceOutcome::kEvaluated:
+      return "evaluated";
+    case RaceOutcome::kNoResult:
+      return "no_result";
+    case RaceOutcome::kNoWinner:
+      return "no_winner";
+    case RaceOutcome::kUnranked:
+      return "unranked";
+  }
+  return "";
+}
+
+std::string evaluationTable(const Evaluation& evaluation) {
+  const Aggregates& a = evaluation.figures;
+  std::string out;
+  out += "sheets " + std::to_string(a.sheets) + " (with results " +
+         std::to_string(a.sheetsWithResults) + "), races " + std::to_string(a.races) +
+         ", evaluated " + std::to_string(a.all.races);
+  if (!evaluation.sheets.empty())
+    out += ", meetings " + evaluation.sheets.front().meetingCode + " to " +
+           evaluation.sheets.back().meetingCode;
+  out += "\n\n" + header();
+  out += tallyRow("all", a.all);
+  const std::pair<const char*, const std::vector<TallyGroup>*> groups[] = {
+      {"surface", &a.bySurface},
+      {"course", &a.byCourse},
+      {"class", &a.byClass},
+      {"runners", &a.byFieldSize},
+      {"margin", &a.byMargin}};
+  for (const auto& [kind, list] : groups) {
+    out += "\n";
+    for (const TallyGroup& g : *list) out += tallyRow(groupLabel(kind, g), g.tally);
+  }
+  out +=
+      "\nrandom: the rate picking at random gives for the same races; margin: the top\n"
+      "pick's index points over the second's.\n";
+
+  std::string notes;
+  for (const SheetEvaluation& sheet : evaluation.sheets) {
+    std::string note = dayNote(sheet.day);
+    if (!note.empty()) {
+      notes += "  " + sheet.sheetName + ": " + note + "\n";
+      continue;
+    }
+    std::string line;
+    for (RaceOutcome o : {RaceOutcome::kNoResult, RaceOutcome::kNoWinner, RaceOutcome::kUnranked}) {
+      std::string list = raceList(sheet, o);
+      if (!list.empty())
+        line += std::string(line.empty() ? "" : ";") + " " + std::string(outcomeKey(o)) + list;
+    }
+    if (!sheet.unmatched.empty()) {
+      line += std::string(line.empty() ? "" : ";") + " records not on the sheet";
+      for (const UnmatchedRecord& r : sheet.unmatched)
+        line += " " + (r.raceNumber == "  " ? std::string("(blank)") : r.raceNumber + "R");
+    }
+    if (sheet.bettingFileIgnored)
+      line += std::string(line.empty() ? "" : ";") + " betting file of other races not used";
+    if (sheet.resultsCutShort)
+      line += std::string(line.empty() ? "" : ";") + " results file cut short";
+    if (!line.empty()) notes += "  " + sheet.sheetName + ":" + line + "\n";
+  }
+  if (!notes.empty()) {
+    out += "\nnot evaluated: " + std::to_string(a.noResult) + " without a result, " +
+           std::to_string(a.noWinner) + " without a winner, " + std::to_string(a.unranked) +
+           " without ranked runners; " + std::to_string(a.unmatchedRecords) +
+           " results records not on a sheet\n" + notes;
+  }
+  return out;
+}
+
+std::string evaluationCsv(const Evaluation& evaluation) {
+  std::string out =
+      "meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,margin,outcome\n";
+  for (const SheetEvaluation& sheet : evaluation.sheets) {
+    for (const RaceEvaluation& race : sheet.races) {
+      const bool evaluated = race.outcome == RaceOutcome::kEvaluated;
+      const bool ranked = race.outcome != RaceOutcome::kUnranked;
+      std::vector<std::string> fields = {
+          race.meetingCode,
+          race.raceNumber,
+          std::to_string(race.fieldSize),
+          ranked ? race.topPick : "",
+          evaluated && race.topPickFinish > 0 ? std::to_string(race.topPickFinish) : "",
+          evaluated ? (race.pairHit ? "1" : "0") : "",
+          evaluated ? std::to_string(race.winnerRank) : "",
+          ranked ? margin(race.margin) : "",
+          std::string(outcomeKey(race.outcome))};
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        out += (i ? "," : "") + csvField(toUtf8(fields[i]));
+      out += "\n";
+    }
+    for (const UnmatchedRecord& r : sheet.unmatched)
+      out += sheet.meetingCode + "," + csvField(toUtf8(r.raceNumber)) + ",,,,,,,not_on_sheet\n";
+  }
+  return out;
+}
+
+std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
+                           std::string_view to) {
+  const Aggregates& a = evaluation.figures;
+  std::string out = "{\n";
+  out += "  \"from\": " + jsonString(from) + ",\n  \"to\": " + jsonString(to) + ",\n";
+  const std::pair<const char*, int> counts[] = {
+      {"sheets", a.sheets},
+      {"sheets_with_results", a.sheetsWithResults},
+      {"sheets_without_archive", a.sheetsWithoutArchive},
+      {"sheets_without_results_file", a.sheetsWithoutResultsFile},
+      {"races", a.races},
+      {"evaluated", a.all.races},
+      {"no_result", a.noResult},
+      {"no_winner", a.noWinner},
+      {"unranked", a.unranked},
+      {"records_not_on_sheet", a.unmatchedRecords}};
+  for (const auto& [key, value] : counts)
+    out += "  \"" + std::string(key) + "\": " + std::to_string(value) + ",\n";
+  out += "  \"all\": {" + jsonTally(a.all) + "},\n";
+  out += "  \"by_surface\": " + jsonGroups(a.bySurface) + ",\n";
+  out += "  \"by_course\": " + jsonGroups(a.byCourse) + ",\n";
+  out += "  \"by_class\": " + jsonGroups(a.byClass) + ",\n";
+  out += "  \"by_field_size\": " + jsonGroups(a.byFieldSize) + ",\n";
+  out += "  \"by_margin\": " + jsonGroups(a.byMargin) + "\n}\n";
+  return out;
+}
+
+}  // namespace tavi

@@ -1,0 +1,83 @@
+#include "shell/evaluate_job.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "evaluation/evaluate.h"
+#include "evaluation/evaluation_output.h"
+
+namespace tavi {
+
+namespace {
+
+struct Options {
+  std::string from, to, csv, json;
+};
+
+bool parse(const std::vector<std::string>& args, Options& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string* value = a == "--from"   ? &options.from
+                         : a == "--to"   ? &options.to
+                         : a == "--csv"  ? &options.csv
+                         : a == "--json" ? &options.json
+                                         : nullptr;
+    if (value == nullptr || i + 1 == args.size() || args[i + 1].empty()) {
+      std::fprintf(
+          stderr,
+          "tavirune: evaluate: %s %s\n"
+          "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n",
+          a.c_str(), value == nullptr ? "is no option" : "needs a value");
+      return false;
+    }
+    *value = args[++i];
+  }
+  return true;
+}
+
+bool writeHostFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "tavirune: evaluate: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// A bar on standard error while the sheets are read, when that is a terminal.
+void showProgress(int done, int total) {
+  constexpr int kWidth = 40;
+  int filled = total == 0 ? kWidth : done * kWidth / total;
+  std::fprintf(stderr, "\r[%s%s] %d/%d sheets", std::string(filled, '#').c_str(),
+               std::string(kWidth - filled, ' ').c_str(), done, total);
+  if (done == total) std::fprintf(stderr, "\r%s\r", std::string(kWidth + 24, ' ').c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
+  Options options;
+  if (!parse(args, options)) return 2;
+  EvaluationProgress progress;
+  if (::isatty(STDERR_FILENO)) progress = showProgress;
+  Evaluation evaluation = evaluate(drive, options.from, options.to, progress);
+  if (evaluation.figures.sheetsWithResults == 0) {
+    std::fprintf(stderr,
+                 "tavirune: evaluate: no sheet in the range had results (%d sheet(s) in "
+                 "\\TAVI\\DATA\\ in the range; a day's results are JRA#SEI1.DAT in "
+                 "\\JRA-VAN\\<code>.LZH)\n",
+                 evaluation.figures.sheets);
+    return 1;
+  }
+  std::fputs(evaluationTable(evaluation).c_str(), stdout);
+  if (!options.csv.empty() && !writeHostFile(options.csv, evaluationCsv(evaluation))) return 1;
+  if (!options.json.empty() &&
+      !writeHostFile(options.json, evaluationJson(evaluation, options.from, options.to)))
+    return 1;
+  return 0;
+}
+
+}  // namespace tavi

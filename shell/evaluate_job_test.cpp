@@ -1,0 +1,175 @@
+#include "shell/evaluate_job.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "betting/sheet_races.h"
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+#include "common/text.h"
+#include "evaluation/evaluate.h"
+#include "sample/generator.h"
+#include "sheet/sheet_layout.h"
+#include "shell/testing/run_batch.h"
+
+namespace tavi {
+namespace {
+
+using testing::readHostFile;
+using testing::runBatchJob;
+using testing::sourcePath;
+using testing::TestSystem;
+
+TEST(EvaluateJob, UsageErrorsAndADriveWithoutResults) {
+  TestSystem sys;
+  EXPECT_EQ(runBatchJob({"--drive", sys.root(), "evaluate", "--bogus"}).status, 2);
+  EXPECT_EQ(runBatchJob({"--drive", sys.root(), "evaluate", "--csv"}).status, 2);
+  EXPECT_EQ(runBatchJob({"--drive", sys.root(), "evaluate", "--from", "9505", "9506"}).status, 2);
+
+  // A sheet whose day has no archive.
+  sys.writeFile(sheetPath("H9505075"), "=\r\nheader\r\n-\r\n");
+  testing::BatchOutcome o =
+      runBatchJob({"--drive", sys.root(), "evaluate", "--csv", sys.root() + "/e.csv"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("no sheet in the range had results (1 sheet(s)"), std::string::npos)
+      << o.err;
+  EXPECT_FALSE(std::filesystem::exists(sys.root() + "/e.csv"));
+}
+
+// A season of the sample world, predicted, bet and converted day by day in
+// date order as a user would, so that BABA.DAT grows with the season.
+class GeneratedSeason : public ::testing::Test {
+ protected:
+  static constexpr int kDays = 36;  // three courses, twelve weekends: about 370 flat races
+
+  void SetUp() override {
+    sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+    sample::SampleOptions options;
+    options.drive = sys.root();
+    options.days = kDays;
+    options.method = sample::LzhMethod::kStored;
+    codes = sample::generateSample(options).meetingCodes;
+    for (const std::string& code : codes) {
+      testing::BatchOutcome o = runBatchJob(
+          {"--drive", sys.root(), "predict", code, "bets", "H" + code, "results", code});
+      ASSERT_EQ(o.status, 0) << code << ": " << o.err;
+    }
+  }
+
+  TestSystem sys;
+  std::vector<std::string> codes;
+};
+
+// The most hits that picks made without regard to the finish (a broken
+// index) reach with probability 1e-6 or more. Such a pick hits race i with
+// its random rate p_i independently of the other races, so the hits X are a
+// sum of independent Bernoulli variables with mean mu = sum p_i, and
+// Bernstein's inequality gives P(X >= mu + t) <= exp(-t^2 / (2 (mu + t/3))).
+// t solves t^2 = 2 L (mu + t/3) with L = ln(1e6). The bound grows with the
+// square root of the world's races: 36 days give mu near 29 top-pick wins
+// and t near 33, so the figures must be more than double the random rate.
+double chanceBound(double mu) {
+  const double L = std::log(1e6);
+  return mu + L / 3 + std::sqrt(L * L / 9 + 2 * L * mu);
+}
+
+bool isRunnerLine(const std::string& line) {
+  return !line.empty() && line[0] == SheetLineKind::kRunner;
+}
+
+bool showsAnIndex(const std::string& line) {
+  std::string_view number = RunnerLine::speedIndexNumber.in(line);
+  return number.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// The sheets of the drive with the sign of every speed index turned, and
+// the betting files removed so that the evaluation ranks the new sheets. In
+// a race with an index, a runner without one (a mark, value 0) is given
+// -999, last in either order as it is last in the true one; races without
+// any index stay as they are, unranked.
+void reverseTheIndices(TestSystem& sys, const std::vector<std::string>& codes) {
+  for (const std::string& code : codes) {
+    const std::string sheet = sheetPath("H" + code);
+    std::string bytes = sys.readFile(sheet);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = bytes.find("\r\n", at);
+      lines.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
+    std::size_t blockStart = kSheetOpeningLines;
+    for (std::size_t i = blockStart; i < lines.size(); ++i) {
+      if (lines[i].empty() || lines[i][0] != SheetLineKind::kRaceSeparator) continue;
+      bool anyIndex = false;
+      for (std::size_t k = blockStart; k < i; ++k)
+        anyIndex = anyIndex || (isRunnerLine(lines[k]) && showsAnIndex(lines[k]));
+      for (std::size_t k = blockStart; anyIndex && k < i; ++k) {
+        if (!isRunnerLine(lines[k])) continue;
+        real index = textValue(RunnerLine::speedIndexNumber.in(lines[k]));
+        std::string turned = index == 0 ? "-999" : std::to_string(static_cast<int>(-index));
+        RunnerLine::speedIndexNumber.put(lines[k], padRight("", 4 - turned.size()) + turned);
+      }
+      blockStart = i + 1;
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    sys.writeFile(sheet, out);
+    sys.remove(bettingPath("H" + code));
+  }
+}
+
+TEST_F(GeneratedSeason, TopPickAndPairBeatRandomPicksAndTheReversedIndexFallsBelowThem) {
+  Evaluation e = evaluate(sys.drive);
+  const Tally& all = e.figures.all;
+  ASSERT_EQ(e.figures.sheetsWithResults, kDays);
+  ASSERT_GT(all.races, 300);
+  EXPECT_GT(all.topWins, chanceBound(all.randomSum.win))
+      << all.topWins << " top-pick wins in " << all.races << " races";
+  EXPECT_GT(all.pairHits, chanceBound(all.randomSum.pair))
+      << all.pairHits << " pair hits in " << all.races << " races";
+  EXPECT_LT(all.meanWinnerRank(), all.random().winnerRank);
+  for (const SheetEvaluation& sheet : e.sheets) EXPECT_TRUE(sheet.bettingFileUsed);
+
+  reverseTheIndices(sys, codes);
+  Evaluation reversed = evaluate(sys.drive);
+  const Tally& r = reversed.figures.all;
+  EXPECT_EQ(r.races, all.races);
+  EXPECT_LT(r.topWinRate(), r.random().win);
+  EXPECT_LT(r.pairHitRate(), r.random().pair);
+  EXPECT_GT(r.meanWinnerRank(), r.random().winnerRank);
+}
+
+TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
+  const std::string csv = sys.root() + "/season.csv";
+  const std::string json = sys.root() + "/season.json";
+  testing::BatchOutcome o = runBatchJob({"--drive", sys.root(), "evaluate", "--from", codes[1],
+                                         "--to", codes[2], "--csv", csv, "--json", json});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("sheets 2 (with results 2), races ", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find("\nall "), std::string::npos);
+
+  Evaluation two = evaluate(sys.drive, codes[1], codes[2]);
+  std::string table = readHostFile(csv);
+  EXPECT_EQ(table.rfind("meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,"
+                        "margin,outcome\n",
+                        0),
+            0u);
+  std::size_t rows = 0;
+  for (char c : table) rows += c == '\n';
+  std::size_t expected = 1;
+  for (const SheetEvaluation& s : two.sheets) expected += s.races.size() + s.unmatched.size();
+  EXPECT_EQ(rows, expected);
+  std::string figures = readHostFile(json);
+  EXPECT_NE(figures.find("\"from\": \"" + codes[1] + "\""), std::string::npos);
+  EXPECT_NE(figures.find("\"sheets_with_results\": 2,"), std::string::npos);
+  EXPECT_NE(figures.find("\"evaluated\": " + std::to_string(two.figures.all.races) + ","),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavi
