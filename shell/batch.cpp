@@ -43,6 +43,7 @@ constexpr const char kUsage[] =
     "                    one speed index, times typed as 1345 for 1:34.5 (menu 6)\n"
     "  clean             empty \\TAVI\\WORK without asking (menu 9)\n"
     "  show FILE         print a Shift-JIS file of the drive, e.g. \\TAVI\\DATA\\H9505075.DAT\n"
+    "  show SHEET        the same for a sheet or betting file by name: H9505075, K9505075\n"
     "  standard-times [--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]\n"
     "                    a standard-time table from the winners of the days' results, compared\n"
     "                    with \\TAVI\\KTIME.DAT, written to FILE or installed (takes the rest)\n"
@@ -121,10 +122,13 @@ struct Job {
   }
 };
 
+// `file` is a system path, or without a separator the name of a file of the
+// data directory as bets takes it (H9505075 for \TAVI\DATA\H9505075.DAT).
 int show(const Drive& drive, const std::string& file) {
   FileTable files(drive);
+  const bool byName = file.find_first_of("\\/") == std::string::npos;
   try {
-    files.openForReading(1, toSjis(file));
+    files.openForReading(1, byName ? sheetPath(toSjis(file)) : toSjis(file));
     std::string text;
     while (!files.atEnd(1)) text += toUtf8(files.readLine(1)) + "\n";
     files.closeAll();
@@ -262,13 +266,12 @@ int runBatch(int argc, char** argv) {
     const std::string& job = args[i];
     int n = jobArity(job);
     if (n < 0) {
-      if (!calls.empty()) {
-        const std::string& previous = calls.back()[0];
-        std::fprintf(stderr, "tavirune: %s takes %d argument(s)\n%s", previous.c_str(),
-                     jobArity(previous), kUsage);
-      } else {
-        std::fprintf(stderr, "tavirune: unknown job %s\n%s", job.c_str(), kUsage);
-      }
+      // A word after a job's arguments is read as the next job.
+      std::string after;
+      if (!calls.empty())
+        after = " (" + calls.back()[0] + " takes " + std::to_string(jobArity(calls.back()[0])) +
+                " argument(s))";
+      std::fprintf(stderr, "tavirune: unknown job %s%s\n%s", job.c_str(), after.c_str(), kUsage);
       return 2;
     }
     if (n == kRestOfLine) n = static_cast<int>(args.size() - i - 1);

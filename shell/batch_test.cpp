@@ -34,6 +34,32 @@ TEST(Batch, ShowPrintsAShiftJisFileAsUtf8) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "競馬\nB\n");
   EXPECT_EQ(batch({"--drive", sys.root(), "show", "\\TAVI\\..\\x"}).status, 1);
+  // A name alone is a file of the data directory, as bets takes it.
+  EXPECT_EQ(batch({"--drive", sys.root(), "show", "H9505075"}).out, "競馬\nB\n");
+  Outcome missing = batch({"--drive", sys.root(), "show", "H9505076"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("(H9505076)"), std::string::npos) << missing.err;
+}
+
+TEST(Batch, AWordAfterAJobsArgumentsIsAnUnknownJob) {
+  TestSystem sys;
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"predict", "9505075", "9505076"},
+       "tavirune: unknown job 9505076 (predict takes 1 argument(s))\n"},
+      {{"clean", "now"}, "tavirune: unknown job now (clean takes 0 argument(s))\n"},
+      {{"frobnicate"}, "tavirune: unknown job frobnicate\n"},
+      {{"clean", "predict"}, "tavirune: predict takes 1 argument(s)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--drive", sys.root()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = batch(args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.message);
+  }
 }
 
 TEST(Batch, ARunTimeErrorPrintsItsNumberAndMessageAndFails) {
