@@ -47,7 +47,7 @@
 #include <string>
 #include <vector>
 
-#include "sample/lzh_writer.h"
+#include "common/lzh_writer.h"
 
 namespace {
 
@@ -239,14 +239,14 @@ void closeMemory(void*) {}
 
 const LHAInputStreamType kMemoryStream = {readMemory, nullptr, closeMemory};
 
-std::vector<tavi::sample::LzhMember> readArchive(const std::string& path) {
+std::vector<tavi::LzhMember> readArchive(const std::string& path) {
   const std::string bytes = readWhole(path);
   MemoryStream memory{&bytes};
   LHAInputStream* stream = lha_input_stream_new(&kMemoryStream, &memory);
   LHAReader* reader = lha_reader_new(stream);
-  std::vector<tavi::sample::LzhMember> members;
+  std::vector<tavi::LzhMember> members;
   while (LHAFileHeader* h = lha_reader_next_file(reader)) {
-    tavi::sample::LzhMember m;
+    tavi::LzhMember m;
     m.name = h->filename != nullptr ? h->filename : "";
     // Upper-case names come back lower-cased; the generator stores capitals.
     for (char& c : m.name)
@@ -270,12 +270,12 @@ std::vector<tavi::sample::LzhMember> readArchive(const std::string& path) {
 // results file) and the results archive (the results file alone).
 void splitArchive(const std::string& dayArchive, const std::string& preraceArchive,
                   const std::string& resultsArchive) {
-  std::vector<tavi::sample::LzhMember> before, after;
+  std::vector<tavi::LzhMember> before, after;
   for (auto& m : readArchive(dayArchive))
     (m.name == "JRA#SEI1.DAT" ? after : before).push_back(std::move(m));
   if (after.empty()) throw std::runtime_error("no JRA#SEI1.DAT in " + dayArchive);
-  tavi::sample::writeLzhArchive(preraceArchive, before, tavi::sample::LzhMethod::kLh5);
-  tavi::sample::writeLzhArchive(resultsArchive, after, tavi::sample::LzhMethod::kLh5);
+  tavi::writeLzhArchive(preraceArchive, before, tavi::LzhMethod::kLh5);
+  tavi::writeLzhArchive(resultsArchive, after, tavi::LzhMethod::kLh5);
 }
 
 // --- the benchmark ---------------------------------------------------------

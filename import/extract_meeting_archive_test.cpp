@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "common/lha_extract.h"
+#include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
-#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -69,8 +69,8 @@ TEST(ExtractMeetingArchiveTest, FilesOfAnotherDayAreNeverReadForThisOne) {
   {
     TestSystem sys;  // the day's archive holds the horse file only
     leftovers(sys);
-    sys.writeFile("\\JRA-VAN\\9505076.LZH", sample::lzhArchive({{"JRA#UMAJ.DAT", "new horses", {}}},
-                                                               sample::LzhMethod::kStored));
+    sys.writeFile("\\JRA-VAN\\9505076.LZH",
+                  lzhArchive({{"JRA#UMAJ.DAT", "new horses", {}}}, LzhMethod::kStored));
     sys.keyboard.type("9505076\r");
     EXPECT_EQ(runStage(sys), 0);
     EXPECT_EQ(sys.readFile(horses), "new horses");

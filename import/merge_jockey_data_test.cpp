@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
 #include "import/test_records.h"
-#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -36,7 +36,7 @@ std::string uma1Line(char head, const std::string& jockeyCode, char horse) {
 // The jockey archive \JRA-VAN\KISI.LZH holding `jockeys` as JRA#KISI.DAT.
 void deliverJockeys(TestSystem& sys, const std::string& jockeys) {
   sys.writeFile("\\JRA-VAN\\KISI.LZH",
-                sample::lzhArchive({{"JRA#KISI.DAT", jockeys, {}}}, sample::LzhMethod::kStored));
+                lzhArchive({{"JRA#KISI.DAT", jockeys, {}}}, LzhMethod::kStored));
 }
 
 int runStage(TestSystem& sys, std::string* context = nullptr) {
@@ -105,8 +105,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
   {
     TestSystem sys;  // an archive without the jockey file: the leftover is not read
     sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")));
-    sys.writeFile("\\JRA-VAN\\KISI.LZH",
-                  sample::lzhArchive({{"OTHER.DAT", "x", {}}}, sample::LzhMethod::kStored));
+    sys.writeFile("\\JRA-VAN\\KISI.LZH", lzhArchive({{"OTHER.DAT", "x", {}}}, LzhMethod::kStored));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
     std::string context;
     EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);

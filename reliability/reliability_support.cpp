@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "common/command_interpreter.h"
+#include "common/lha_crc.h"
 #include "common/sjis.h"
 #include "common/testing/record_fixtures.h"
 #include "import/convert_horse_file.h"
@@ -130,15 +131,6 @@ std::string resultRecord(std::string_view raceType, std::string_view condition,
   return r;
 }
 
-uint16_t crc16(std::string_view data) {
-  unsigned crc = 0;
-  for (char ch : data) {
-    crc ^= static_cast<unsigned char>(ch);
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
-  }
-  return static_cast<uint16_t>(crc);
-}
-
 void little(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -163,7 +155,7 @@ std::string level0Archive(const std::vector<RawMember>& members) {
     h += static_cast<char>(0);                           // header level
     h += static_cast<char>(m.name.size());
     h += m.name;
-    little(h, crc16(m.data), 2);
+    little(h, lhaCrc16(m.data), 2);
     unsigned sum = 0;
     for (char c : h) sum += static_cast<unsigned char>(c);
     out += static_cast<char>(h.size());

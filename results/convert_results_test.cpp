@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
-#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -94,7 +94,7 @@ Race with(Race race, std::string Race::*field, std::string value) {
 // The day's archive \JRA-VAN\9505075.LZH holding `results` as JRA#SEI1.DAT.
 void deliverResults(TestSystem& sys, const std::string& results) {
   sys.writeFile("\\JRA-VAN\\9505075.LZH",
-                sample::lzhArchive({{"JRA#SEI1.DAT", results, {}}}, sample::LzhMethod::kStored));
+                lzhArchive({{"JRA#SEI1.DAT", results, {}}}, LzhMethod::kStored));
 }
 
 void run(TestSystem& sys) {
@@ -295,7 +295,7 @@ TEST(ConvertResultsTest, AMissingArchiveOrResultsFileStopsBeforeBabaIsOpened) {
     sys.writeFile(kResults, record(turf("1348")));
     if (archive != nullptr)
       sys.writeFile("\\JRA-VAN\\9505075.LZH",
-                    sample::lzhArchive({{"JRA#UMAJ.DAT", "x", {}}}, sample::LzhMethod::kStored));
+                    lzhArchive({{"JRA#UMAJ.DAT", "x", {}}}, LzhMethod::kStored));
     std::string context;
     EXPECT_EQ(errorOf(sys, &context), kErrFileNotFound);
     EXPECT_EQ(context, archive != nullptr ? kResults : "\\JRA-VAN\\9505075.LZH");

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "sample/lzh_writer.h"
+#include "common/lzh_writer.h"
 
 namespace tavi::sample {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/lzh_writer.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
-#include "sample/lzh_writer.h"
 
 // The files are checked at the byte offsets the import stages read, written
 // out here as numbers so that a slip in the generator's own layout table

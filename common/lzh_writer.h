@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tavi::sample {
+#include "common/lha_crc.h"
+
+namespace tavi {
 
 enum class LzhMethod { kStored, kLh5 };
 
@@ -29,9 +31,6 @@ struct LzhMember {
   DosTime time;
 };
 
-/// CRC-16 as LHA computes it over a member's bytes.
-uint16_t lhaCrc16(std::string_view data);
-
 /// The -lh5- compressed form of `data` (without any header).
 std::string compressLh5(std::string_view data);
 
@@ -44,4 +43,4 @@ std::string lzhArchive(const std::vector<LzhMember>& members, LzhMethod method);
 void writeLzhArchive(const std::string& path, const std::vector<LzhMember>& members,
                      LzhMethod method);
 
-}  // namespace tavi::sample
+}  // namespace tavi

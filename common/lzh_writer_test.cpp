@@ -1,4 +1,4 @@
-#include "sample/lzh_writer.h"
+#include "common/lzh_writer.h"
 
 #include <gtest/gtest.h>
 #include <lhasa.h>
@@ -9,13 +9,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "sample/random.h"
-
-namespace tavi::sample {
+namespace tavi {
 namespace {
+
+// Reproducible noise for the test data (the engine's output is fixed by the
+// standard for every seed).
+class Random {
+ public:
+  explicit Random(uint64_t seed) : engine_(seed) {}
+  uint64_t next() { return engine_(); }
+  int between(int low, int high) {
+    return low + static_cast<int>(engine_() % static_cast<uint64_t>(high - low + 1));
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
 
 struct ExtractedMember {
   std::string name;
@@ -164,4 +177,4 @@ TEST(LzhArchive, PassesTheLhaTestCommand) {
 }
 
 }  // namespace
-}  // namespace tavi::sample
+}  // namespace tavi
