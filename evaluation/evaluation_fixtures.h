@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/lzh_writer.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/sjis.h"
@@ -14,7 +15,6 @@
 #include "common/text.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
-#include "sample/lzh_writer.h"
 #include "sheet/sheet_layout.h"
 
 namespace tavi::evaluation_fixtures {
@@ -123,7 +123,7 @@ inline void putDayArchive(testing::TestSystem& sys, std::string_view code,
   std::string data;
   for (const std::string& r : records) data += r;
   sys.writeFile(meetingArchivePath(code),
-                sample::lzhArchive({{"JRA#SEI1.DAT", data, {}}}, sample::LzhMethod::kStored));
+                lzhArchive({{"JRA#SEI1.DAT", data, {}}}, LzhMethod::kStored));
 }
 
 /// The lines of a file's bytes, CR LF removed.
