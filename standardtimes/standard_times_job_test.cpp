@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/lzh_writer.h"
 #include "common/testing/faulty_file_system.h"
 #include "common/testing/test_system.h"
-#include "sample/lzh_writer.h"
 
 namespace tavi {
 namespace {
@@ -56,9 +56,9 @@ std::string record(const std::string& code, const Race& race) {
 void putDay(TestSystem& sys, const std::string& code, const std::vector<Race>& races) {
   std::string results;
   for (const Race& race : races) results += record(code, race);
-  sample::writeLzhArchive(sys.hostPath("\\JRA-VAN\\" + code + ".LZH"),
-                          {{"JRA#UMAJ.DAT", "x\r\n", {}}, {"JRA#SEI1.DAT", results, {}}},
-                          sample::LzhMethod::kStored);
+  writeLzhArchive(sys.hostPath("\\JRA-VAN\\" + code + ".LZH"),
+                  {{"JRA#UMAJ.DAT", "x\r\n", {}}, {"JRA#SEI1.DAT", results, {}}},
+                  LzhMethod::kStored);
 }
 
 Race turf(std::string time, std::string distance = "1600") {
