@@ -39,6 +39,9 @@
 
 namespace tavi::sample {
 
+/// How the generator packs its archives (GeneratorOptions::method).
+using tavi::LzhMethod;
+
 struct SampleOptions {
   std::string drive;  // host directory standing for the drive
   uint64_t seed = 1;
