@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program in a pseudo-terminal (tmux), types a calculation at
-# menu choice 6, then 999, opens the built-in viewer at choice 5, then 10,
-# and checks what the terminal shows. Also
+# menu choice 6, then 999, opens the built-in viewer at choice 5, runs a day
+# through choices 1, 3 and 4 (the status row), then 10, and checks what the
+# terminal shows. Also
 # checks that a standard input that is not a terminal is refused.
 set -euo pipefail
 TAVI_TMUX_PREFIX=e2e
@@ -33,6 +34,36 @@ tmux send-keys -t "$session" 7 Enter Enter
 wait_for "に当たるファイルがありません。"
 tmux send-keys -t "$session" x
 wait_for "１０　終了"
+# A day through choices 1, 3 and 4: after each, row 23 of the menu says
+# what was written, and the next choice clears it. A mistyped code is
+# error 53 naming the missing archive, and writes nothing.
+testdata="$(dirname "$0")/../e2e/testdata"
+cp "$testdata/KTIME.DAT" "$drive/TAVI/KTIME.DAT"
+cp "$testdata/9505075.LZH" "$testdata/KISI.LZH" "$drive/JRA-VAN/"
+row23() { screen | sed -n 23p; }
+wait_row23() {
+  for _ in $(seq 1 50); do row23 | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "row 23 is not: $1"
+}
+tmux send-keys -t "$session" 1 Enter 9505075 Enter
+wait_row23 '\TAVI\DATA\H9505075.DAT を作りました'
+wait_for "１０　終了"
+tmux send-keys -t "$session" 3 Enter H9505075 Enter
+wait_row23 '\TAVI\DATA\K9505075.DAT を作りました'
+tmux send-keys -t "$session" 4 Enter 9505075 Enter
+wait_row23 '\TAVI\BABA.DAT に 05950507 003 016 を加えました'
+tmux send-keys -t "$session" 4 Enter 9505075 Enter
+wait_row23 '05950507 は変換済みです。BABA.DAT には何も加えません'
+tmux send-keys -t "$session" 8 Enter
+wait_gone "変換済み"
+[ -z "$(row23 | tr -d ' ')" ] || fail "row 23 not empty after the next choice"
+cp "$drive/TAVI/BABA.DAT" "$drive/baba.before"
+tmux send-keys -t "$session" 4 Enter 9912311 Enter
+wait_for "ファイルが見つかりません"
+wait_for '\JRA-VAN\9912311.LZH'
+tmux send-keys -t "$session" x
+wait_for "１０　終了"
+cmp -s "$drive/TAVI/BABA.DAT" "$drive/baba.before" || fail "BABA.DAT changed by a mistyped code"
 tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"
 
