@@ -34,9 +34,13 @@ Console::Console(Screen& screen, Keyboard& keyboard, Display& display)
 void Console::show(std::string_view text) {
   screen_.put(text);
   screen_.newLine();
+  update();
 }
 
-void Console::showInline(std::string_view text) { screen_.put(text); }
+void Console::showInline(std::string_view text) {
+  screen_.put(text);
+  update();
+}
 
 void Console::showNumber(real value) { show(displayForm(value)); }
 
@@ -52,6 +56,7 @@ void Console::print(std::string_view text) {
     screen_.newLine();
     start = end + 1;
   }
+  update();
 }
 
 void Console::drawFrame(int x1, int y1, int x2, int y2, int colour) {

@@ -41,6 +41,10 @@ class Console {
   void beep() { display_.beep(); }
   /// Shows the screen on the display now (the waits below do it themselves).
   void present() { display_.present(screen_); }
+  /// Lets the display show what changed while a stage works (at most every
+  /// 50 ms on a terminal). The texts shown call it themselves; the file
+  /// table calls it as a stage reads and writes (FileTable::setActivityHook).
+  void update() { display_.update(screen_); }
 
   /// A stage's account of what it wrote ("\TAVI\DATA\H9505075.DAT を作りました"),
   /// which the menu shows in its status row on its next screen; `outcome` is

@@ -81,6 +81,49 @@ TEST(Console, CtrlDIsAnEmptyEntryAtAPromptAndAKeyAtAKeyWait) {
   EXPECT_TRUE(sys.keyboard.empty());
 }
 
+TEST(PresentPacer, AChangedScreenAtMostEvery50Milliseconds) {
+  using std::chrono::milliseconds;
+  const PresentPacer::Clock::time_point t0{milliseconds(1000)};
+  PresentPacer pacer;
+  EXPECT_FALSE(pacer.due(0, t0));  // nothing changed yet
+  EXPECT_TRUE(pacer.due(1, t0));   // the first change is shown at once
+  pacer.shown(1, t0);
+  struct Case {
+    unsigned long version;
+    int after;  // milliseconds after the last showing
+    bool due;
+  } cases[] = {{1, 500, false}, {2, 0, false}, {2, 49, false}, {2, 50, true}, {2, 3000, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(pacer.due(c.version, t0 + milliseconds(c.after)), c.due)
+        << c.version << " " << c.after;
+}
+
+// Counts the updates and presents a display is asked for.
+class CountingDisplay : public NullDisplay {
+ public:
+  void update(const Screen&) override { ++updates; }
+  int updates = 0;
+};
+
+TEST(Console, TextsAndTheFileTableLetTheDisplayShowProgress) {
+  TestSystem sys;
+  CountingDisplay display;
+  Console console(sys.screen, sys.keyboard, display);
+  console.show("a");
+  console.showInline("b");
+  console.print("c\r\nd");
+  console.showNumber(5);
+  EXPECT_EQ(display.updates, 4);
+  EXPECT_EQ(display.presents, 0);
+
+  display.updates = 0;
+  sys.files.setActivityHook([&] { console.update(); });
+  sys.files.openForWriting(2, "\\TAVI\\WORK\\OUT.DAT");
+  for (int i = 0; i < 600; ++i) sys.files.endLine(2);
+  sys.files.closeAll();
+  EXPECT_EQ(display.updates, 2 + 600 / 256);  // opening, closing, every 256th line
+}
+
 TEST(Screen, WrapsAndScrollsLikeATextScreen) {
   Screen s;
   s.moveCursor(25, 1);

@@ -2,15 +2,45 @@
 // tests and batch runs use NullDisplay.
 #pragma once
 
+#include <chrono>
+
 #include "common/screen.h"
 
 namespace tavi {
+
+/// When a screen that changes while a stage works is shown: a changed screen
+/// at most every kInterval, so that progress is seen without the terminal
+/// output costing a fast day anything.
+class PresentPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kInterval{50};
+
+  /// True when the screen of `version` differs from the one shown last and
+  /// that showing is kInterval or more before `now`.
+  bool due(unsigned long version, Clock::time_point now) const {
+    return version != shownVersion_ && (!anyShown_ || now - shownAt_ >= kInterval);
+  }
+  void shown(unsigned long version, Clock::time_point now) {
+    shownVersion_ = version;
+    shownAt_ = now;
+    anyShown_ = true;
+  }
+
+ private:
+  unsigned long shownVersion_ = 0;
+  Clock::time_point shownAt_{};
+  bool anyShown_ = false;
+};
 
 class Display {
  public:
   virtual ~Display() = default;
   /// Shows the current screen (only what changed need be sent).
   virtual void present(const Screen& screen) = 0;
+  /// Called as the screen changes while a stage works: a display on a
+  /// terminal shows it as PresentPacer allows. The waits call present().
+  virtual void update(const Screen&) {}
   virtual void beep() = 0;
   /// Hands the terminal to another program, and takes it back.
   virtual void suspend() = 0;

@@ -52,6 +52,7 @@ FileTable::~FileTable() {
 }
 
 void FileTable::open(int number, std::string_view systemPath, Mode mode) {
+  activity();
   if (files_.count(number) != 0)
     throw RunError(kErrFileAlreadyOpen, "file number " + std::to_string(number) + " is open");
   std::optional<std::string> host = drive_.hostPath(systemPath);
@@ -88,6 +89,7 @@ const FileTable::OpenFile& FileTable::get(int number) const {
 }
 
 Text FileTable::readBytes(int number, std::size_t n) {
+  tick();
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
   if (f.data.size() - f.position < n) {
@@ -102,6 +104,7 @@ Text FileTable::readBytes(int number, std::size_t n) {
 Text FileTable::readLine(int number) { return Text(readLineView(number)); }
 
 std::string_view FileTable::readLineView(int number) {
+  tick();
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
   if (f.position >= f.data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
@@ -137,7 +140,10 @@ void FileTable::writeField(int number, std::string_view text) {
 
 void FileTable::writeNumber(int number, real value) { writeField(number, displayForm(value)); }
 
-void FileTable::endLine(int number) { writeField(number, "\r\n"); }
+void FileTable::endLine(int number) {
+  tick();
+  writeField(number, "\r\n");
+}
 
 void FileTable::commit(OpenFile& f) {
   if (f.mode == Mode::kRead) return;
@@ -202,6 +208,7 @@ void FileTable::close(int number) {
   if (it == files_.end()) return;
   std::unique_ptr<OpenFile> file(it->second);
   files_.erase(it);
+  activity();
   commit(*file);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -73,7 +74,19 @@ class FileTable {
 
   const Drive& drive() const { return drive_; }
 
+  /// Called at every opening and closing and every 256th line or record read
+  /// or written, so that the screen can be shown while a stage works (the
+  /// programs hand Console::update here).
+  void setActivityHook(std::function<void()> hook) { activity_ = std::move(hook); }
+
  private:
+  void tick() {
+    if (activity_ && (++ticks_ & 0xFF) == 0) activity_();
+  }
+  void activity() {
+    if (activity_) activity_();
+  }
+
   struct OpenFile;
   OpenFile& get(int number);
   const OpenFile& get(int number) const;
@@ -82,6 +95,8 @@ class FileTable {
   const Drive& drive_;
   std::map<int, OpenFile*> files_;
   std::vector<Commit> commits_;
+  std::function<void()> activity_;
+  unsigned ticks_ = 0;
 };
 
 }  // namespace tavi

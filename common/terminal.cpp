@@ -59,9 +59,14 @@ TerminalDisplay::~TerminalDisplay() {
 
 bool TerminalDisplay::tooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
 
+void TerminalDisplay::update(const Screen& screen) {
+  if (pacer_.due(screen.version(), PresentPacer::Clock::now())) present(screen);
+}
+
 void TerminalDisplay::present(const Screen& screen) {
   last_ = &screen;
   if (suspended_) return;
+  pacer_.shown(screen.version(), PresentPacer::Clock::now());
   erase();
   if (tooSmall()) {
     mvaddstr(0, 0, kTooSmall);

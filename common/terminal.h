@@ -20,6 +20,8 @@ class TerminalDisplay : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void present(const Screen& screen) override;
+  /// Presents a changed screen at most every PresentPacer::kInterval.
+  void update(const Screen& screen) override;
   void beep() override;
   void suspend() override;
   void resume() override;
@@ -33,6 +35,7 @@ class TerminalDisplay : public Display {
  private:
   const Screen* last_ = nullptr;
   bool suspended_ = false;
+  PresentPacer pacer_;
 };
 
 class TerminalKeyboard : public Keyboard {

@@ -20,6 +20,8 @@ TerminalSystem::TerminalSystem(std::string root)
       console_(screen_, keyboard_, display_),
       shell_(display_),
       commands_(drive_, console_, shell_),
-      runtime_{drive_, files_, console_, commands_, clock_} {}
+      runtime_{drive_, files_, console_, commands_, clock_} {
+  files_.setActivityHook([this] { console_.update(); });
+}
 
 }  // namespace tavi

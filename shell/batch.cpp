@@ -86,7 +86,9 @@ struct Job {
   Runtime rt{drive, files, console, commands, clock};
   bool verbose;
 
-  Job(const Drive& d, bool v) : drive(d), files(d), verbose(v) {}
+  Job(const Drive& d, bool v) : drive(d), files(d), verbose(v) {
+    files.setActivityHook([this] { console.update(); });
+  }
 
   int run(real choice) {
     try {
