@@ -35,23 +35,24 @@ using RunnerTable = std::array<RankedRunner, kRunnerTableSize>;
 /// The race line of the betting file (43 bytes for two-byte horse numbers),
 /// 0-based: the race number text ("␣5R"), two spaces, the top runner's horse
 /// number (" 7"), then the six combination cells, each behind one space.
-struct BettingRaceLine {
-  static constexpr Field raceNumberText{0, 3};
-  static constexpr Field gap = raceNumberText.next(2);
-  static constexpr Field topHorseNumber = gap.next(2);
-  static constexpr int kCells = 6;
-  static constexpr std::size_t kCellWidth = 5;
-  /// Cell k (1 to 6).
-  static constexpr Field cell(int k) {
-    return Field{topHorseNumber.end() + 1 + (kCellWidth + 1) * static_cast<std::size_t>(k - 1),
-                 kCellWidth};
-  }
-  static constexpr std::size_t kWidth =
-      topHorseNumber.end() + (kCellWidth + 1) * static_cast<std::size_t>(kCells);
-};
-static_assert(BettingRaceLine::cell(1).offset == 8 &&
-              BettingRaceLine::cell(BettingRaceLine::kCells).end() == BettingRaceLine::kWidth &&
-              BettingRaceLine::kWidth == 43);
+namespace bettingRaceLineLayout {
+constexpr Field kRaceNumberText{0, 3};
+constexpr Field kGap = kRaceNumberText.next(2);
+constexpr Field kTopHorseNumber = kGap.next(2);
+constexpr int kCells = 6;
+constexpr std::size_t kCellWidth = 5;
+/// Cell k (1 to 6).
+constexpr Field cell(int k) {
+  return Field{kTopHorseNumber.end() + 1 + (kCellWidth + 1) * static_cast<std::size_t>(k - 1),
+               kCellWidth};
+}
+constexpr std::size_t kWidth =
+    kTopHorseNumber.end() + (kCellWidth + 1) * static_cast<std::size_t>(kCells);
+}  // namespace bettingRaceLineLayout
+static_assert(bettingRaceLineLayout::cell(1).offset == 8 &&
+              bettingRaceLineLayout::cell(bettingRaceLineLayout::kCells).end() ==
+                  bettingRaceLineLayout::kWidth &&
+              bettingRaceLineLayout::kWidth == 43);
 
 /// A pair of 1-based positions of the ordered table.
 using Combination = std::pair<int, int>;

@@ -49,11 +49,11 @@ TEST(RaceRankingTest, TenRunnerExampleUsesDashCells) {
                                         {"04", 50, 6},
                                         {"06", 40, 9}});
   EXPECT_EQ(line, sp("␣5R␣␣␣7␣␣3-␣7␣␣7-␣9␣␣3-␣9␣␣7-12␣␣1-␣7␣␣3-12"));
-  EXPECT_EQ(line.size(), BettingRaceLine::kWidth);
-  EXPECT_EQ(BettingRaceLine::raceNumberText.in(line), " 5R");
-  EXPECT_EQ(BettingRaceLine::topHorseNumber.in(line), " 7");
-  EXPECT_EQ(BettingRaceLine::cell(1).in(line), " 3- 7");
-  EXPECT_EQ(BettingRaceLine::cell(6).in(line), " 3-12");
+  EXPECT_EQ(line.size(), bettingRaceLineLayout::kWidth);
+  EXPECT_EQ(bettingRaceLineLayout::kRaceNumberText.in(line), " 5R");
+  EXPECT_EQ(bettingRaceLineLayout::kTopHorseNumber.in(line), " 7");
+  EXPECT_EQ(bettingRaceLineLayout::cell(1).in(line), " 3- 7");
+  EXPECT_EQ(bettingRaceLineLayout::cell(6).in(line), " 3-12");
 }
 
 TEST(RaceRankingTest, SixRunnerExampleUsesCompactCells) {

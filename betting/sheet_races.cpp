@@ -6,19 +6,19 @@ namespace tavi {
 
 RankedRunner rankedRunnerOf(std::string_view runnerLine) {
   RankedRunner runner;
-  runner.horseNumber = Text(RunnerLine::horseNumber.in(runnerLine));
-  runner.latestIndex = textValue(RunnerLine::speedIndexNumber.in(runnerLine));
-  runner.tieValue = textValue(RunnerLine::pastFigure.in(runnerLine));
+  runner.horseNumber = Text(runnerLineLayout::kHorseNumber.in(runnerLine));
+  runner.latestIndex = textValue(runnerLineLayout::kSpeedIndexNumber.in(runnerLine));
+  runner.tieValue = textValue(runnerLineLayout::kPastFigure.in(runnerLine));
   if (runner.tieValue == 0) runner.tieValue = 999;
   return runner;
 }
 
 bool SheetRaceReader::add(std::string_view line) {
   char kind = line.empty() ? '\0' : line[0];
-  if (kind == SheetLineKind::kRaceHeader) {
-    open_.raceNumberText = Text(RaceHeaderLine::raceNumberText.in(line));
+  if (kind == sheetLineKind::kRaceHeader) {
+    open_.raceNumberText = Text(raceHeaderLayout::kRaceNumberText.in(line));
     open_.headerLine = Text(line);
-  } else if (kind == SheetLineKind::kRaceSeparator) {
+  } else if (kind == sheetLineKind::kRaceSeparator) {
     std::swap(closed_, open_);
     open_.raceNumberText = closed_.raceNumberText;
     open_.headerLine = closed_.headerLine;
@@ -26,7 +26,7 @@ bool SheetRaceReader::add(std::string_view line) {
     open_.runnerCount = 0;
     open_.runnerLines.clear();
     return true;
-  } else if (kind != SheetLineKind::kContinuation && open_.runnerCount < kRunnerTableSize) {
+  } else if (kind != sheetLineKind::kContinuation && open_.runnerCount < kRunnerTableSize) {
     // Runner lines beyond the table (two blocks of one race number run
     // together) are left out.
     open_.table[open_.runnerCount] = rankedRunnerOf(line);

@@ -31,17 +31,17 @@ struct Runner {
 };
 
 inline Text horseName(std::string_view horseNumber) {
-  return cutToWidth(sj("テスト") + Text(horseNumber), RunnerLine::horseName.width);
+  return cutToWidth(sj("テスト") + Text(horseNumber), runnerLineLayout::kHorseName.width);
 }
 
 inline Text runnerLine(const Runner& runner) {
-  Text line(RunnerLine::kWidth, ' ');
-  RunnerLine::kind.put(line, "@");
-  RunnerLine::bracketNumber.put(line, "1");
-  RunnerLine::dash.put(line, "-");
-  RunnerLine::horseNumber.put(line, runner.horseNumber);
-  RunnerLine::horseName.put(line, horseName(runner.horseNumber));
-  RunnerLine::jockey.put(line, sj("騎手"));
+  Text line(runnerLineLayout::kWidth, ' ');
+  runnerLineLayout::kKind.put(line, "@");
+  runnerLineLayout::kBracketNumber.put(line, "1");
+  runnerLineLayout::kDash.put(line, "-");
+  runnerLineLayout::kHorseNumber.put(line, runner.horseNumber);
+  runnerLineLayout::kHorseName.put(line, horseName(runner.horseNumber));
+  runnerLineLayout::kJockey.put(line, sj("騎手"));
   Text index;
   if (runner.index == kNoIndex) {
     index = sj("未   ");
@@ -51,27 +51,27 @@ inline Text runnerLine(const Runner& runner) {
     index =
         "S" + padRight("", 4 - std::to_string(runner.index).size()) + std::to_string(runner.index);
   }
-  RunnerLine::speedIndexText.put(line, index);
-  RunnerLine::pastFigure.put(line, "480");
+  runnerLineLayout::kSpeedIndexText.put(line, index);
+  runnerLineLayout::kPastFigure.put(line, "480");
   return line;
 }
 
 inline Text raceHeaderLine(std::string_view raceNumber) {
-  Text line(RaceHeaderLine::kWidth, ' ');
-  RaceHeaderLine::label.put(line, "RCNO");
-  RaceHeaderLine::raceNumber.put(line, raceNumber);
-  RaceHeaderLine::raceSuffix.put(line, "R");
-  RaceHeaderLine::surfaceMark.put(line, sj("芝"));
-  RaceHeaderLine::distance.put(line, "1600");
-  RaceHeaderLine::classCode.put(line, "A4");
+  Text line(raceHeaderLayout::kWidth, ' ');
+  raceHeaderLayout::kLabel.put(line, "RCNO");
+  raceHeaderLayout::kRaceNumber.put(line, raceNumber);
+  raceHeaderLayout::kRaceSuffix.put(line, "R");
+  raceHeaderLayout::kSurfaceMark.put(line, sj("芝"));
+  raceHeaderLayout::kDistance.put(line, "1600");
+  raceHeaderLayout::kClassCode.put(line, "A4");
   return line;
 }
 
 /// A sheet of the given races (race number, runners in sheet order).
 inline std::vector<Text> sheetLines(
     const std::vector<std::pair<std::string, std::vector<Runner>>>& races) {
-  const Text separator(kRaceSeparatorWidth, SheetLineKind::kRaceSeparator);
-  std::vector<Text> lines = {Text(kRuleLineWidth, SheetLineKind::kRule), sj("東京 ９５ 年 "),
+  const Text separator(kRaceSeparatorWidth, sheetLineKind::kRaceSeparator);
+  std::vector<Text> lines = {Text(kRuleLineWidth, sheetLineKind::kRule), sj("東京 ９５ 年 "),
                              separator};
   for (const auto& [number, runners] : races) {
     lines.push_back(raceHeaderLine(number));

@@ -70,8 +70,8 @@ std::vector<RunnerResult> rankingRows(const SheetRace& race, const RunnerTable& 
           same.latestIndex != entry.latestIndex || same.tieValue != entry.tieValue)
         continue;
       taken[k] = true;
-      row.horseName = Text(RunnerLine::horseName.in(race.runnerLines[k]));
-      row.hasIndex = hasDigit(RunnerLine::speedIndexNumber.in(race.runnerLines[k]));
+      row.horseName = Text(runnerLineLayout::kHorseName.in(race.runnerLines[k]));
+      row.hasIndex = hasDigit(runnerLineLayout::kSpeedIndexNumber.in(race.runnerLines[k]));
       break;
     }
     rows.push_back(std::move(row));
@@ -125,9 +125,9 @@ RandomRates randomRates(const std::vector<RunnerResult>& rows, std::size_t pairs
 RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
                             const std::string* record) {
   RaceEvaluation e;
-  e.raceNumber = Text(RaceHeaderLine::raceNumber.in(race.headerLine));
-  e.surface = surfaceOfMark(RaceHeaderLine::surfaceMark.in(race.headerLine));
-  e.classCode = Text(RaceHeaderLine::classCode.in(race.headerLine));
+  e.raceNumber = Text(raceHeaderLayout::kRaceNumber.in(race.headerLine));
+  e.surface = surfaceOfMark(raceHeaderLayout::kSurfaceMark.in(race.headerLine));
+  e.classCode = Text(raceHeaderLayout::kClassCode.in(race.headerLine));
   e.fieldSize = race.runnerCount;
 
   RunnerTable ranked = race.table;
@@ -136,7 +136,7 @@ RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
   e.margin = ranked[0].latestIndex - ranked[1].latestIndex;
   e.bettingLine =
       bettingLine ? *bettingLine : raceLine(race.raceNumberText, ranked, race.runnerCount);
-  e.topPick = Text(BettingRaceLine::topHorseNumber.in(e.bettingLine));
+  e.topPick = Text(bettingRaceLineLayout::kTopHorseNumber.in(e.bettingLine));
   for (const RunnerResult& row : e.ranking) {
     if (horseNumberValue(row.horseNumber) == horseNumberValue(e.topPick) &&
         horseNumberValue(e.topPick) != 0) {
@@ -173,8 +173,8 @@ RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
   for (const auto& [a, b] : pairs) {
     Text cell =
         combinationCell(e.ranking[a].horseNumber, e.ranking[b].horseNumber, race.runnerCount);
-    for (int k = 1; k <= BettingRaceLine::kCells; ++k)
-      e.pairHit = e.pairHit || BettingRaceLine::cell(k).in(e.bettingLine) == cell;
+    for (int k = 1; k <= bettingRaceLineLayout::kCells; ++k)
+      e.pairHit = e.pairHit || bettingRaceLineLayout::cell(k).in(e.bettingLine) == cell;
   }
   e.random = randomRates(e.ranking, pairs.size());
   return e;
@@ -191,8 +191,8 @@ std::optional<std::vector<Text>> matchingRaceLines(const std::vector<Text>& bett
   for (std::size_t i = 0; i < races.size(); ++i) {
     RunnerTable blank;
     Text expected = raceLine(races[i].raceNumberText, blank, 0);
-    if (BettingRaceLine::raceNumberText.in(lines[i]) !=
-        BettingRaceLine::raceNumberText.in(expected))
+    if (bettingRaceLineLayout::kRaceNumberText.in(lines[i]) !=
+        bettingRaceLineLayout::kRaceNumberText.in(expected))
       return std::nullopt;
   }
   return lines;
@@ -257,7 +257,7 @@ SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text
                    jvResult::kYear.in(record) == year && jvResult::kRaceDate.in(record) == raceDate;
     bool matched = false;
     for (std::size_t i = 0; sameDay && i < races.size() && !matched; ++i) {
-      if (recordOf[i] != nullptr || number != RaceHeaderLine::raceNumber.in(races[i].headerLine))
+      if (recordOf[i] != nullptr || number != raceHeaderLayout::kRaceNumber.in(races[i].headerLine))
         continue;
       recordOf[i] = &record;
       matched = true;

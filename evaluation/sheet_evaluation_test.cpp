@@ -189,8 +189,8 @@ TEST(SheetEvaluationTest, BettingFileGivesThePicksWhenItMatchesTheSheet) {
   // Race 02 edited by hand: top pick 07 and the cell "   25" last.
   std::vector<Text> edited = betting;
   Text& line = edited[4];
-  BettingRaceLine::topHorseNumber.put(line, " 7");
-  BettingRaceLine::cell(6).put(line, "   25");
+  bettingRaceLineLayout::kTopHorseNumber.put(line, " 7");
+  bettingRaceLineLayout::cell(6).put(line, "   25");
   SheetEvaluation byHand = evaluateSheet(kSheetName, sheet, edited, day);
   EXPECT_TRUE(byHand.bettingFileUsed);
   EXPECT_EQ(byHand.races[1].topPick, "07");

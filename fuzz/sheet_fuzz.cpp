@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzDrive& d = fuzzDrive();
   d.reset();
   for (std::string_view p : {uma::kPath, uma1::kPath, uma2::kPath}) d.write(p, "");
-  d.write(kUma3Path, std::string_view(reinterpret_cast<const char*>(data), size));
+  d.write(uma3::kPath, std::string_view(reinterpret_cast<const char*>(data), size));
   Session s(d.drive());
   Outcome o = s.run(writePredictionSheet);
   d.checkSandbox();
   if (o.ok()) {
-    check(!d.exists(kUma3Path), "UMA3.DAT not deleted after success");
+    check(!d.exists(uma3::kPath), "UMA3.DAT not deleted after success");
     int sheets = 0;
     std::error_code ec;
     for (const auto& e :

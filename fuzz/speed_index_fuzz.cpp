@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(d.read("\\TAVI\\KTIME.DAT") == parts[1], "KTIME.DAT changed");
   check(d.read("\\TAVI\\BABA.DAT") == parts[2], "BABA.DAT changed");
   if (o.ok())
-    check(d.read(kUma3Path).size() % (Uma3Record::kWidth + 2) == 0,
-          "UMA3.DAT holds a partial line");
+    check(d.read(uma3::kPath).size() % (uma3::kWidth + 2) == 0, "UMA3.DAT holds a partial line");
   return 0;
 }

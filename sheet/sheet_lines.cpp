@@ -33,9 +33,9 @@ Text wholeCharacters(std::string_view text, Field field) {
 
 Text predictionSheetName(std::string_view head) {
   Text name = "H";
-  name.append(Uma3Record::year.in(head));
-  name.append(Uma3Record::raceDate.in(head));
-  name.append(Uma3Record::courseCode.in(head).substr(1, 1));
+  name.append(uma3::kYear.in(head));
+  name.append(uma3::kRaceDate.in(head));
+  name.append(uma3::kCourseCode.in(head).substr(1, 1));
   return name;
 }
 
@@ -45,78 +45,78 @@ Text raceSeparatorLine() { return Text(kRaceSeparatorWidth, '-'); }
 
 Text raceHeaderLine(std::string_view head) {
   static const Text postTimeLabel = sj("                発走時刻  ");
-  using L = RaceHeaderLine;
+  namespace L = raceHeaderLayout;
   Text line(L::kWidth, ' ');
-  L::label.put(line, "RCNO    ");
-  L::raceNumber.put(line, Uma3Record::raceNumber.in(head));
-  L::raceSuffix.put(line, "R ");
-  L::surfaceMark.put(line, surfaceMark(Uma3Record::trackCode.in(head)));
-  L::distance.put(line, Uma3Record::distance.in(head));
-  L::classCode.put(line, Uma3Record::classCode.in(head));
-  L::raceName.put(line, cutToWidth(Uma3Record::raceName.in(head), L::raceName.width));
-  L::gradeText.put(line, gradeText(Uma3Record::gradeCode.in(head)));
-  L::postTimeLabel.put(line, postTimeLabel);
-  L::postHours.put(line, Uma3Record::postHours.in(head));
-  L::colon.put(line, ":");
-  L::postMinutes.put(line, Uma3Record::postMinutes.in(head));
+  L::kLabel.put(line, "RCNO    ");
+  L::kRaceNumber.put(line, uma3::kRaceNumber.in(head));
+  L::kRaceSuffix.put(line, "R ");
+  L::kSurfaceMark.put(line, surfaceMark(uma3::kTrackCode.in(head)));
+  L::kDistance.put(line, uma3::kDistance.in(head));
+  L::kClassCode.put(line, uma3::kClassCode.in(head));
+  L::kRaceName.put(line, cutToWidth(uma3::kRaceName.in(head), L::kRaceName.width));
+  L::kGradeText.put(line, gradeText(uma3::kGradeCode.in(head)));
+  L::kPostTimeLabel.put(line, postTimeLabel);
+  L::kPostHours.put(line, uma3::kPostHours.in(head));
+  L::kColon.put(line, ":");
+  L::kPostMinutes.put(line, uma3::kPostMinutes.in(head));
   return line;
 }
 
 Text jockeyColumn(std::string_view jockeyName) {
-  using J = JockeyNameLayout;
-  constexpr std::size_t kWidth = RunnerLine::jockey.width;
+  namespace J = jockeyNameLayout;
+  constexpr std::size_t kWidth = runnerLineLayout::kJockey.width;
   constexpr std::string_view kFullWidthSpace = "\x81\x40";
-  if (J::separator.in(jockeyName) == kFullWidthSpace) {
-    return wholeCharacters(jockeyName, J::familyName) +
-           wholeCharacters(jockeyName, J::givenNamePart);
+  if (J::kSeparator.in(jockeyName) == kFullWidthSpace) {
+    return wholeCharacters(jockeyName, J::kFamilyName) +
+           wholeCharacters(jockeyName, J::kGivenNamePart);
   }
   return cutToWidth(Field{0, kWidth}.in(jockeyName), kWidth);
 }
 
 Text sheetPastBlock(std::string_view tail, int k) {
-  using B = SheetPastBlock;
-  std::string_view block = nthBlock(0, Uma3PastBlock::kWidth, k).in(tail);
+  namespace B = sheetPastBlockLayout;
+  std::string_view block = nthBlock(0, uma3PastBlock::kWidth, k).in(tail);
   Text shown(B::kWidth, ' ');
-  B::openTag.put(shown, "[");
-  B::pastTag.put(shown, Uma3PastBlock::pastTag.in(block));
-  B::closeTag.put(shown, "] ");
-  B::speedIndexText.put(shown, Uma3PastBlock::speedIndexText.in(block));
-  B::openFigure.put(shown, "(");
-  B::pastFigure.put(shown, Uma3PastBlock::pastFigure.in(block));
-  B::closeFigure.put(shown, ") ");
-  B::openVariant.put(shown, "<");
-  B::trackVariantText.put(shown, Uma3PastBlock::trackVariantText.in(block));
-  B::closeVariant.put(shown, "> ");
-  B::openSummary.put(shown, "[");
-  B::pastRaceSummary.put(shown, Uma3PastBlock::pastRaceSummary.in(block));
-  B::closeSummary.put(shown, "] ");
+  B::kOpenTag.put(shown, "[");
+  B::kPastTag.put(shown, uma3PastBlock::kPastTag.in(block));
+  B::kCloseTag.put(shown, "] ");
+  B::kSpeedIndexText.put(shown, uma3PastBlock::kSpeedIndexText.in(block));
+  B::kOpenFigure.put(shown, "(");
+  B::kPastFigure.put(shown, uma3PastBlock::kPastFigure.in(block));
+  B::kCloseFigure.put(shown, ") ");
+  B::kOpenVariant.put(shown, "<");
+  B::kTrackVariantText.put(shown, uma3PastBlock::kTrackVariantText.in(block));
+  B::kCloseVariant.put(shown, "> ");
+  B::kOpenSummary.put(shown, "[");
+  B::kPastRaceSummary.put(shown, uma3PastBlock::kPastRaceSummary.in(block));
+  B::kCloseSummary.put(shown, "] ");
   return shown;
 }
 
 std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
-  Text first(RunnerLine::kWidth, ' ');
-  RunnerLine::kind.put(first, "@");
-  RunnerLine::bracketNumber.put(first, Uma3Record::bracketNumber.in(head));
-  RunnerLine::dash.put(first, "-");
-  RunnerLine::horseNumber.put(first, Uma3Record::horseNumber.in(head));
-  RunnerLine::horseName.put(
-      first, cutToWidth(Uma3Record::horseName.in(head), RunnerLine::horseName.width));
-  RunnerLine::jockey.put(first, jockeyColumn(Uma3Record::jockeyName.in(head)));
-  RunnerLine::pastBlock.put(first, sheetPastBlock(tail, 1));
+  Text first(runnerLineLayout::kWidth, ' ');
+  runnerLineLayout::kKind.put(first, "@");
+  runnerLineLayout::kBracketNumber.put(first, uma3::kBracketNumber.in(head));
+  runnerLineLayout::kDash.put(first, "-");
+  runnerLineLayout::kHorseNumber.put(first, uma3::kHorseNumber.in(head));
+  runnerLineLayout::kHorseName.put(
+      first, cutToWidth(uma3::kHorseName.in(head), runnerLineLayout::kHorseName.width));
+  runnerLineLayout::kJockey.put(first, jockeyColumn(uma3::kJockeyName.in(head)));
+  runnerLineLayout::kPastBlock.put(first, sheetPastBlock(tail, 1));
 
-  Text second(SecondRunnerLine::kWidth, ' ');
-  SecondRunnerLine::opening.put(second, "D [");
-  SecondRunnerLine::classCode.put(second, Uma3Record::classCode.in(head));
-  SecondRunnerLine::closing.put(second, "]");
-  SecondRunnerLine::pastBlock.put(second, sheetPastBlock(tail, 2));
+  Text second(secondLineLayout::kWidth, ' ');
+  secondLineLayout::kOpening.put(second, "D [");
+  secondLineLayout::kClassCode.put(second, uma3::kClassCode.in(head));
+  secondLineLayout::kClosing.put(second, "]");
+  secondLineLayout::kPastBlock.put(second, sheetPastBlock(tail, 2));
 
-  Text third(ThirdRunnerLine::kWidth, ' ');
-  ThirdRunnerLine::opening.put(third, "D");
-  ThirdRunnerLine::pastBlock.put(third, sheetPastBlock(tail, 3));
+  Text third(thirdLineLayout::kWidth, ' ');
+  thirdLineLayout::kOpening.put(third, "D");
+  thirdLineLayout::kPastBlock.put(third, sheetPastBlock(tail, 3));
 
-  Text closing(RunnerClosingLine::kWidth, ' ');
-  RunnerClosingLine::opening.put(closing, "D");
-  RunnerClosingLine::rule.put(closing, Text(RunnerClosingLine::rule.width, '-'));
+  Text closing(closingLineLayout::kWidth, ' ');
+  closingLineLayout::kOpening.put(closing, "D");
+  closingLineLayout::kRule.put(closing, Text(closingLineLayout::kRule.width, '-'));
   return {first, second, third, closing};
 }
 

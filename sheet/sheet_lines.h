@@ -1,4 +1,4 @@
-// Composition of the prediction sheet's lines from the parts of a Uma3Record
+// Composition of the prediction sheet's lines from the parts of a uma3
 // (a 161-byte head and a 96-byte tail), by the layout of sheet_layout.h.
 // Every line but the meeting header has its fixed width whatever the data.
 #pragma once

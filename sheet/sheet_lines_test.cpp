@@ -15,18 +15,18 @@ using testing::putExact;
 using testing::rep;
 
 std::string sampleHead() {
-  std::string h(Uma3Record::kHeadWidth, '~');
+  std::string h(uma3::kHeadWidth, '~');
   putExact(h, Field{0, 16}, "0595140105071525");
-  putExact(h, Uma3Record::raceName, "1" + sj("東京優駿（日本ダービー）") + rep(' ', 35));
-  putExact(h, Uma3Record::distance, "2400");
-  putExact(h, Uma3Record::trackCode, "11");
-  putExact(h, Uma3Record::classCode, "A4");
-  putExact(h, Uma3Record::gradeCode, "A");
-  putExact(h, Uma3Record::bracketNumber, "3");
-  putExact(h, Uma3Record::horseNumber, "05");
-  putExact(h, Uma3Record::horseName, "X" + sj("タヴィルーンスター") + rep(' ', 17));
-  putExact(h, Uma3Record::weightCarried, "570");
-  putExact(h, Uma3Record::jockeyName, sj("武田　太郎　　　文彦") + rep(' ', 12));
+  putExact(h, uma3::kRaceName, "1" + sj("東京優駿（日本ダービー）") + rep(' ', 35));
+  putExact(h, uma3::kDistance, "2400");
+  putExact(h, uma3::kTrackCode, "11");
+  putExact(h, uma3::kClassCode, "A4");
+  putExact(h, uma3::kGradeCode, "A");
+  putExact(h, uma3::kBracketNumber, "3");
+  putExact(h, uma3::kHorseNumber, "05");
+  putExact(h, uma3::kHorseName, "X" + sj("タヴィルーンスター") + rep(' ', 17));
+  putExact(h, uma3::kWeightCarried, "570");
+  putExact(h, uma3::kJockeyName, sj("武田　太郎　　　文彦") + rep(' ', 12));
   return h;
 }
 
@@ -36,13 +36,13 @@ std::string sampleTail() {
          sj("T3休   ") + "      01101 08SO2000     ";
 }
 
-TEST(SheetLines, RaceHeaderLine) {
+TEST(SheetLines, raceHeaderLayout) {
   Text line = raceHeaderLine(sampleHead());
   // The name is cut at 20 bytes, in the middle of "ビ": its lead byte goes.
   EXPECT_EQ(toUtf8(line),
             "RCNO    01R 芝2400 A4 1東京優駿（日本ダー  Ｇ１" + rep(' ', 16) + "発走時刻  15:25");
   EXPECT_EQ(line.size(), 78u);
-  EXPECT_EQ(RaceHeaderLine::raceNumberText.in(line), "01R");
+  EXPECT_EQ(raceHeaderLayout::kRaceNumberText.in(line), "01R");
 }
 
 TEST(SheetLines, RunnerLines) {
@@ -54,9 +54,9 @@ TEST(SheetLines, RunnerLines) {
   EXPECT_EQ(toUtf8(lines[2]), "D" + rep(' ', 31) + "[T3] 休   (   ) <   0> [1101 08SO2000     ] ");
   EXPECT_EQ(lines[3], "D" + rep(' ', 31) + rep('-', 42));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i].size(), 76u) << i;
-  EXPECT_EQ(RunnerLine::horseNumber.in(lines[0]), "05");
-  EXPECT_EQ(RunnerLine::speedIndexNumber.in(lines[0]), "  80");
-  EXPECT_EQ(RunnerLine::pastFigure.in(lines[0]), "123");
+  EXPECT_EQ(runnerLineLayout::kHorseNumber.in(lines[0]), "05");
+  EXPECT_EQ(runnerLineLayout::kSpeedIndexNumber.in(lines[0]), "  80");
+  EXPECT_EQ(runnerLineLayout::kPastFigure.in(lines[0]), "123");
 }
 
 TEST(SheetLines, JockeyColumn) {

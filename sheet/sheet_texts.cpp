@@ -87,11 +87,10 @@ Text surfaceMark(std::string_view trackCode) {
 }
 
 Text meetingHeaderLine(std::string_view head) {
-  return courseNameText(Uma3Record::courseCode.in(head)) + yearText(Uma3Record::year.in(head)) +
-         meetingNumberText(Uma3Record::meetingNumber.in(head)) +
-         meetingDayText(Uma3Record::meetingDay.in(head)) +
-         monthText(Uma3Record::raceMonth.in(head)) + dateText(Uma3Record::raceDay.in(head)) +
-         "[0019] TAVI RUNE ! Ver3.20  ";
+  return courseNameText(uma3::kCourseCode.in(head)) + yearText(uma3::kYear.in(head)) +
+         meetingNumberText(uma3::kMeetingNumber.in(head)) +
+         meetingDayText(uma3::kMeetingDay.in(head)) + monthText(uma3::kRaceMonth.in(head)) +
+         dateText(uma3::kRaceDay.in(head)) + "[0019] TAVI RUNE ! Ver3.20  ";
 }
 
 }  // namespace tavi

@@ -14,7 +14,7 @@ namespace {
 constexpr int kInput = 1;
 constexpr int kSheet = 2;
 // The work files of the prediction chain, deleted once the sheet is written.
-constexpr std::string_view kWorkFiles[] = {uma::kPath, uma1::kPath, uma2::kPath, kUma3Path};
+constexpr std::string_view kWorkFiles[] = {uma::kPath, uma1::kPath, uma2::kPath, uma3::kPath};
 
 struct Uma3Parts {
   Text head;
@@ -23,9 +23,9 @@ struct Uma3Parts {
 
 Uma3Parts readRecord(FileTable& files) {
   Uma3Parts parts;
-  parts.head = files.readBytes(kInput, Uma3Record::kHeadWidth);
-  parts.tail = files.readBytes(kInput, Uma3Record::kTailWidth);
-  files.readBytes(kInput, Uma3Record::kLineEndWidth);
+  parts.head = files.readBytes(kInput, uma3::kHeadWidth);
+  parts.tail = files.readBytes(kInput, uma3::kTailWidth);
+  files.readBytes(kInput, uma3::kLineEndWidth);
   return parts;
 }
 
@@ -42,7 +42,7 @@ void writePredictionSheet(Runtime& rt) {
   rt.console.moveCursor(10, 10);
   rt.console.show(sj("予想紙を作成しています。"));
 
-  files.openForReading(kInput, kUma3Path);
+  files.openForReading(kInput, uma3::kPath);
   Uma3Parts first = readRecord(files);
   const Text sheet = sheetPath(predictionSheetName(first.head));
   files.openForWriting(kSheet, sheet);
@@ -53,12 +53,12 @@ void writePredictionSheet(Runtime& rt) {
   // written leaves the earlier one whole.
   files.close(kInput);
 
-  files.openForReading(kInput, kUma3Path);
+  files.openForReading(kInput, uma3::kPath);
   bool newRace = true;
   Text previousRaceNumber = "  ";
   while (!files.atEnd(kInput)) {
     Uma3Parts record = readRecord(files);
-    std::string_view raceNumber = Uma3Record::raceNumber.in(record.head);
+    std::string_view raceNumber = uma3::kRaceNumber.in(record.head);
     if (raceNumber != previousRaceNumber) {
       newRace = true;
       previousRaceNumber = Text(raceNumber);

@@ -22,18 +22,18 @@ const char kWork[] = "\\TAVI\\WORK\\";
 
 // A UMA3.DAT record of race `race` with horse number `horse`.
 std::string uma3Line(std::string_view race, int horse, std::string_view meeting = "10951203") {
-  std::string h(Uma3Record::kHeadWidth, ' ');
+  std::string h(uma3::kHeadWidth, ' ');
   h.replace(0, 4, meeting.substr(0, 4));  // course, year
   h.replace(4, 2, "32");
-  h.replace(Uma3Record::raceNumber.offset, 2, race);
-  h.replace(Uma3Record::raceDate.offset, 4, meeting.substr(4, 4));
-  h.replace(Uma3Record::postTime.offset, 4, "1525");
-  h.replace(Uma3Record::distance.offset, 4, "1600");
-  h.replace(Uma3Record::trackCode.offset, 2, "24");
-  h.replace(Uma3Record::classCode.offset, 2, "A4");
-  h.replace(Uma3Record::bracketNumber.offset, 1, "3");
+  h.replace(uma3::kRaceNumber.offset, 2, race);
+  h.replace(uma3::kRaceDate.offset, 4, meeting.substr(4, 4));
+  h.replace(uma3::kPostTime.offset, 4, "1525");
+  h.replace(uma3::kDistance.offset, 4, "1600");
+  h.replace(uma3::kTrackCode.offset, 2, "24");
+  h.replace(uma3::kClassCode.offset, 2, "A4");
+  h.replace(uma3::kBracketNumber.offset, 1, "3");
   std::string number = (horse < 10 ? "0" : "") + std::to_string(horse);
-  h.replace(Uma3Record::horseNumber.offset, 2, number);
+  h.replace(uma3::kHorseNumber.offset, 2, number);
   std::string tail;
   for (int k = 1; k <= 3; ++k) tail += "T" + std::to_string(k) + "S  80123   5" + rep('s', 18);
   return h + tail + "\r\n";

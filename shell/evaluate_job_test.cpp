@@ -79,11 +79,11 @@ double chanceBound(double mu) {
 }
 
 bool isRunnerLine(const std::string& line) {
-  return !line.empty() && line[0] == SheetLineKind::kRunner;
+  return !line.empty() && line[0] == sheetLineKind::kRunner;
 }
 
 bool showsAnIndex(const std::string& line) {
-  std::string_view number = RunnerLine::speedIndexNumber.in(line);
+  std::string_view number = runnerLineLayout::kSpeedIndexNumber.in(line);
   return number.find_first_of("0123456789") != std::string_view::npos;
 }
 
@@ -104,15 +104,15 @@ void reverseTheIndices(TestSystem& sys, const std::vector<std::string>& codes) {
     }
     std::size_t blockStart = kSheetOpeningLines;
     for (std::size_t i = blockStart; i < lines.size(); ++i) {
-      if (lines[i].empty() || lines[i][0] != SheetLineKind::kRaceSeparator) continue;
+      if (lines[i].empty() || lines[i][0] != sheetLineKind::kRaceSeparator) continue;
       bool anyIndex = false;
       for (std::size_t k = blockStart; k < i; ++k)
         anyIndex = anyIndex || (isRunnerLine(lines[k]) && showsAnIndex(lines[k]));
       for (std::size_t k = blockStart; anyIndex && k < i; ++k) {
         if (!isRunnerLine(lines[k])) continue;
-        real index = textValue(RunnerLine::speedIndexNumber.in(lines[k]));
+        real index = textValue(runnerLineLayout::kSpeedIndexNumber.in(lines[k]));
         std::string turned = index == 0 ? "-999" : std::to_string(static_cast<int>(-index));
-        RunnerLine::speedIndexNumber.put(lines[k], padRight("", 4 - turned.size()) + turned);
+        runnerLineLayout::kSpeedIndexNumber.put(lines[k], padRight("", 4 - turned.size()) + turned);
       }
       blockStart = i + 1;
     }

@@ -98,7 +98,7 @@ struct Tables {
   TrackVariantTable trackVariants;
 };
 
-// The past-race block k (1 to 3) of a runner's Uma3Record.
+// The past-race block k (1 to 3) of a runner's uma3.
 Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   std::string_view group = uma2::pastGroup(k).in(record);
   std::string_view course = pastRace::kCourseCode.in(group);
@@ -131,32 +131,32 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
         surface.letter, speedIndex(standardTime, pastTime, distanceFactor(distance), variant));
   }
 
-  Text block(Uma3PastBlock::kWidth, ' ');
-  Uma3PastBlock::pastTag.put(block, uma2::pastTag(k).in(record));
-  Uma3PastBlock::speedIndexText.put(block, indexText);
-  Uma3PastBlock::pastFigure.put(block, pastRace::kFigure.in(group));
-  Uma3PastBlock::trackVariantText.put(block, trackVariantText(variant));
+  Text block(uma3PastBlock::kWidth, ' ');
+  uma3PastBlock::kPastTag.put(block, uma2::pastTag(k).in(record));
+  uma3PastBlock::kSpeedIndexText.put(block, indexText);
+  uma3PastBlock::kPastFigure.put(block, pastRace::kFigure.in(group));
+  uma3PastBlock::kTrackVariantText.put(block, trackVariantText(variant));
   Text summary = Text(pastRace::kDate.in(group)) + " " + Text(course) + Text(surface.tag) +
                  Text(distance) + " " + Text(time);
-  Uma3PastBlock::pastRaceSummary.put(block, summary);
+  uma3PastBlock::kPastRaceSummary.put(block, summary);
   return block;
 }
 
 Text uma3Record(std::string_view record, const Tables& tables) {
-  Text out(Uma3Record::kWidth, ' ');
-  Uma3Record::raceHead.put(out, Field{0, uma2::kRaceName.end()}.in(record));
-  Uma3Record::distance.put(out, uma2::kDistance.in(record));
-  Uma3Record::trackCode.put(out, uma2::kTrackCode.in(record));
-  Uma3Record::classCode.put(out, uma2::kClassCode.in(record));
-  Uma3Record::gradeCode.put(out, uma2::kGradeCode.in(record));
-  Uma3Record::raceSpare2.put(out, uma2::kRaceSpare2.in(record));
-  Uma3Record::bracketNumber.put(out, uma2::kBracketNumber.in(record));
-  Uma3Record::horseNumber.put(out, uma2::kHorseNumber.in(record));
-  Uma3Record::horseName.put(out, uma2::kHorseName.in(record));
-  Uma3Record::weightCarried.put(out, uma2::kWeightCarried.in(record));
-  Uma3Record::jockeyName.put(out, uma2::kJockeyName.in(record));
-  for (int k = 1; k <= Uma3Record::kPastRaces; ++k) {
-    Uma3Record::pastBlock(k).put(out, pastRaceBlock(record, k, tables));
+  Text out(uma3::kWidth, ' ');
+  uma3::kRaceHead.put(out, Field{0, uma2::kRaceName.end()}.in(record));
+  uma3::kDistance.put(out, uma2::kDistance.in(record));
+  uma3::kTrackCode.put(out, uma2::kTrackCode.in(record));
+  uma3::kClassCode.put(out, uma2::kClassCode.in(record));
+  uma3::kGradeCode.put(out, uma2::kGradeCode.in(record));
+  uma3::kRaceSpare2.put(out, uma2::kRaceSpare2.in(record));
+  uma3::kBracketNumber.put(out, uma2::kBracketNumber.in(record));
+  uma3::kHorseNumber.put(out, uma2::kHorseNumber.in(record));
+  uma3::kHorseName.put(out, uma2::kHorseName.in(record));
+  uma3::kWeightCarried.put(out, uma2::kWeightCarried.in(record));
+  uma3::kJockeyName.put(out, uma2::kJockeyName.in(record));
+  for (int k = 1; k <= uma3::kPastRaces; ++k) {
+    uma3::pastBlock(k).put(out, pastRaceBlock(record, k, tables));
   }
   return out;
 }
@@ -169,7 +169,7 @@ void computeSpeedIndices(Runtime& rt) {
   Day day = countRunners(files);
 
   files.openForReading(kInput, uma2::kPath);
-  files.openForWriting(kOutput, kUma3Path);
+  files.openForWriting(kOutput, uma3::kPath);
   std::optional<Tables> tables;
   const Text ofTotal = totalText(day.runners);
   int counter = 0;

@@ -1,6 +1,6 @@
 // The speed index computation: for every runner of UMA2.DAT a speed index for
 // each of its three past races, against KTIME.DAT and BABA.DAT, written as
-// one Uma3Record per runner to UMA3.DAT while the screen counts the runners.
+// one uma3 per runner to UMA3.DAT while the screen counts the runners.
 #pragma once
 
 #include "common/runtime.h"
