@@ -74,8 +74,11 @@ std::string dayNote(DayStatus day) {
   return "";
 }
 
-std::string csvField(const std::string& value) {
-  if (value.find_first_of(",\"\n") == std::string::npos) return value;
+// A field of the sheet's or the record's bytes, as one CSV field: a line
+// end inside (a hand-edited sheet) becomes a space, so a row stays one line.
+std::string csvField(const Text& sjisValue) {
+  const std::string value = toUtf8(lineSafe(sjisValue));
+  if (value.find_first_of(",\"") == std::string::npos) return value;
   std::string quoted = "\"";
   for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
@@ -219,12 +222,11 @@ std::string evaluationCsv(const Evaluation& evaluation) {
           evaluated ? std::to_string(race.winnerRank) : "",
           ranked ? margin(race.margin) : "",
           std::string(outcomeKey(race.outcome))};
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        out += (i ? "," : "") + csvField(toUtf8(fields[i]));
+      for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + csvField(fields[i]);
       out += "\n";
     }
     for (const UnmatchedRecord& r : sheet.unmatched)
-      out += sheet.meetingCode + "," + csvField(toUtf8(r.raceNumber)) + ",,,,,,,not_on_sheet\n";
+      out += csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) + ",,,,,,,not_on_sheet\n";
   }
   return out;
 }

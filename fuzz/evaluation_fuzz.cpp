@@ -1,0 +1,65 @@
+// The evaluation of an arbitrary (hand-edited) sheet with an arbitrary
+// betting file against arbitrary results records, and its outputs. Input in
+// three parts: the sheet's bytes, the betting file's bytes (empty: no
+// betting file), the results file's bytes (cut into whole records).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "evaluation/evaluate.h"
+#include "evaluation/evaluation_output.h"
+#include "fuzz/harness.h"
+#include "results/result_record.h"
+
+namespace {
+
+std::vector<tavi::Text> lines(std::string_view bytes) {
+  std::vector<tavi::Text> out;
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\r');
+    out.emplace_back(bytes.substr(0, end));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+    if (!bytes.empty() && bytes[0] == '\n') bytes.remove_prefix(1);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace tavi;
+  using namespace tavi::fuzz;
+  auto parts = splitInput(data, size, 3);
+  std::optional<std::vector<Text>> betting;
+  if (!parts[1].empty()) betting = lines(parts[1]);
+  DayResults day;
+  day.archiveFound = day.hasResults = true;
+  for (std::string_view r = parts[2]; r.size() >= jvResult::kLength;
+       r.remove_prefix(jvResult::kLength))
+    day.records.emplace_back(r.substr(0, jvResult::kLength));
+
+  Evaluation e;
+  e.sheets.push_back(evaluateSheet("H9505075", lines(parts[0]), betting, day));
+  e.figures = aggregate(e.sheets);
+  std::size_t rows = 1;
+  for (const RaceEvaluation& race : e.sheets[0].races) {
+    ++rows;
+    check(race.fieldSize >= 0 && race.fieldSize <= 18, "field size out of the table");
+    check(race.ranking.size() == static_cast<std::size_t>(race.fieldSize), "ranking size");
+    if (race.outcome != RaceOutcome::kEvaluated) continue;
+    check(race.winnerRank >= 1 && race.winnerRank <= race.fieldSize, "winner's rank");
+    check(race.topPickFinish >= 0 && race.topPickFinish <= 18, "top pick's finish");
+    for (double rate : {race.random.win, race.random.firstThree, race.random.pair})
+      check(rate >= 0 && rate <= 1, "random rate out of 0..1");
+  }
+  rows += e.sheets[0].unmatched.size();
+  std::string csv = evaluationCsv(e);
+  std::size_t newlines = 0;
+  for (char c : csv) newlines += c == '\n';
+  check(newlines == rows, "one CSV row per race and record");
+  evaluationTable(e);
+  evaluationJson(e, "", "");
+  return 0;
+}
