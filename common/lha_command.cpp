@@ -12,6 +12,7 @@
 
 #include "common/command_interpreter.h"
 #include "common/lha_extract.h"
+#include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
 
@@ -22,6 +23,10 @@ namespace {
 // A member longer than this is refused rather than held in memory; the
 // day's files are a few megabytes at most.
 constexpr std::size_t kMaxMemberLength = std::size_t{256} << 20;
+// All members of one archive together may not be longer than this, so that
+// an archive of many large members (a few kilobytes that unpack to
+// gigabytes) cannot fill the disk.
+constexpr uint64_t kMaxArchiveLength = uint64_t{512} << 20;
 
 struct MemoryStream {
   const std::string* data;
@@ -305,11 +310,15 @@ struct ArchiveWalk {
   bool opened = false;    // liblhasa took the data
   int members = 0;        // headers read, fake ones aside
   bool cleanEnd = false;  // the last header was followed by the end mark or the end
+  bool tooLarge = false;  // stopped at the member that would pass kMaxArchiveLength
+  bool stopped = false;   // stopped because `each` returned false
   bool isArchive() const { return opened && (members > 0 || cleanEnd); }
 };
 
 // Hands every member of the archive in `data` to `each` as decodeMember
-// finds it, in the archive's order.
+// finds it, in the archive's order, until `each` returns false. The walk
+// stops before decoding a member whose length would take the members past
+// kMaxArchiveLength.
 template <typename Each>
 ArchiveWalk walkArchive(const std::string& data, Each&& each) {
   ArchiveWalk walk;
@@ -318,6 +327,7 @@ ArchiveWalk walkArchive(const std::string& data, Each&& each) {
   if (reader.get() == nullptr) return walk;
   walk.opened = true;
   std::size_t nextHeader = 0;  // where the reader should find the next header
+  uint64_t total = 0;          // the lengths of the members so far
   for (;;) {
     const LHAFileHeader* header = lha_reader_next_file(reader.get());
     if (header == nullptr) break;
@@ -325,7 +335,15 @@ ArchiveWalk walkArchive(const std::string& data, Each&& each) {
     ++walk.members;
     std::size_t dataStart = memory.position;
     nextHeader = dataStart + header->compressed_length;
-    each(decodeMember(*header, data, dataStart));
+    total += header->length;
+    if (total > kMaxArchiveLength) {
+      walk.tooLarge = true;
+      return walk;
+    }
+    if (!each(decodeMember(*header, data, dataStart))) {
+      walk.stopped = true;
+      return walk;
+    }
   }
   // The archive ends at its end mark (a zero byte) or at the end of the file;
   // anything else is a header that could not be read.
@@ -367,23 +385,43 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
   auto refuse = [&](const Text& why, std::string_view shown) {
     console.show(why + printable(shown) + sj("  (展開しません)"));
     ++summary.failed;
+    return true;
   };
+  std::string systemDirectory(directory);
+  if (systemDirectory.empty() || systemDirectory.back() != '\\') systemDirectory += '\\';
+  std::vector<std::string> written;  // host paths, to take back when the archive is too large
   // A member is written to a temporary file and renamed into place, so a
-  // failed write never replaces an earlier file.
+  // failed write never replaces an earlier file. A failed write stops the
+  // extraction: the disk is full or the directory refuses it.
   ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
     if (!member.decoded) return refuse(member.refusal, member.shown);
     const std::string& name = member.name;
     std::string target = *directoryHost + "/" + entryNamed(fs, *directoryHost, name);
     std::string temp = *directoryHost + "/.~" + name + ".lha";
     fs.removeFile(temp);
-    if (fs.writeNewFile(temp, member.data, false, /*sync=*/false) != 0 ||
-        fs.renameFile(temp, target) != 0) {
+    int err = fs.writeNewFile(temp, member.data, false, /*sync=*/false);
+    if (err == 0) err = fs.renameFile(temp, target);
+    if (err != 0) {
       fs.removeFile(temp);
-      return refuse(sj("書き込めません - "), member.shown);
+      refuse(sj("書き込めません - "), member.shown);
+      summary.writeError = writeErrorNumber(err);
+      summary.failedFile = systemDirectory + name;
+      return false;
     }
+    written.push_back(target);
     console.show(sj("展開しました - ") + printable(name));
     ++summary.extracted;
+    return true;
   });
+  if (walk.tooLarge) {
+    for (const std::string& path : written) fs.removeFile(path);
+    console.show(sj("LHA: 展開するファイルの合計が 512 MiB を超えるので中止しました - ") +
+                 printable(archive));
+    summary.extracted = 0;
+    summary.tooLarge = true;
+    return summary;
+  }
+  if (walk.stopped) return summary;
   if (!walk.opened) {
     console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
     return {};
@@ -412,11 +450,12 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive) {
   ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
     if (!member.decoded) {
       ++result.failed;
-      return;
+      return true;
     }
     result.members.push_back({std::move(member.name), std::move(member.data)});
+    return true;
   });
-  if (!walk.isArchive()) {
+  if (!walk.isArchive() || walk.tooLarge) {
     result.failed = 0;
     result.members.clear();
     return result;
@@ -431,7 +470,12 @@ void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {
     context.console.show(sj("LHA: 使い方  LHA E 書庫 展開先ディレクトリ\\"));
     return;
   }
-  extractLhaArchive(context.drive, context.console, args[1], args[2]);
+  LhaSummary summary = extractLhaArchive(context.drive, context.console, args[1], args[2]);
+  // A member that could not be written is the run-time error of its write,
+  // so that it is not taken for a missing file by the stage that reads it.
+  if (summary.writeError != 0) throw RunError(summary.writeError, summary.failedFile);
+  if (summary.tooLarge)
+    throw RunError(kErrDiskFull, args[1] + sj(": 展開するファイルの合計が 512 MiB を超えます"));
 }
 
 }  // namespace tavi

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/lha_extract.h"
+#include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -342,17 +344,40 @@ class FailingRenameFileSystem : public RealFileSystem {
   std::string failFor = "/INNER.DAT";
 };
 
-TEST(LhaCommandFaultTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+TEST(LhaCommandFaultTest, AFailedWriteIsTheWritesErrorAndKeepsTheOldFile) {
+  // The rename of the second member fails: the earlier file stays, no
+  // temporary is left, and the extraction stops there with the error of
+  // the write, naming the member.
   FailingRenameFileSystem fs;
   TestSystem sys(true, &fs);
   sys.writeFile("\\TAVI\\WORK\\INNER.DAT", "earlier");
   sys.writeFile("\\JRA-VAN\\DAY.LZH", readHostFile(sourcePath("import/testdata/lh5_h0.lzh")));
-  sys.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+  try {
+    sys.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK\\");
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number(), kErrDeviceIo);
+    EXPECT_EQ(e.context(), "\\TAVI\\WORK\\INNER.DAT");
+  }
   EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\INNER.DAT"), "earlier");
   EXPECT_THAT(namesIn(sys.hostPath("\\TAVI\\WORK")),
-              UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT", "jra#kisi.dat"));
+              UnorderedElementsAre("JRA#UMAJ.DAT", "INNER.DAT"));
   EXPECT_THAT(sys.screen.textUtf8(), HasSubstr("書き込めません - sub/INNER.DAT"));
-  EXPECT_THAT(sys.screen.textUtf8(), HasSubstr("2 個のファイルを展開しました。"));
+
+  // A full disk is error 61 of the member that did not fit.
+  RealFileSystem real;
+  testing::FaultyFileSystem full(real);
+  full.spaceLeft = 100;
+  TestSystem small(true, &full);
+  small.writeFile("\\JRA-VAN\\DAY.LZH", readHostFile(sourcePath("import/testdata/lh5_h0.lzh")));
+  try {
+    small.commands.run("LHA E \\JRA-VAN\\DAY.LZH \\TAVI\\WORK");
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number(), kErrDiskFull);
+    EXPECT_EQ(e.context(), "\\TAVI\\WORK\\JRA#UMAJ.DAT");
+  }
+  EXPECT_TRUE(namesIn(small.hostPath("\\TAVI\\WORK")).empty());
 }
 
 // The names and bytes of the members read into memory.

@@ -6,7 +6,8 @@
 // temporary file and renamed into place only when its length and CRC check
 // out, so a damaged member never replaces an earlier file. Everything goes
 // through the drive's FileSystem, so fault injection applies. Extraction
-// shows progress and every failure on the console; nothing is thrown.
+// shows progress and every failure on the console and throws nothing; the
+// LHA command turns a member it could not write into a run-time error.
 #pragma once
 
 #include <string>
@@ -24,11 +25,19 @@ struct LhaSummary {
   bool archiveRead = false;  // the archive was found and was an LHA archive
   int extracted = 0;         // members written
   int failed = 0;            // members skipped or refused
+  int writeError = 0;        // the run-time error of a member that could not be written
+  std::string failedFile;    // that member, as a system path of the directory
+  bool tooLarge = false;     // the members together are too long; none is left
 };
 
 /// Extracts the archive at the system path `archive` into the directory at
 /// the system path `directory` (a trailing backslash is allowed). Existing
 /// names are matched without case, so "jra#kisi.dat" replaces JRA#KISI.DAT.
+/// The first member that cannot be written stops the extraction
+/// (`writeError`). Members longer together than 512 MiB stop it before the
+/// member that passes the limit is decoded, and the members written so far
+/// are deleted again (`tooLarge`). The LHA command throws both as run-time
+/// errors.
 LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
                              std::string_view directory);
 
@@ -49,7 +58,8 @@ struct LhaArchiveData {
 
 /// Decodes every member of the archive at the system path `archive` into
 /// memory, keeping those that extraction would write (same name rules, size
-/// limit, length and CRC checks); nothing is written and nothing is shown.
+/// limits, length and CRC checks); nothing is written and nothing is shown.
+/// An archive whose members pass the total limit is not readable.
 LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive);
 
 /// The command line that extracts `archive` into `directory` with the LHA

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "betting/calculate_bets.h"
+#include "common/lha_extract.h"
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"
@@ -160,6 +161,37 @@ TEST(HostileInput, ArchiveMembersLandInTheWorkDirectoryOrNowhere) {
     EXPECT_FALSE(s.sys.exists("\\A.DAT"));
     EXPECT_FALSE(s.sys.exists("\\TAVI\\A.DAT"));
   }
+}
+
+TEST(HostileInput, AnArchiveThatUnpacksToMoreThanItsLimitLeavesNothing) {
+  // Members claiming 200 MiB each, in a few hundred bytes: the first three
+  // stay under the limit of all members together, the fourth passes it.
+  SandboxedSystem s;
+  constexpr uint32_t kLarge = 200u << 20;
+  std::vector<RawMember> members = {{"JRA#UMAJ.DAT", "horses\r\n"}};
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    members.push_back({name, std::string(64, 'x'), "-lh5-", kLarge});
+  s.sys.writeFile("\\JRA-VAN\\BOMB.LZH", level0Archive(members));
+  s.sys.writeFile("\\TAVI\\WORK\\KISYU.DAT", "kept");
+  try {
+    s.sys.commands.run("LHA E \\JRA-VAN\\BOMB.LZH \\TAVI\\WORK\\");
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number(), kErrDiskFull);
+    EXPECT_EQ(toUtf8(e.context()),
+              "\\JRA-VAN\\BOMB.LZH: 展開するファイルの合計が 512 MiB を超えます");
+  }
+  EXPECT_NE(s.sys.screen.textUtf8().find("合計が 512 MiB を超えるので中止しました"),
+            std::string::npos)
+      << s.sys.screen.textUtf8();
+  EXPECT_FALSE(s.sys.exists("\\TAVI\\WORK\\JRA#UMAJ.DAT"));  // taken back
+  EXPECT_EQ(s.sys.readFile("\\TAVI\\WORK\\KISYU.DAT"), "kept");
+  EXPECT_FALSE(readLhaArchive(s.sys.drive, "\\JRA-VAN\\BOMB.LZH").readable);
+
+  members.pop_back();  // under the limit: unpacked as far as the members decode
+  s.sys.writeFile("\\JRA-VAN\\BOMB.LZH", level0Archive(members));
+  s.sys.commands.run("LHA E \\JRA-VAN\\BOMB.LZH \\TAVI\\WORK\\");
+  EXPECT_TRUE(s.sys.exists("\\TAVI\\WORK\\JRA#UMAJ.DAT"));
 }
 
 TEST(HostileInput, SymlinksInTheDriveAreNotWrittenThrough) {

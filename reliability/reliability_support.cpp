@@ -149,10 +149,11 @@ std::string level0Archive(const std::vector<RawMember>& members) {
     std::string h;  // from the method on: the bytes the checksum covers
     h += m.method.substr(0, 5);
     little(h, static_cast<uint32_t>(m.data.size()), 4);  // compressed size
-    little(h, static_cast<uint32_t>(m.data.size()), 4);  // original size
-    little(h, 0x1EA76000u, 4);                           // 1995-05-07 12:00
-    h += static_cast<char>(0x20);                        // attribute
-    h += static_cast<char>(0);                           // header level
+    little(h, m.claimedLength != 0 ? m.claimedLength : static_cast<uint32_t>(m.data.size()),
+           4);                     // original size
+    little(h, 0x1EA76000u, 4);     // 1995-05-07 12:00
+    h += static_cast<char>(0x20);  // attribute
+    h += static_cast<char>(0);     // header level
     h += static_cast<char>(m.name.size());
     h += m.name;
     little(h, lhaCrc16(m.data), 2);

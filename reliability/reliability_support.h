@@ -105,6 +105,7 @@ struct RawMember {
   std::string name;
   std::string data;
   std::string method = "-lh0-";
+  uint32_t claimedLength = 0;  // when not 0, the original size the header claims
 };
 
 /// Puts the fixture day's archive \JRA-VAN\9505075.LZH in place with
