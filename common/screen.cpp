@@ -9,7 +9,17 @@ namespace tavi {
 
 Screen::Screen() { clear(); }
 
+void Screen::logRows(int first, int last) {
+  if (log_ == nullptr) return;
+  for (int r = first; r <= last; ++r) {
+    Text bytes = row(r);
+    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    if (!bytes.empty()) log_->push_back(std::move(bytes));
+  }
+}
+
 void Screen::clear() {
+  logRows(1, kScreenRows);
   cells_.fill(' ');
   colours_.fill(static_cast<unsigned char>(colour_));
   frames_.clear();
@@ -18,6 +28,7 @@ void Screen::clear() {
 }
 
 void Screen::clearText() {
+  logRows(1, kScreenRows);
   cells_.fill(' ');
   ++version_;
 }
@@ -28,6 +39,7 @@ void Screen::moveCursor(int row, int column) {
 }
 
 void Screen::scrollUp() {
+  logRows(1, 1);
   std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
   std::copy(colours_.begin() + kScreenColumns, colours_.end(), colours_.begin());
   std::fill(cells_.end() - kScreenColumns, cells_.end(), ' ');

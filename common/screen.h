@@ -66,12 +66,18 @@ class Screen {
   /// The whole screen as UTF-8, one line per row, trailing spaces removed.
   std::string textUtf8() const;
 
+  /// From now on keeps in `*log` every non-blank row that leaves the screen,
+  /// cleared or scrolled off the top, in order (nullptr stops it), so that
+  /// a job's every line can be shown after it.
+  void keepLeavingRows(std::vector<Text>* log) { log_ = log; }
+
   /// Counts every change, so a display can tell when to redraw.
   unsigned long version() const { return version_; }
 
  private:
   static int index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
   void scrollUp();
+  void logRows(int first, int last);
 
   std::array<unsigned char, kScreenRows * kScreenColumns> cells_;
   std::array<unsigned char, kScreenRows * kScreenColumns> colours_;
@@ -80,6 +86,7 @@ class Screen {
   int column_ = 1;
   int colour_ = 7;
   unsigned long version_ = 0;
+  std::vector<Text>* log_ = nullptr;
 };
 
 }  // namespace tavi

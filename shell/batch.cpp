@@ -52,7 +52,7 @@ constexpr const char kUsage[] =
     "                    picks; a shorter CODE is a prefix (--from 9505) (takes the rest)\n"
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
-    "  --verbose         print the screen of the job (messages of the archiver) on errors\n"
+    "  --verbose         on errors, print every line the job showed (the archiver's too)\n"
     "  --no-wait         when another process is using the drive, fail at once (exit 3)\n"
     "                    instead of waiting for it\n"
     "  --help, --version\n";
@@ -64,8 +64,10 @@ std::string errorMessage(int number) {
   return "予想できないエラーが発生しました。" + (cause.empty() ? "" : " " + cause);
 }
 
-// The screen's non-blank rows, for --verbose.
-void printScreen(const Screen& screen) {
+// Every line the job showed (the rows that left the screen, then the
+// screen's own non-blank rows), for --verbose.
+void printShown(const std::vector<Text>& left, const Screen& screen) {
+  for (const Text& row : left) std::fprintf(stderr, "  | %s\n", toUtf8(row).c_str());
   for (int r = 1; r <= kScreenRows; ++r) {
     std::string row = screen.rowUtf8(r);
     if (!row.empty()) std::fprintf(stderr, "  | %s\n", row.c_str());
@@ -86,8 +88,11 @@ struct Job {
   Runtime rt{drive, files, console, commands, clock};
   bool verbose;
 
+  std::vector<Text> shown;  // rows that left the screen, for --verbose
+
   Job(const Drive& d, bool v) : drive(d), files(d), verbose(v) {
     files.setActivityHook([this] { console.update(); });
+    if (verbose) screen.keepLeavingRows(&shown);
   }
 
   int run(real choice) {
@@ -106,7 +111,7 @@ struct Job {
       files.closeAllQuietly();
       std::fprintf(stderr, "tavirune: the job asked for more input than was given\n");
     }
-    if (verbose) printScreen(screen);
+    if (verbose) printShown(shown, screen);
     return 1;
   }
 

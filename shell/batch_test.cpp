@@ -106,6 +106,28 @@ TEST(Batch, CleanEmptiesTheWorkDirectoryWithoutAsking) {
   EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
 }
 
+TEST(Batch, CleanThatCouldNotDeleteFails) {
+  TestSystem sys;
+  sys.remove("\\TAVI\\WORK");
+  sys.writeFile("\\TAVI\\WORK", "not a directory");
+  Outcome o = batch({"--drive", sys.root(), "clean"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("実行時エラー 76"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\\TAVI\\WORK"), std::string::npos) << o.err;
+}
+
+TEST(Batch, VerboseShowsEveryLineOfTheJob) {
+  TestSystem sys;
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                testing::readHostFile(testing::sourcePath("import/testdata/9505075.LZH")));
+  // No jockey archive: the job fails after the day's archive was unpacked
+  // and its screen cleared by the later stages.
+  Outcome o = batch({"--drive", sys.root(), "--verbose", "predict", "9505075"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("| 展開しました - JRA#UMAJ.DAT"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("  騎手情報を変換中です。"), std::string::npos) << o.err;
+}
+
 TEST(Batch, JobsInOneCallRunInOrderUntilOneFails) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
