@@ -80,6 +80,8 @@ class CommandInterpreter : public CommandRunner {
 };
 
 /// The DEL command: "DEL pattern". For "*.*" it asks for confirmation first.
+/// A missing directory throws RunError 76 and a file that cannot be deleted
+/// the error of its removal, after the message and the other deletions.
 void delCommand(CommandContext& context, const std::vector<std::string>& args);
 
 /// The COPY command: "COPY source targetDirectory"; the source may hold

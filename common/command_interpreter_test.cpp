@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
+#include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -39,6 +41,39 @@ TEST(CommandInterpreter, DelAsksBeforeDeletingEverything) {
   sys.screen.clear();
   sys.commands.run("DEL \\TAVI\\WORK\\*.*");
   EXPECT_EQ(sys.screen.rowUtf8(2), "削除するファイルがありません。");
+}
+
+TEST(CommandInterpreter, DelThatCouldNotDeleteIsAnError) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool workIsAFile;
+    int error;
+    const char* context;
+  } cases[] = {
+      {"read-only drive", true, false, kErrPathFileAccess, "\\TAVI\\WORK\\UMA.DAT"},
+      {"work directory a file", false, true, kErrPathNotFound, "\\TAVI\\WORK\\*.*"},
+  };
+  for (const Case& c : cases) {
+    RealFileSystem real;
+    testing::FaultyFileSystem fs(real);
+    TestSystem sys(true, &fs);
+    if (c.workIsAFile) {
+      sys.remove("\\TAVI\\WORK");
+      sys.writeFile("\\TAVI\\WORK", "x");
+    } else {
+      sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+    }
+    fs.readOnly = c.readOnly;
+    sys.keyboard.type("Y\r");
+    try {
+      sys.commands.run("DEL \\TAVI\\WORK\\*.*");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number(), c.error) << c.name;
+      EXPECT_EQ(e.context(), c.context) << c.name;
+    }
+  }
 }
 
 TEST(CommandInterpreter, CopyReplacesAndKeepsTheExecutableBit) {

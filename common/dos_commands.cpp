@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "common/command_interpreter.h"
+#include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
 
@@ -46,9 +48,12 @@ void delCommand(CommandContext& context, const std::vector<std::string>& args) {
   auto where = context.drive.hostDirectoryAndName(args[0]);
   FileSystem& fs = context.drive.fileSystem();
   std::vector<DirectoryEntry> entries;
+  // A directory that is missing or is no directory, and a file that could
+  // not be deleted, are run-time errors after the message: the files asked
+  // for are still there.
   if (!where || fs.listDirectory(where->first, &entries) != 0) {
     console.show(sj("パスが見つかりません。"));
-    return;
+    throw RunError(kErrPathNotFound, args[0]);
   }
   std::vector<std::string> doomed;
   for (const DirectoryEntry& e : entries)
@@ -62,9 +67,16 @@ void delCommand(CommandContext& context, const std::vector<std::string>& args) {
     console.show(sj("削除するファイルがありません。"));
     return;
   }
+  std::optional<RunError> failed;
   for (const std::string& name : doomed) {
-    if (fs.removeFile(where->first + "/" + name) != 0) console.show(sj("削除できません: ") + name);
+    if (int err = fs.removeFile(where->first + "/" + name); err != 0) {
+      console.show(sj("削除できません: ") + name);
+      std::size_t end = args[0].find_last_of("\\/");
+      std::string directory = end == std::string::npos ? "" : args[0].substr(0, end + 1);
+      if (!failed) failed = RunError(writeErrorNumber(err), directory + name);
+    }
   }
+  if (failed) throw *failed;
 }
 
 void copyCommand(CommandContext& context, const std::vector<std::string>& args) {

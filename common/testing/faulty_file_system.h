@@ -22,6 +22,8 @@ class FaultyFileSystem : public FileSystem {
   /// Bytes that may still be written before the disk is full; negative is
   /// unlimited. A write that does not fit writes what fits, then ENOSPC.
   int64_t spaceLeft = -1;
+  /// Every removal fails with EROFS, as on a read-only drive.
+  bool readOnly = false;
 
   int writes = 0;
   int renames = 0;
@@ -53,7 +55,9 @@ class FaultyFileSystem : public FileSystem {
     if (++renames == failRename) return EIO;
     return base_.renameFile(from, to);
   }
-  int removeFile(const std::string& path) override { return base_.removeFile(path); }
+  int removeFile(const std::string& path) override {
+    return readOnly ? EROFS : base_.removeFile(path);
+  }
   int makeDirectory(const std::string& path) override { return base_.makeDirectory(path); }
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override {
     return base_.listDirectory(path, entries);
