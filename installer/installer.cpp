@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/numbered_backup.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 
 namespace tavi {
@@ -82,7 +83,7 @@ void copyTable(Runtime& rt, const Environment& env, const Text& drive, const Tex
   }
   FileSystem& fs = rt.drive.fileSystem();
   const Drive target(fs, *root);
-  const std::string systemPath = "\\TAVI\\" + table;
+  const std::string systemPath = std::string(kTaviDirectory) + table;
   std::optional<std::string> host = target.hostPath(systemPath);
   std::string before;
   if (!host || fs.stat(*host).isDirectory || fs.readFile(*host, &before) != 0) {
