@@ -4,14 +4,13 @@
 
 namespace tavi {
 
-namespace {
-
-// The text with a first byte "0" replaced by a space.
 Text withoutLeadingZero(std::string_view text) {
   Text shown(text);
   if (!shown.empty() && shown[0] == '0') shown[0] = ' ';
   return shown;
 }
+
+namespace {
 
 bool ranksBefore(const RankedRunner& later, const RankedRunner& candidate) {
   if (later.latestIndex > candidate.latestIndex) return true;

@@ -68,6 +68,10 @@ void rankRunners(RunnerTable& table, int runnerCount);
 /// 2: one set below 5, one from 5 to below 10, one from 10 up.
 std::array<Combination, 6> combinationsForGap(real gap);
 
+/// The text with a first byte "0" shown as a space, as the betting file
+/// shows race and horse numbers ("05R" as " 5R").
+Text withoutLeadingZero(std::string_view text);
+
 /// The cell of two horse numbers, put in ascending byte order first. More
 /// than 8 runners: "first-second" with a leading "0" of each shown as a
 /// space, or three spaces and the second when the first is blank; else three

@@ -189,10 +189,8 @@ std::optional<std::vector<Text>> matchingRaceLines(const std::vector<Text>& bett
   if (bettingLines.size() != kOpening + races.size() + 1) return std::nullopt;
   std::vector<Text> lines(bettingLines.begin() + kOpening, bettingLines.end() - 1);
   for (std::size_t i = 0; i < races.size(); ++i) {
-    RunnerTable blank;
-    Text expected = raceLine(races[i].raceNumberText, blank, 0);
     if (bettingRaceLineLayout::kRaceNumberText.in(lines[i]) !=
-        bettingRaceLineLayout::kRaceNumberText.in(expected))
+        withoutLeadingZero(races[i].raceNumberText))
       return std::nullopt;
   }
   return lines;
