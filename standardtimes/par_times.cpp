@@ -92,12 +92,25 @@ ParResult computeParTimes(const std::vector<WinnerTime>& winners, const ParOptio
         differences.push_back(winners[i].tenths - keys[winners[i].key].par);
       result.variants[daySurface] = median(differences);
     }
-    result.settled = true;
+    // Pars and variants fit the times as well with any amount moved from
+    // the one to the other; the typical day of a surface is held at 0, so
+    // that a par is a time of the typical day and the level cannot drift.
+    for (char surface : {'S', 'D'}) {
+      std::vector<double> ofSurface;
+      for (const auto& [daySurface, variant] : result.variants)
+        if (daySurface.second == surface) ofSurface.push_back(variant);
+      if (ofSurface.empty()) continue;
+      const double typical = median(ofSurface);
+      for (auto& [daySurface, variant] : result.variants)
+        if (daySurface.second == surface) variant -= typical;
+    }
+    result.lastMove = 0;
     for (auto& [key, entry] : keys) {
       const double par = median(corrected(entry));
-      if (par != entry.par) result.settled = false;
+      result.lastMove = std::max(result.lastMove, std::abs(par - entry.par));
       entry.par = par;
     }
+    result.settled = result.lastMove == 0;
   }
 
   // Own pars, with their spread.

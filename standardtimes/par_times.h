@@ -56,6 +56,7 @@ struct ParResult {
   int farFromMedian = 0;      // winners left out for being too far from their key's median
   int rounds = 0;             // rounds of steps 2 and 3 run
   bool settled = false;       // no par moved in the last round
+  double lastMove = 0;        // tenths: the largest move of a par in the last round
   /// The variant of each (day, surface) with at least two races.
   std::map<std::pair<std::string, char>, double> variants;
 };

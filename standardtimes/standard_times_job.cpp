@@ -115,9 +115,10 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
                      history.cutShort);
   report += format(
       "pars: %zu keys (%d filled from another class), %zu keys with fewer than %d "
-      "winners left out; %d rounds%s\n",
-      pars.pars.size(), filled, pars.leftOut.size(), request.minRaces, pars.rounds,
-      pars.settled ? ", settled" : ", not settled");
+      "winners left out; %d rounds, ",
+      pars.pars.size(), filled, pars.leftOut.size(), request.minRaces, pars.rounds);
+  report += pars.settled ? std::string("settled\n")
+                         : format("the pars still moving by up to %.2f tenths\n", pars.lastMove);
 
   bool currentFound = false;
   try {
