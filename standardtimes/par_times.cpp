@@ -20,6 +20,10 @@ std::string_view raceKind(std::string_view key) {
 
 std::string_view classOf(std::string_view key) { return standardTimeLine::kClassCode.in(key); }
 
+double kilometres(std::string_view key) {
+  return textValue(standardTimeLine::kDistance.in(key)) / 1000.0;
+}
+
 // The winners of one key, as indices into the winner list.
 struct KeyWinners {
   std::vector<std::size_t> winners;
@@ -126,17 +130,18 @@ ParResult computeParTimes(const std::vector<WinnerTime>& winners, const ParOptio
     par.spread = roundedTenths(interquartileRange(corrected(entry)));
   }
 
-  // The difference between two classes: the median over the course, surface
-  // and distance where both have a par of their own.
+  // The difference between two classes, in tenths per 1000 m (a class runs
+  // slower by so much a kilometre): the median over the course, surface and
+  // distance where both have a par of their own.
   std::map<std::string_view, std::vector<const ParTime*>> kinds;
   for (const auto& [key, par] : own) kinds[raceKind(key)].push_back(&par);
   std::map<std::pair<Text, Text>, std::vector<double>> classDifferences;
   for (const auto& [kind, pars] : kinds)
     for (const ParTime* a : pars)
       for (const ParTime* b : pars)
-        if (a != b)
-          classDifferences[{Text(classOf(a->key)), Text(classOf(b->key))}].push_back(a->par -
-                                                                                     b->par);
+        if (a != b && kilometres(a->key) > 0)
+          classDifferences[{Text(classOf(a->key)), Text(classOf(b->key))}].push_back(
+              (a->par - b->par) / kilometres(a->key));
 
   // A key with too few winners takes the par of the class at its course,
   // surface and distance whose difference rests on the most keys (then the
@@ -155,13 +160,14 @@ ParResult computeParTimes(const std::vector<WinnerTime>& winners, const ParOptio
         support = n;
       }
     }
-    if (source == nullptr) {
+    if (source == nullptr || kilometres(key) <= 0) {
       result.leftOut.push_back(key);
       continue;
     }
     ParTime par;
     par.key = key;
-    par.shift = median(classDifferences[{Text(classOf(key)), Text(classOf(source->key))}]);
+    par.shift = median(classDifferences[{Text(classOf(key)), Text(classOf(source->key))}]) *
+                kilometres(key);
     par.par = source->par + par.shift;
     par.tenths = roundedTenths(par.par);
     par.winners = static_cast<int>(entry.winners.size());

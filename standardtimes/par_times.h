@@ -13,8 +13,9 @@
 // A winner more than a minute away from its key's median time is left out
 // before the pars are found. A key with fewer winners than the minimum is
 // filled from the same course, surface and distance in another class,
-// shifted by the median difference between the two classes over all keys
-// where both have enough winners; a key that cannot be filled is left out.
+// shifted by the median difference between the two classes (per 1000 m, as
+// classes differ in pace) over all keys where both have enough winners; a
+// key that cannot be filled is left out.
 #pragma once
 
 #include <map>
@@ -47,7 +48,7 @@ struct ParTime {
   int spread = 0;   // interquartile range of their times less their days' variants, rounded
   bool filled = false;
   Text filledFrom;   // the class code whose par, shifted, gave a filled par
-  double shift = 0;  // the median difference of the two classes (filled minus source)
+  double shift = 0;  // tenths: the two classes' median difference at this distance
 };
 
 struct ParResult {

@@ -107,14 +107,15 @@ TEST(ParTimes, AKeyWithTooFewWinnersIsFilledFromAnotherClassOrLeftOut) {
   auto add = [&](const Text& key, std::vector<int> times) {
     for (int t : times) w.push_back(alone(key, t));
   };
-  // A2 runs 10, 12 and 14 tenths slower than A1 at three distances where
-  // both have three winners; at 1600 m A2 has one winner only.
+  // A2 runs 10, 10 and 15 tenths a kilometre slower than A1 at three
+  // distances where both have three winners; at 1600 m A2 has one winner
+  // only, and takes 10 a kilometre.
   add("05S 1200A1", {700, 700, 700});
-  add("05S 1200A2", {710, 710, 710});
+  add("05S 1200A2", {712, 712, 712});
   add("05S 1400A1", {830, 830, 830});
-  add("05S 1400A2", {842, 842, 842});
+  add("05S 1400A2", {844, 844, 844});
   add("05S 1800A1", {1080, 1080, 1080});
-  add("05S 1800A2", {1094, 1094, 1094});
+  add("05S 1800A2", {1107, 1107, 1107});
   add("05S 1600A1", {950, 951, 952});
   add("05S 1600A2", {999});
   // B1 has no class at its course, surface and distance to be filled from.
@@ -128,8 +129,8 @@ TEST(ParTimes, AKeyWithTooFewWinnersIsFilledFromAnotherClassOrLeftOut) {
   ASSERT_NE(filled, nullptr);
   EXPECT_TRUE(filled->filled);
   EXPECT_EQ(filled->filledFrom, "A1");
-  EXPECT_EQ(filled->shift, 12);
-  EXPECT_EQ(filled->tenths, 951 + 12);
+  EXPECT_DOUBLE_EQ(filled->shift, 16);
+  EXPECT_EQ(filled->tenths, 951 + 16);
   EXPECT_EQ(filled->winners, 1);
   EXPECT_EQ(result.leftOut, (std::vector<Text>{"05D 1700B1", "05S 1600A3"}));
   EXPECT_EQ(find(result, "05D 1700B1"), nullptr);

@@ -103,7 +103,7 @@ const char kUserTable[] =
 const char kDerivedTable[] =
     "01D 1000D11000\r\n"
     "05D 1200B31123  3 winners, IQR 2\r\n"
-    "05S 1600A11352  1 winner, IQR 0, filled from A4 +5\r\n"
+    "05S 1600A11351  1 winner, IQR 0, filled from A4 +4\r\n"
     "05S 1600A41347  3 winners, IQR 2\r\n"
     "05S 2000A12008  3 winners, IQR 0\r\n"
     "05S 2000A42003  3 winners, IQR 0\r\n"
@@ -137,7 +137,8 @@ TEST(StandardTimesJob, WritesTheTableInTheLayoutOfTheStandardTimesWithTheUsersOw
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   // Each day's variant is the median of its turf races' differences; the
   // dirt race is alone on its surface and has none. The A1 line at 1600 m
-  // rests on one winner and is filled from A4 with A1 - A4 at 2000 m (+5).
+  // rests on one winner and is filled from A4 with A1 - A4 at 2000 m (+5,
+  // 2.5 a kilometre).
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), kDerivedTable);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
 }
