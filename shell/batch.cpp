@@ -23,6 +23,7 @@
 #include "common/screen.h"
 #include "common/sjis.h"
 #include "shell/evaluate_job.h"
+#include "shell/history_job.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/standard_times_job.h"
@@ -50,6 +51,9 @@ constexpr const char kUsage[] =
     "  evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
     "                    hit rates of the sheets against their days' results, beside random\n"
     "                    picks; a shorter CODE is a prefix (--from 9505) (takes the rest)\n"
+    "  history [--from CODE] [--to CODE] [--predict] [--dry-run]\n"
+    "                    every race day of \\JRA-VAN\\ in date order: with --predict its\n"
+    "                    sheet and betting file (menu 1, 3), then its results (menu 4)\n"
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
     "  --verbose         on errors, print every line the job showed (the archiver's too)\n"
@@ -174,7 +178,7 @@ int jobArity(const std::string& job) {
   if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
   if (job == "index") return 4;
   if (job == "clean") return 0;
-  if (job == "standard-times" || job == "evaluate") return kRestOfLine;
+  if (job == "standard-times" || job == "evaluate" || job == "history") return kRestOfLine;
   return -1;
 }
 
@@ -192,6 +196,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
   if (job == "show") return show(drive, call[1]);
   if (job == "standard-times") return runStandardTimesJob(drive, {call.begin() + 1, call.end()});
   if (job == "evaluate") return runEvaluateJob(drive, {call.begin() + 1, call.end()});
+  if (job == "history") return runHistoryJob(drive, {call.begin() + 1, call.end()});
 
   if (job == "bets" && namesItsOwnBettingFile(call[1])) {
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(call[1])).c_str());

@@ -1,0 +1,272 @@
+// The history job against the same batch jobs run one by one, on a generated
+// world with the cases a delivered history has: days whose results have not
+// come yet, a day converted before, and a damaged archive.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/lha_extract.h"
+#include "common/testing/test_system.h"
+#include "history/history.h"
+#include "sample/generator.h"
+#include "sample/lzh_writer.h"
+#include "shell/main_menu.h"
+#include "shell/testing/run_batch.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+namespace fs = std::filesystem;
+
+constexpr int kDays = 42;
+const std::set<int> kWithoutResults = {5, 19, kDays - 1};  // the last day is not raced yet
+constexpr int kConvertedBefore = 11;
+constexpr int kDamaged = 27;
+
+// Archives of a generated world in the forms a delivery takes.
+struct World {
+  std::vector<std::string> codes;  // in race day order
+  std::set<std::string> damaged;
+  std::set<std::string> withoutResults;
+};
+
+std::string archiveHostPath(const TestSystem& sys, const std::string& code) {
+  return sys.hostPath("\\JRA-VAN\\" + code + ".LZH");
+}
+
+// The archive of `code` again, without its results file.
+void dropResults(const TestSystem& sys, const std::string& code) {
+  LhaArchiveData data = readLhaArchive(sys.drive, "\\JRA-VAN\\" + code + ".LZH");
+  ASSERT_TRUE(data.readable);
+  std::vector<sample::LzhMember> members;
+  for (const LhaMemberData& m : data.members)
+    if (m.name != "JRA#SEI1.DAT") members.push_back({m.name, m.data, {}});
+  ASSERT_EQ(members.size(), data.members.size() - 1);
+  sample::writeLzhArchive(archiveHostPath(sys, code), members, sample::LzhMethod::kLh5);
+}
+
+World makeWorld(TestSystem& sys, int days = kDays) {
+  sys.writeFile("\\TAVI\\KTIME.DAT", testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.seed = 13;
+  options.days = days;
+  options.racesPerDay = 6;
+  World world;
+  world.codes = sample::generateSample(options).meetingCodes;
+  for (int day : kWithoutResults) {
+    if (day >= days) continue;
+    dropResults(sys, world.codes[day]);
+    world.withoutResults.insert(world.codes[day]);
+  }
+  if (kDamaged < days) {
+    // Cut short in the middle of its first member.
+    const std::string& code = world.codes[kDamaged];
+    std::string bytes = testing::readHostFile(archiveHostPath(sys, code));
+    fs::resize_file(archiveHostPath(sys, code), bytes.size() / 2);
+    world.damaged.insert(code);
+  }
+  return world;
+}
+
+// A second drive with the same delivery and tables.
+void copyDrive(const TestSystem& from, TestSystem& to) {
+  for (const char* dir : {"JRA-VAN", "TAVI"}) {
+    fs::remove_all(fs::path(to.root()) / dir);
+    fs::copy(fs::path(from.root()) / dir, fs::path(to.root()) / dir, fs::copy_options::recursive);
+  }
+}
+
+int batch(const TestSystem& sys, std::vector<std::string> job) {
+  job.insert(job.begin(), {"--drive", sys.root()});
+  testing::BatchOutcome o = testing::runBatchJob(job);
+  EXPECT_EQ(o.status, 0) << job[2] << " " << job[3] << ": " << o.err;
+  return o.status;
+}
+
+// The days `first` to `last` (indices) one by one, as a user would script them.
+void oneByOne(const TestSystem& sys, const World& world, bool predict, int first = 0,
+              int last = -1) {
+  if (last < 0) last = static_cast<int>(world.codes.size()) - 1;
+  for (int day = first; day <= last; ++day) {
+    const std::string& code = world.codes[day];
+    if (world.damaged.count(code) != 0) continue;
+    if (predict) {
+      batch(sys, {"predict", code});
+      batch(sys, {"bets", "H" + code});
+    }
+    if (world.withoutResults.count(code) == 0) batch(sys, {"results", code});
+  }
+}
+
+// Every file the jobs leave: the sheets and betting files, BABA.DAT and the
+// work directory, by system path.
+std::map<std::string, std::string> filesLeft(const TestSystem& sys) {
+  std::map<std::string, std::string> files;
+  for (const char* dir : {"TAVI/DATA", "TAVI/WORK"})
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(sys.root()) / dir))
+      files[std::string(dir) + "/" + e.path().filename().string()] =
+          testing::readHostFile(e.path().string());
+  files["TAVI/BABA.DAT"] = sys.readFile("\\TAVI\\BABA.DAT");
+  return files;
+}
+
+void expectSameFiles(const TestSystem& history, const TestSystem& reference) {
+  std::map<std::string, std::string> got = filesLeft(history), want = filesLeft(reference);
+  for (const auto& [path, bytes] : want) {
+    auto it = got.find(path);
+    if (it == got.end()) {
+      ADD_FAILURE() << path << " missing";
+    } else {
+      EXPECT_TRUE(it->second == bytes) << path << " differs";
+    }
+  }
+  for (const auto& [path, bytes] : got)
+    EXPECT_TRUE(want.count(path) != 0) << path << " written by history only";
+}
+
+struct RangeCase {
+  bool predict;
+  int first;  // -1: no --from
+  int last;   // -1: no --to
+};
+
+class HistoryEquivalence : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(HistoryEquivalence, LeavesTheFilesOfTheJobsRunOneByOne) {
+  const RangeCase c = GetParam();
+  TestSystem history, reference;
+  World world = makeWorld(history);
+  // One day was converted before the run (the reference converts it again
+  // in its turn, as a user would).
+  batch(history, {"results", world.codes[kConvertedBefore]});
+  copyDrive(history, reference);
+
+  std::vector<std::string> args = {"--drive", history.root(), "history"};
+  if (c.predict) args.push_back("--predict");
+  if (c.first >= 0) args.insert(args.end(), {"--from", world.codes[c.first]});
+  if (c.last >= 0) args.insert(args.end(), {"--to", world.codes[c.last]});
+  testing::BatchOutcome o = testing::runBatchJob(args);
+  oneByOne(reference, world, c.predict, c.first < 0 ? 0 : c.first, c.last);
+
+  expectSameFiles(history, reference);
+  const std::string& damaged = world.codes[kDamaged];
+  EXPECT_EQ(o.status, 1) << o.out << o.err;
+  EXPECT_NE(o.err.find("skipped " + damaged + ": 実行時エラー 57"), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("days skipped: 1\nskipped " + damaged), std::string::npos) << o.out;
+  EXPECT_FALSE(history.exists("\\TAVI\\DATA\\H" + damaged + ".DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, HistoryEquivalence,
+                         ::testing::Values(RangeCase{true, -1, -1}, RangeCase{false, -1, -1},
+                                           RangeCase{true, 9, 33}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                           const RangeCase& c = info.param;
+                           return std::string(c.predict ? "Predict" : "ResultsOnly") +
+                                  (c.first >= 0 ? "FromTo" : "AllDays");
+                         });
+
+TEST(History, TheDamagedDayIsAsIfItWereAbsent) {
+  // BABA.DAT and the other sheets of a world whose damaged archive is
+  // removed from the delivery are those of the history that skipped it.
+  TestSystem history, without;
+  World world = makeWorld(history, kDamaged + 3);
+  copyDrive(history, without);
+  fs::remove(archiveHostPath(without, world.codes[kDamaged]));
+  EXPECT_EQ(testing::runBatchJob({"--drive", history.root(), "history", "--predict"}).status, 1);
+  EXPECT_EQ(testing::runBatchJob({"--drive", without.root(), "history", "--predict"}).status, 0);
+  expectSameFiles(history, without);
+}
+
+TEST(History, ARunOverDaysConvertedBeforeGivesWhatTheJobsGive) {
+  // The second run finds every day converted already.
+  TestSystem history, reference;
+  World world = makeWorld(history, 8);
+  copyDrive(history, reference);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(testing::runBatchJob({"--drive", history.root(), "history"}).status, 0);
+    oneByOne(reference, world, false);
+  }
+  expectSameFiles(history, reference);
+}
+
+TEST(History, DryRunPrintsThePlanAndWritesNothing) {
+  TestSystem sys;
+  World world = makeWorld(sys, 8);
+  sys.writeFile("\\JRA-VAN\\kisi.lzh", "");
+  sys.writeFile("\\JRA-VAN\\9505075.TXT", "");
+  const std::map<std::string, std::string> before = filesLeft(sys);
+  testing::BatchOutcome o =
+      testing::runBatchJob({"--drive", sys.root(), "history", "--predict", "--dry-run"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::string plan;
+  for (int day = 0; day < 8; ++day) {
+    const std::string& code = world.codes[day];
+    plan += code + (day == 5 ? ": predict, bets; no results file\n" : ": predict, bets, results\n");
+  }
+  EXPECT_EQ(o.out, plan + "days: 8\n");
+  EXPECT_TRUE(filesLeft(sys) == before);
+}
+
+TEST(History, UsageErrors) {
+  TestSystem sys;
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--from"}, {"--from", "95050"}, {"--to", "950507x"}, {"--all"}}) {
+    std::vector<std::string> args = {"--drive", sys.root(), "history"};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(testing::runBatchJob(args).status, 2) << bad.back();
+  }
+}
+
+// Raises SIGINT after a given day, as a user's Ctrl-C during that day.
+class InterruptAfter : public HistoryProgress {
+ public:
+  explicit InterruptAfter(int day) : day_(day) {}
+  void beforeDay(int, int, std::string_view) override {}
+  void afterDay(int done, int) override {
+    if (done == day_) ::raise(SIGINT);
+  }
+  void message(std::string_view) override {}
+  void finished() override {}
+
+ private:
+  int day_;
+};
+
+TEST(History, CtrlCStopsBetweenTwoDays) {
+  TestSystem history, reference;
+  World world = makeWorld(history, 10);
+  copyDrive(history, reference);
+  auto stages = [](int choice) {
+    for (const DispatchEntry& e : menuDispatchTable())
+      if (e.choice == choice) return e.stages;
+    return std::vector<Stage>{};
+  };
+  HistoryOptions options;
+  options.predict = true;
+  InterruptAfter interrupt(4);
+  std::FILE* out = std::tmpfile();
+  int status =
+      runHistory(history.drive, options, {stages(1), stages(3), stages(4)}, interrupt, out);
+  EXPECT_EQ(status, kExitHistoryStopped);
+  oneByOne(reference, world, true, 0, 3);
+  expectSameFiles(history, reference);
+  std::rewind(out);
+  char text[4096] = {};
+  std::fread(text, 1, sizeof text - 1, out);
+  std::fclose(out);
+  EXPECT_NE(std::string(text).find("stopped: after 4 of 10 days"), std::string::npos) << text;
+  // The program's own handling of SIGINT is back.
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace tavi

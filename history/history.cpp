@@ -1,0 +1,266 @@
+#include "history/history.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+
+#include "common/clock.h"
+#include "common/command_interpreter.h"
+#include "common/console.h"
+#include "common/display.h"
+#include "common/file_table.h"
+#include "common/keyboard.h"
+#include "common/lha_extract.h"
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/screen.h"
+#include "common/sjis.h"
+#include "common/text.h"
+#include "history/meeting_days.h"
+#include "results/result_record.h"
+
+namespace tavi {
+
+namespace {
+
+// Ctrl-C asks the run to stop after the running day. The handler is in place
+// while a run lasts; after the first Ctrl-C the default comes back, so a
+// second one ends the program at once.
+volatile sig_atomic_t stopAsked = 0;
+
+void askToStop(int) {
+  stopAsked = 1;
+  struct sigaction restore {};
+  restore.sa_handler = SIG_DFL;
+  sigemptyset(&restore.sa_mask);
+  sigaction(SIGINT, &restore, nullptr);
+}
+
+class StopOnInterrupt {
+ public:
+  StopOnInterrupt() {
+    stopAsked = 0;
+    struct sigaction ask {};
+    ask.sa_handler = askToStop;
+    sigemptyset(&ask.sa_mask);
+    ask.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &ask, &previous_);
+  }
+  ~StopOnInterrupt() { sigaction(SIGINT, &previous_, nullptr); }
+  StopOnInterrupt(const StopOnInterrupt&) = delete;
+  StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+
+  bool asked() const { return stopAsked != 0; }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Why a job or a day failed: the run-time error's number and context.
+struct Failure {
+  int number;
+  std::string context;  // Shift-JIS
+
+  std::string line(std::string_view code) const {
+    std::string text = std::string(code) + ": 実行時エラー " + std::to_string(number);
+    std::string cause = runErrorCause(number);
+    if (!cause.empty()) text += ": " + cause;
+    if (!context.empty()) text += " (" + toUtf8(context) + ")";
+    return text;
+  }
+};
+
+// One job of a day with a runtime of its own, as batch mode runs it: a
+// file table, the answers typed ahead, a screen nobody sees.
+class Job {
+ public:
+  Job(const Drive& drive, std::string_view keys) : drive_(drive), files_(drive) {
+    keyboard_.type(keys);
+  }
+
+  /// Runs `stages` in order. Throws RunError; the files are closed either way.
+  void run(const std::vector<Stage>& stages) {
+    try {
+      refuseLinkedDirectories(drive_);
+      for (Stage stage : stages) stage(rt_);
+      files_.closeAll();
+    } catch (const KeyboardClosed&) {
+      files_.closeAllQuietly();
+      throw RunError(kErrInputPastEnd, "the job asked for more input than was given");
+    } catch (...) {
+      files_.closeAllQuietly();
+      throw;
+    }
+  }
+
+  const std::vector<FileTable::Commit>& commits() const { return files_.commits(); }
+
+ private:
+  const Drive& drive_;
+  FileTable files_;
+  ScriptedKeyboard keyboard_;
+  Screen screen_;
+  NullDisplay display_;
+  Console console_{screen_, keyboard_, display_};
+  RecordingExternalCommands external_;
+  CommandInterpreter commands_{drive_, console_, external_};
+  SystemClock clock_;
+  Runtime rt_{drive_, files_, console_, commands_, clock_};
+};
+
+// What the day's archive holds, looked at before any job of the day runs.
+struct DayArchive {
+  std::optional<Failure> unusable;  // missing, unreadable or damaged
+  bool hasResults = false;
+};
+
+DayArchive inspectArchive(const Drive& drive, std::string_view code) {
+  const std::string archive = meetingArchivePath(code);
+  LhaArchiveData data = readLhaArchive(drive, archive);
+  DayArchive day;
+  if (!data.found) {
+    day.unusable = Failure{kErrFileNotFound, archive};
+  } else if (!data.readable || data.failed > 0) {
+    day.unusable = Failure{kErrDeviceIo, archive + ": " + sj("書庫が壊れています")};
+  }
+  for (const LhaMemberData& member : data.members)
+    day.hasResults = day.hasResults || equalsIgnoringAsciiCase(member.name, jvResult::kFileName);
+  return day;
+}
+
+struct Tally {
+  int days = 0;
+  int sheets = 0;
+  int bettingFiles = 0;
+  int linesAppended = 0;
+  int withoutResults = 0;
+  std::vector<std::string> skipped;  // one line each
+};
+
+// The host paths written whole under `directory`, each once.
+std::vector<std::string> written(const Drive& drive, const Job& job, std::string_view directory) {
+  std::vector<std::string> paths;
+  std::set<std::string> seen;
+  std::optional<std::string> dir = drive.hostPath(directory);
+  if (!dir) return paths;
+  for (const FileTable::Commit& c : job.commits()) {
+    if (c.mode != FileTable::Mode::kWrite || c.hostPath.rfind(*dir + "/", 0) != 0) continue;
+    if (seen.insert(c.hostPath).second) paths.push_back(c.hostPath);
+  }
+  return paths;
+}
+
+// The sheet name ("H9505075") of a sheet's host path.
+std::string sheetNameOf(const std::string& hostPath) {
+  std::string name = hostPath.substr(hostPath.rfind('/') + 1);
+  return name.substr(0, name.size() - kSheetExtension.size());
+}
+
+// Runs the jobs of one day; a failure ends the day.
+std::optional<Failure> runDay(const Drive& drive, const HistoryOptions& options,
+                              const HistoryStages& stages, std::string_view code, Tally& tally) {
+  DayArchive archive = inspectArchive(drive, code);
+  if (archive.unusable) return archive.unusable;
+  try {
+    if (options.predict) {
+      Job predict(drive, std::string(code) + "\r");
+      predict.run(stages.predict);
+      std::vector<std::string> sheets = written(drive, predict, kDataDirectory);
+      tally.sheets += static_cast<int>(sheets.size());
+      for (const std::string& sheet : sheets) {
+        Job bets(drive, sheetNameOf(sheet) + "\r");
+        bets.run(stages.bets);
+        tally.bettingFiles += static_cast<int>(written(drive, bets, kDataDirectory).size());
+      }
+    }
+    if (!archive.hasResults) {
+      ++tally.withoutResults;
+      return std::nullopt;
+    }
+    // The second Return answers the key wait of a results file without races.
+    Job results(drive, std::string(code) + "\r\r");
+    results.run(stages.results);
+    for (const FileTable::Commit& c : results.commits())
+      if (c.mode == FileTable::Mode::kAppend && !c.bytes.empty()) ++tally.linesAppended;
+  } catch (const RunError& e) {
+    return Failure{e.number(), e.context()};
+  }
+  return std::nullopt;
+}
+
+void printPlan(const Drive& drive, const HistoryOptions& options,
+               const std::vector<std::string>& days, std::FILE* out) {
+  for (const std::string& code : days) {
+    DayArchive archive = inspectArchive(drive, code);
+    std::string line = code + ": ";
+    if (archive.unusable) {
+      line += "skipped; " + archive.unusable->line(code).substr(code.size() + 2);
+    } else {
+      std::vector<std::string> jobs;
+      if (options.predict) jobs = {"predict", "bets"};
+      if (archive.hasResults) jobs.push_back("results");
+      for (std::size_t i = 0; i < jobs.size(); ++i) line += (i > 0 ? ", " : "") + jobs[i];
+      if (jobs.empty()) line += "nothing";
+      if (!archive.hasResults) line += "; no results file";
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+  std::fprintf(out, "days: %zu\n", days.size());
+}
+
+}  // namespace
+
+int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryStages& stages,
+               HistoryProgress& progress, std::FILE* out) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> days;
+  try {
+    days = daysBetween(listMeetingDays(drive), options.from, options.to);
+  } catch (const RunError& e) {
+    progress.message(Failure{e.number(), e.context()}.line("history"));
+    return 1;
+  }
+  if (options.dryRun) {
+    printPlan(drive, options, days, out);
+    return 0;
+  }
+
+  StopOnInterrupt stop;
+  Tally tally;
+  const int total = static_cast<int>(days.size());
+  bool stopped = false;
+  for (const std::string& code : days) {
+    if (stop.asked()) {
+      stopped = true;
+      break;
+    }
+    progress.beforeDay(tally.days, total, code);
+    if (std::optional<Failure> failure = runDay(drive, options, stages, code, tally)) {
+      tally.skipped.push_back(failure->line(code));
+      progress.message("skipped " + tally.skipped.back());
+    }
+    ++tally.days;
+    progress.afterDay(tally.days, total);
+  }
+  progress.finished();
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(out, "days: %d of %d", tally.days, total);
+  if (total > 0) std::fprintf(out, " (%s to %s)", days.front().c_str(), days.back().c_str());
+  std::fprintf(out, "\n");
+  if (options.predict)
+    std::fprintf(out, "sheets: %d\nbetting files: %d\n", tally.sheets, tally.bettingFiles);
+  std::fprintf(out, "lines appended: %d\ndays without results: %d\ndays skipped: %zu\n",
+               tally.linesAppended, tally.withoutResults, tally.skipped.size());
+  for (const std::string& line : tally.skipped) std::fprintf(out, "skipped %s\n", line.c_str());
+  if (stopped) std::fprintf(out, "stopped: after %d of %d days (Ctrl-C)\n", tally.days, total);
+  std::fprintf(out, "time: %.2f s\n", seconds);
+  std::fflush(out);
+  if (stopped) return kExitHistoryStopped;
+  return tally.skipped.empty() ? 0 : 1;
+}
+
+}  // namespace tavi

@@ -1,0 +1,70 @@
+#include "history/meeting_days.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr std::size_t kCodeLength = 7;
+constexpr int kFirstYearOf1900s = 86;  // two-digit years from here are 19xx
+
+int digits(std::string_view code, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (code[i] - '0');
+  return value;
+}
+
+}  // namespace
+
+bool isMeetingCode(std::string_view code) {
+  return code.size() == kCodeLength &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long long raceDayOrder(std::string_view code) {
+  int yy = digits(code, 0, 2);
+  long long year = yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
+  return ((year * 100 + digits(code, 2, 2)) * 100 + digits(code, 4, 2)) * 10 + digits(code, 6, 1);
+}
+
+std::vector<std::string> listMeetingDays(const Drive& drive) {
+  std::optional<std::string> directory = drive.hostPath(kArchiveDirectory);
+  std::vector<DirectoryEntry> entries;
+  int err = directory ? drive.fileSystem().listDirectory(*directory, &entries) : ENOENT;
+  if (err != 0) throw RunError(kErrFileNotFound, std::string(kArchiveDirectory));
+  std::vector<std::string> codes;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.isDirectory) continue;
+    std::string_view name = entry.name;
+    if (name.size() != kCodeLength + kArchiveExtension.size()) continue;
+    if (!equalsIgnoringAsciiCase(name.substr(kCodeLength), kArchiveExtension)) continue;
+    std::string_view code = name.substr(0, kCodeLength);
+    if (isMeetingCode(code)) codes.emplace_back(code);
+  }
+  std::sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
+    return raceDayOrder(a) < raceDayOrder(b);
+  });
+  // Two archives whose names differ only in case are one day to the drive.
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
+std::vector<std::string> daysBetween(const std::vector<std::string>& days, std::string_view from,
+                                     std::string_view to) {
+  std::vector<std::string> range;
+  for (const std::string& code : days) {
+    if (!from.empty() && raceDayOrder(code) < raceDayOrder(from)) continue;
+    if (!to.empty() && raceDayOrder(code) > raceDayOrder(to)) continue;
+    range.push_back(code);
+  }
+  return range;
+}
+
+}  // namespace tavi

@@ -1,0 +1,56 @@
+#include "history/meeting_days.h"
+
+#include <gtest/gtest.h>
+
+#include "common/run_error.h"
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+TEST(MeetingDays, RaceDayOrderIsDateThenCourseAcrossTheCentury) {
+  struct Case {
+    const char* code;
+    long long order;
+  } cases[] = {
+      {"8601011", 198601011}, {"9912315", 199912315}, {"0001011", 200001011},
+      {"8512319", 208512319}, {"9505075", 199505075},
+  };
+  for (const Case& c : cases) EXPECT_EQ(raceDayOrder(c.code), c.order) << c.code;
+}
+
+TEST(MeetingDays, ListsTheDayArchivesInRaceDayOrder) {
+  TestSystem sys;
+  for (const char* name : {"0001055.LZH", "9912318.lzh", "9912315.LZH", "9912311.Lzh", "KISI.LZH",
+                           "95050755.LZH", "950507.LZH", "950507X.LZH", "9505075.TXT"})
+    sys.writeFile(std::string("\\JRA-VAN\\") + name, "");
+  sys.makeDirectory("\\JRA-VAN\\9505071.LZH");
+  EXPECT_EQ(listMeetingDays(sys.drive),
+            (std::vector<std::string>{"9912311", "9912315", "9912318", "0001055"}));
+}
+
+TEST(MeetingDays, NoArchiveDirectoryIsError53) {
+  TestSystem sys(/*withTree=*/false);
+  try {
+    listMeetingDays(sys.drive);
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number(), 53);
+    EXPECT_EQ(e.context(), "\\JRA-VAN\\");
+  }
+}
+
+TEST(MeetingDays, TheRangeIncludesBothBoundsInRaceDayOrder) {
+  const std::vector<std::string> days = {"9912311", "9912315", "0001055", "0001063"};
+  EXPECT_EQ(daysBetween(days, "9912315", "0001055"),
+            (std::vector<std::string>{"9912315", "0001055"}));
+  EXPECT_EQ(daysBetween(days, "9912312", ""),
+            (std::vector<std::string>{"9912315", "0001055", "0001063"}));
+  EXPECT_EQ(daysBetween(days, "", "9912311"), (std::vector<std::string>{"9912311"}));
+  EXPECT_TRUE(daysBetween(days, "0001063", "9912311").empty());
+}
+
+}  // namespace
+}  // namespace tavi
