@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/lha_extract.h"
+#include "common/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "history/history.h"
 #include "sample/generator.h"
-#include "sample/lzh_writer.h"
 #include "shell/main_menu.h"
 #include "shell/testing/run_batch.h"
 
@@ -44,11 +44,11 @@ std::string archiveHostPath(const TestSystem& sys, const std::string& code) {
 void dropResults(const TestSystem& sys, const std::string& code) {
   LhaArchiveData data = readLhaArchive(sys.drive, "\\JRA-VAN\\" + code + ".LZH");
   ASSERT_TRUE(data.readable);
-  std::vector<sample::LzhMember> members;
+  std::vector<LzhMember> members;
   for (const LhaMemberData& m : data.members)
     if (m.name != "JRA#SEI1.DAT") members.push_back({m.name, m.data, {}});
   ASSERT_EQ(members.size(), data.members.size() - 1);
-  sample::writeLzhArchive(archiveHostPath(sys, code), members, sample::LzhMethod::kLh5);
+  writeLzhArchive(archiveHostPath(sys, code), members, LzhMethod::kLh5);
 }
 
 World makeWorld(TestSystem& sys, int days = kDays) {
@@ -166,8 +166,8 @@ TEST_P(HistoryEquivalence, LeavesTheFilesOfTheJobsRunOneByOne) {
 INSTANTIATE_TEST_SUITE_P(Ranges, HistoryEquivalence,
                          ::testing::Values(RangeCase{true, -1, -1}, RangeCase{false, -1, -1},
                                            RangeCase{true, 9, 33}),
-                         [](const ::testing::TestParamInfo<RangeCase>& info) {
-                           const RangeCase& c = info.param;
+                         [](const ::testing::TestParamInfo<RangeCase>& param) {
+                           const RangeCase& c = param.param;
                            return std::string(c.predict ? "Predict" : "ResultsOnly") +
                                   (c.first >= 0 ? "FromTo" : "AllDays");
                          });
