@@ -25,12 +25,12 @@ constexpr std::size_t kDateLength = 6;
 constexpr std::size_t kRaceDateStart = 3;
 constexpr std::size_t kRaceDateLength = 4;
 
-Surface surfaceOfMark(std::string_view mark) {
+RaceSurface surfaceOfMark(std::string_view mark) {
   static const Text turf = sj("芝");
   static const Text dirt = sj("ダ");
-  if (mark == turf) return Surface::kTurf;
-  if (mark == dirt) return Surface::kDirt;
-  return Surface::kUnknown;
+  if (mark == turf) return RaceSurface::kTurf;
+  if (mark == dirt) return RaceSurface::kDirt;
+  return RaceSurface::kUnknown;
 }
 
 bool hasDigit(std::string_view text) {

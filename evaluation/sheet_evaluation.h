@@ -18,7 +18,7 @@
 
 namespace tavi {
 
-enum class Surface { kTurf, kDirt, kUnknown };
+enum class RaceSurface { kTurf, kDirt, kUnknown };
 
 /// What became of a race block of the sheet. Only kEvaluated races enter the
 /// figures; the others are counted and listed, never taken as misses.
@@ -52,7 +52,7 @@ struct RaceEvaluation {
   Text date;         // "950507": year, month and day of the meeting code
   Text courseCode;   // "05"
   Text raceNumber;   // "01", from the race header line
-  Surface surface = Surface::kUnknown;
+  RaceSurface surface = RaceSurface::kUnknown;
   Text classCode;     // "A4", or two spaces
   int fieldSize = 0;  // the runners of the block the ranking ranks
   RaceOutcome outcome = RaceOutcome::kNoResult;

@@ -79,7 +79,7 @@ TEST(SheetEvaluationTest, RaceRowsCarryTheRankingAndTheFinishes) {
   EXPECT_EQ(race.date, "950507");
   EXPECT_EQ(race.courseCode, "05");
   EXPECT_EQ(race.raceNumber, "01");
-  EXPECT_EQ(race.surface, Surface::kTurf);
+  EXPECT_EQ(race.surface, RaceSurface::kTurf);
   EXPECT_EQ(race.classCode, "A4");
   std::vector<std::string> order;
   for (const RunnerResult& r : race.ranking)

@@ -81,13 +81,13 @@ Aggregates aggregate(const std::vector<SheetEvaluation>& sheets) {
       if (race.outcome != RaceOutcome::kEvaluated) continue;
       a.all.add(race);
       switch (race.surface) {
-        case Surface::kTurf:
+        case RaceSurface::kTurf:
           addTo(surfaces, "1", "turf", sj("芝"), race);
           break;
-        case Surface::kDirt:
+        case RaceSurface::kDirt:
           addTo(surfaces, "2", "dirt", sj("ダート"), race);
           break;
-        case Surface::kUnknown:
+        case RaceSurface::kUnknown:
           addTo(surfaces, "3", "unknown", "?", race);
           break;
       }

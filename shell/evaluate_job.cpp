@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/run_error.h"
+#include "common/sjis.h"
 #include "evaluation/evaluate.h"
 #include "evaluation/evaluation_output.h"
 
@@ -63,7 +65,15 @@ int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
   if (!parse(args, options)) return 2;
   EvaluationProgress progress;
   if (::isatty(STDERR_FILENO)) progress = showProgress;
-  Evaluation evaluation = evaluate(drive, options.from, options.to, progress);
+  Evaluation evaluation;
+  try {
+    evaluation = evaluate(drive, options.from, options.to, progress);
+  } catch (const RunError& e) {
+    // A sheet that went away or cannot be read while the sheets are read.
+    std::fprintf(stderr, "tavirune: evaluate: 実行時エラー %d (%s)\n", e.number(),
+                 toUtf8(e.context()).c_str());
+    return 1;
+  }
   if (evaluation.figures.sheetsWithResults == 0) {
     std::fprintf(stderr,
                  "tavirune: evaluate: no sheet in the range had results (%d sheet(s) in "
