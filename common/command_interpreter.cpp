@@ -56,8 +56,8 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
 }
 
 CommandInterpreter::CommandInterpreter(const Drive& drive, Console& console,
-                                       ExternalCommands& external)
-    : drive_(drive), console_(console), external_(external) {
+                                       ExternalCommands& external, const Environment& env)
+    : drive_(drive), console_(console), external_(external), env_(env) {
   registerBuiltin("LHA", lhaCommand);
   registerBuiltin("DEL", delCommand);
   registerBuiltin("COPY", copyCommand);
@@ -73,7 +73,7 @@ void CommandInterpreter::run(std::string_view commandLine) {
   if (!words.empty()) {
     auto it = builtins_.find(upper(words[0]));
     if (it != builtins_.end()) {
-      CommandContext context{drive_, console_};
+      CommandContext context{drive_, console_, env_};
       words.erase(words.begin());
       it->second(context, words);
       return;

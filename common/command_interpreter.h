@@ -13,6 +13,7 @@
 #include "common/command_runner.h"
 #include "common/console.h"
 #include "common/drive.h"
+#include "common/environment.h"
 
 namespace tavi {
 
@@ -45,6 +46,7 @@ class RecordingExternalCommands : public ExternalCommands {
 struct CommandContext {
   const Drive& drive;
   Console& console;
+  const Environment& env;  // drive letters of COPY targets, the current directory
 };
 
 /// A built-in command: gets the arguments after the command name.
@@ -53,9 +55,10 @@ using BuiltinCommand =
 
 class CommandInterpreter : public CommandRunner {
  public:
-  /// REQUIRES: all three outlive the interpreter. LHA, DEL and COPY are
+  /// REQUIRES: all four outlive the interpreter. LHA, DEL and COPY are
   /// registered.
-  CommandInterpreter(const Drive& drive, Console& console, ExternalCommands& external);
+  CommandInterpreter(const Drive& drive, Console& console, ExternalCommands& external,
+                     const Environment& env = processEnvironment());
 
   void run(std::string_view commandLine) override;
 
@@ -75,6 +78,7 @@ class CommandInterpreter : public CommandRunner {
   const Drive& drive_;
   Console& console_;
   ExternalCommands& external_;
+  const Environment& env_;
   std::map<std::string, BuiltinCommand> builtins_;
   std::vector<std::string> history_;
 };
@@ -85,8 +89,9 @@ class CommandInterpreter : public CommandRunner {
 void delCommand(CommandContext& context, const std::vector<std::string>& args);
 
 /// The COPY command: "COPY source targetDirectory"; the source may hold
-/// wildcards; each copy replaces a file of the same name and keeps the
-/// executable bit.
+/// wildcards and names files of the environment's current directory; a
+/// target with a drive ("A:\\TAVI") is found with driveHostPath; each copy replaces a file of the
+/// same name and keeps the executable bit.
 void copyCommand(CommandContext& context, const std::vector<std::string>& args);
 
 /// The LHA command: "LHA E archive directory" (lha_command.cpp).

@@ -82,14 +82,11 @@ TEST(CommandInterpreter, CopyReplacesAndKeepsTheExecutableBit) {
   ::chmod(source.hostPath("\\tavirune").c_str(), 0755);
   source.writeFile("\\KTIME.DAT", "new");
   target.writeFile("\\TAVI\\KTIME.DAT", "old");
-  std::string cwd = std::filesystem::current_path().string();
-  ASSERT_EQ(::chdir(source.root().c_str()), 0);
-  ::setenv("TAVI_DRIVE_Q", target.root().c_str(), 1);
+  // The source's environment: its drive directory is the current directory.
+  source.environment.set("TAVI_DRIVE_Q", target.root());
   source.commands.run("COPY TAVIRUNE.EXE Q:\\TAVI");
-  source.commands.run("COPY KTIME.DAT Q:\\TAVI");
+  source.commands.run("COPY KTIME.DAT q:\\TAVI");  // a drive letter in either case
   source.commands.run("COPY TAVI*.DOC Q:\\TAVI\\DOC");
-  ::unsetenv("TAVI_DRIVE_Q");
-  ASSERT_EQ(::chdir(cwd.c_str()), 0);
   struct stat st;
   ASSERT_EQ(::stat(target.hostPath("\\TAVI\\tavirune").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);

@@ -1,7 +1,4 @@
 // The DEL and COPY commands of the built-in command interpreter.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -14,27 +11,11 @@ namespace tavi {
 
 namespace {
 
-std::string currentDirectory() {
-  std::vector<char> buffer(4096);
-  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : ".";
-}
-
-// Host directory of a copy target: "A:\TAVI" is the directory of the
-// environment variable TAVI_DRIVE_A plus TAVI; a target without a drive is on
-// the current drive.
-std::optional<std::string> targetDirectory(const Drive& drive, std::string_view target) {
-  std::size_t colon = target.find(':');
-  if (colon == std::string_view::npos) return drive.hostPath(target);
-  std::string letter(target.substr(0, colon));
-  char l = letter.empty() ? '\0' : letter[0];
-  bool ascii = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
-  if (letter.size() != 1 || !ascii) return std::nullopt;
-  const char* root = std::getenv(("TAVI_DRIVE_" + letter).c_str());
-  if (root == nullptr || *root == '\0') return std::nullopt;
-  std::string_view rest = target.substr(colon + 1);
-  if (rest.empty() || rest == "\\" || rest == "/") return std::string(root);
-  Drive other(drive.fileSystem(), root);
-  return other.hostPath(rest);
+// Host directory of a copy target: "A:\TAVI" is on drive A (driveHostPath);
+// a target without a drive is on the current drive.
+std::optional<std::string> targetDirectory(const CommandContext& context, std::string_view target) {
+  if (target.find(':') == std::string_view::npos) return context.drive.hostPath(target);
+  return driveHostPath(target, context.drive.fileSystem(), context.env);
 }
 
 }  // namespace
@@ -89,7 +70,7 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
   const std::string& source = args[0];
   // Sources are names in the current directory, matched without case; a
   // program named NAME.EXE is the executable NAME of this system.
-  std::string directory = currentDirectory();
+  std::string directory = context.env.currentDirectory().value_or(".");
   std::vector<DirectoryEntry> entries;
   fs.listDirectory(directory, &entries);
   std::vector<std::string> names;
@@ -105,7 +86,7 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
     console.show(sj("ファイルが見つかりません - ") + source);
     return;
   }
-  std::optional<std::string> target = targetDirectory(context.drive, args[1]);
+  std::optional<std::string> target = targetDirectory(context, args[1]);
   if (!target || !fs.stat(*target).isDirectory) {
     console.show(sj("コピー先のディレクトリがありません - ") + args[1]);
     return;

@@ -159,11 +159,4 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::string defaultDriveRoot() {
-  if (const char* env = std::getenv("TAVI_DRIVE"); env != nullptr && *env != '\0') return env;
-  std::vector<char> buffer(4096);
-  if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
-  return ".";
-}
-
 }  // namespace tavi

@@ -63,8 +63,4 @@ std::optional<std::string> linkedDriveDirectory(const Drive& drive);
 /// before a job touches anything.
 void refuseLinkedDirectories(const Drive& drive);
 
-/// The drive directory of the environment: TAVI_DRIVE, else the current
-/// directory.
-std::string defaultDriveRoot();
-
 }  // namespace tavi

@@ -4,67 +4,25 @@
 #include <gtest/gtest.h>
 
 #include "common/run_error.h"
+#include "common/testing/fake_environment.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
 namespace {
 
+using testing::FakeEnvironment;
 using testing::TestSystem;
 
-TEST(DriveDirectoryTest, OnlyOneLetterOrDigitNamesAVariable) {
-  MapEnvironment env({{"TAVI_DRIVE_A", "/drives/a"},
-                      {"TAVI_DRIVE_3", "/drives/3"},
-                      {"TAVI_DRIVE_E", ""},
-                      {"TAVI_DRIVE_", "/drives/none"},
-                      {"TAVI_DRIVE_A:", "/drives/colon"}});
-  struct Case {
-    const char* drive;
-    std::optional<std::string> expected;
-  } cases[] = {
-      {"A", "/drives/a"},
-      {"3", "/drives/3"},
-      // "a" names TAVI_DRIVE_a, which is not set; E is set but empty.
-      {"a", std::nullopt},
-      {"B", std::nullopt},
-      {"E", std::nullopt},
-      {"", std::nullopt},
-      {"A:", std::nullopt},
-      {"AB", std::nullopt},
-      {"-", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(driveDirectory(c.drive, env), c.expected) << "drive text '" << c.drive << "'";
-}
-
-class DriveHostPathTest : public ::testing::Test {
+class MakeDriveDirectoryTest : public ::testing::Test {
  protected:
   TestSystem sys{false};
-  MapEnvironment env{{{"TAVI_DRIVE_A", sys.root()}}};
+  FakeEnvironment env{{{"TAVI_DRIVE_A", sys.root()}}};
 };
 
-TEST_F(DriveHostPathTest, MapsPathsOntoTheDriveDirectory) {
-  sys.makeDirectory("\\tavi");
-  struct Case {
-    const char* path;
-    std::optional<std::string> expected;
-  } cases[] = {
-      {"A:\\JRA-VAN", sys.root() + "/JRA-VAN"},
-      {"A:\\TAVI\\WORK", sys.root() + "/tavi/WORK"},  // existing names match without case
-      {"A::\\TAVI", std::nullopt},
-      {"A:TAVI", std::nullopt},
-      {"A:\\..\\TAVI", std::nullopt},
-      {"A:\\", std::nullopt},
-      {"\\TAVI", std::nullopt},
-      {"B:\\TAVI", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(driveHostPath(c.path, sys.drive.fileSystem(), env), c.expected) << c.path;
-}
-
-TEST_F(DriveHostPathTest, MakeDirectoryReports75ForExistingNamesAnd76ForTheRest) {
+TEST_F(MakeDriveDirectoryTest, Reports75ForExistingNamesAnd76ForTheRest) {
   sys.makeDirectory("\\tavi");
   sys.writeFile("\\JRA-VAN", "a file");
-  MapEnvironment missing({{"TAVI_DRIVE_M", sys.root() + "/no-such-drive"}});
+  FakeEnvironment missing({{"TAVI_DRIVE_M", sys.root() + "/no-such-drive"}});
   struct Case {
     const char* path;
     const Environment& env;

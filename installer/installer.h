@@ -2,7 +2,7 @@
 // dialogue, the nine installation steps that create the directory tree on
 // the chosen drive and copy the program, the two tables and the documents
 // there with the command interpreter's COPY, and the program's own error
-// trap. Drive texts are mapped to host directories by drive_mapping.h.
+// trap. Drive texts are mapped to host directories by common/environment.h.
 #pragma once
 
 #include <functional>

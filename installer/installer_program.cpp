@@ -1,8 +1,8 @@
 #include "installer/installer_program.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <string>
 
 #include "common/run_error.h"
 #include "common/terminal_system.h"
@@ -13,15 +13,14 @@ namespace tavi {
 
 int installerProgram() {
   if (!requireTerminal("taviinst")) return 2;
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  if (ec) {
+  const Environment& env = processEnvironment();
+  std::optional<std::string> here = env.currentDirectory();
+  if (!here) {
     std::fprintf(stderr, "taviinst: 現在のディレクトリがわかりません。\n");
     return 2;
   }
-  TerminalSystem system(here.string());
+  TerminalSystem system(*here);
   Console& console = system.console();
-  ProcessEnvironment env;
   try {
     runInstaller(system.runtime(), env, [&console] { hintPause(console); });
   } catch (const KeyboardClosed&) {

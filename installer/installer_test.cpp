@@ -10,12 +10,14 @@
 #include <fstream>
 
 #include "common/sjis.h"
+#include "common/testing/fake_environment.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FakeEnvironment;
 using ::testing::IsEmpty;
 using testing::TestSystem;
 
@@ -47,32 +49,21 @@ class RecordingFileSystem : public RealFileSystem {
   std::vector<std::string> made;
 };
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const std::string& name, const std::string& value) : name_(name) {
-    ::setenv(name.c_str(), value.c_str(), 1);
-  }
-  ~ScopedVariable() { ::unsetenv(name_.c_str()); }
-
- private:
-  std::string name_;
-};
-
 // The directory the installer is started in, with the shipped files; it is
-// the current directory for the lifetime of the object.
+// the environment's current directory for the lifetime of the object.
 class SourceDirectory {
  public:
-  SourceDirectory() : saved_(std::filesystem::current_path()) {
+  explicit SourceDirectory(FakeEnvironment& env) : env_(env) {
     dir_ = (std::filesystem::temp_directory_path() / "tavi-source-XXXXXX").string();
     if (::mkdtemp(dir_.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    std::filesystem::current_path(dir_);
+    env_.setCurrentDirectory(dir_);
   }
   ~SourceDirectory() {
-    std::filesystem::current_path(saved_);
+    env_.setCurrentDirectory(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  void remove(const std::string& name) { std::filesystem::remove(dir_ + "/" + name); }
   void write(const std::string& name, const std::string& bytes, bool executable = false) {
     std::string path = dir_ + "/" + name;
     std::filesystem::remove(path);
@@ -90,7 +81,7 @@ class SourceDirectory {
   }
 
  private:
-  std::filesystem::path saved_;
+  FakeEnvironment& env_;
   std::string dir_;
 };
 
@@ -122,10 +113,9 @@ class InstallerTest : public ::testing::Test {
   Screen screen;
   RecordingDisplay display;
   Console console{screen, sys.keyboard, display};
-  CommandInterpreter commands{sys.drive, console, sys.external};
+  FakeEnvironment env{{{"TAVI_DRIVE_A", sys.root()}}};
+  CommandInterpreter commands{sys.drive, console, sys.external, env};
   Runtime rt{sys.drive, sys.files, console, commands, sys.clock};
-  ScopedVariable driveA{"TAVI_DRIVE_A", sys.root()};
-  MapEnvironment env{{{"TAVI_DRIVE_A", sys.root()}}};
   int pauses = 0;
   std::vector<std::string> hints;
 };
@@ -200,10 +190,9 @@ TEST_F(InstallerTest, ConfirmationThreeEndsAndAWrongAnswerAsksForTheDriveAgain) 
 }
 
 TEST_F(InstallerTest, ConfirmationTwoAsksForANewDrive) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
   TestSystem driveB(false);
-  ScopedVariable b("TAVI_DRIVE_B", driveB.root());
   env.set("TAVI_DRIVE_B", driveB.root());
 
   EXPECT_EQ(run("Y\rA\r2\rB\r1\r"), InstallEnd::kInstalled);
@@ -214,7 +203,7 @@ TEST_F(InstallerTest, ConfirmationTwoAsksForANewDrive) {
 }
 
 TEST_F(InstallerTest, InstallsTheTreeAndCopiesOnDriveA) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
 
   EXPECT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
@@ -236,8 +225,18 @@ TEST_F(InstallerTest, InstallsTheTreeAndCopiesOnDriveA) {
   EXPECT_EQ(screen.textUtf8(), std::string(kScreenRows, '\n'));
 }
 
+TEST_F(InstallerTest, ALowerCaseDriveLetterNamesTheSameDrive) {
+  SourceDirectory source(env);
+  source.writeShippedFiles();
+  EXPECT_EQ(run("Y\ra\r1\r"), InstallEnd::kInstalled);
+  EXPECT_EQ(commands.history().front(), "COPY TAVIRUNE.EXE a:\\TAVI");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), "05S 1600A41345\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\DOC\\TAVIMAN.DOC"), "manual\r\n");
+  EXPECT_THAT(trapScreens(), IsEmpty());
+}
+
 TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   source.write("KTIME.DAT", "05S 1600A41350\r\n");
@@ -264,7 +263,7 @@ TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) 
 }
 
 TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   const std::string shippedKtime = sys.readFile("\\TAVI\\KTIME.DAT");
@@ -308,8 +307,8 @@ TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
   // they are, and no backup is made.
   sys.writeFile("\\TAVI\\BABA.DAT", kVariants);
   sys.writeFile("\\TAVI\\KTIME.DAT", kEdited);
-  std::filesystem::remove("KTIME.DAT");
-  std::filesystem::remove("BABA.DAT");
+  source.remove("KTIME.DAT");
+  source.remove("BABA.DAT");
   ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
   EXPECT_TRUE(sys.keyboard.empty());
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), kVariants);
@@ -319,7 +318,7 @@ TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
 }
 
 TEST_F(InstallerTest, AFailedCopyOfATableKeepsNoBackupAndLeavesTheTable) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");
@@ -338,7 +337,7 @@ TEST_F(InstallerTest, AFailedCopyOfATableKeepsNoBackupAndLeavesTheTable) {
 }
 
 TEST_F(InstallerTest, DriveTextsThatNameNoDriveEndBeforeAnythingIsCreated) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
   for (const char* drive : {"A:", "Q", "AB", ""}) {
     display.shots.clear();
@@ -358,10 +357,10 @@ TEST_F(InstallerTest, DriveTextsThatNameNoDriveEndBeforeAnythingIsCreated) {
 }
 
 TEST_F(InstallerTest, MissingDocumentsShowOnlyTheCopyMessage) {
-  SourceDirectory source;
+  SourceDirectory source(env);
   source.writeShippedFiles();
-  std::filesystem::remove("TAVIMAN.DOC");
-  std::filesystem::remove("TAVIFMT.DOC");
+  source.remove("TAVIMAN.DOC");
+  source.remove("TAVIFMT.DOC");
 
   EXPECT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   EXPECT_EQ(commands.history().size(), 4u);

@@ -15,6 +15,7 @@
 #include "common/display.h"
 #include "common/drive.h"
 #include "common/drive_lock.h"
+#include "common/environment.h"
 #include "common/file_system.h"
 #include "common/file_table.h"
 #include "common/keyboard.h"

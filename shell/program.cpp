@@ -8,6 +8,7 @@
 
 #include "common/drive.h"
 #include "common/drive_lock.h"
+#include "common/environment.h"
 #include "common/run_error.h"
 #include "common/terminal_system.h"
 #include "shell/batch.h"

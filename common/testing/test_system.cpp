@@ -26,8 +26,9 @@ TestSystem::TestSystem(bool withTree, FileSystem* fs)
       drive(fs_, root_),
       files(drive),
       console(screen, keyboard, display),
-      commands(drive, console, external),
+      commands(drive, console, external, environment),
       runtime_{drive, files, console, commands, clock} {
+  environment.setCurrentDirectory(root_);
   if (withTree) {
     for (const char* dir : {"\\TAVI", "\\JRA-VAN", "\\TAVI\\WORK", "\\TAVI\\DATA", "\\TAVI\\DOC"})
       makeDirectory(dir);

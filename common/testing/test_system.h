@@ -18,6 +18,7 @@
 #include "common/keyboard.h"
 #include "common/runtime.h"
 #include "common/screen.h"
+#include "common/testing/fake_environment.h"
 
 namespace tavi::testing {
 
@@ -48,6 +49,8 @@ class TestSystem {
   Screen screen;
   NullDisplay display;
   RecordingExternalCommands external;
+  /// No variables; the current directory is the drive directory.
+  FakeEnvironment environment;
 
  private:
   std::string root_;
