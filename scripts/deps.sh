@@ -3,7 +3,7 @@
 # where they are missing. Uses sudo when not run as root.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          liblhasa-dev libncurses-dev tmux lhasa "$@")
+          liblhasa-dev libncurses-dev tmux lhasa python3 chromium fonts-ipafont-gothic "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

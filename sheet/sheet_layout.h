@@ -70,6 +70,22 @@ constexpr std::size_t kWidth = kCloseSummary.end();  // 44
 }  // namespace sheetPastBlockLayout
 static_assert(sheetPastBlockLayout::kWidth == 44);
 
+/// The past-race summary inside a past-race block (18 bytes):
+/// "0423 03D 2400 2378", the race's month and day, its course code, surface
+/// tag ("S ", "SO", "D "), distance and time (minutes digit, then seconds
+/// and tenths).
+namespace pastRaceSummaryLayout {
+constexpr Field kPastDate{0, 4};  // MMDD
+constexpr Field kSpace1 = kPastDate.next(1);
+constexpr Field kCourseCode = kSpace1.next(2);
+constexpr Field kSurfaceTag = kCourseCode.next(2);
+constexpr Field kDistance = kSurfaceTag.next(4);
+constexpr Field kSpace2 = kDistance.next(1);
+constexpr Field kPastTime = kSpace2.next(4);
+constexpr std::size_t kWidth = kPastTime.end();
+}  // namespace pastRaceSummaryLayout
+static_assert(pastRaceSummaryLayout::kWidth == sheetPastBlockLayout::kPastRaceSummary.width);
+
 /// The first three lines of a runner share their columns 33-76, where past
 /// races 1, 2 and 3 stand (one per line).
 constexpr Field kSheetPastBlockField{32, sheetPastBlockLayout::kWidth};

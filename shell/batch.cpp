@@ -27,6 +27,7 @@
 #include "shell/history_job.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
+#include "shell/report_job.h"
 #include "shell/standard_times_job.h"
 
 namespace tavi {
@@ -55,6 +56,9 @@ constexpr const char kUsage[] =
     "  history [--from CODE] [--to CODE] [--predict] [--dry-run]\n"
     "                    every race day of \\JRA-VAN\\ in date order: with --predict its\n"
     "                    sheet and betting file (menu 1, 3), then its results (menu 4)\n"
+    "  report SHEET [--out FILE] | report --index\n"
+    "                    the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"
+    "                    every sheet's page and \\TAVI\\DATA\\INDEX.html (takes the rest)\n"
     "options:\n"
     "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
     "  --verbose         on errors, print every line the job showed (the archiver's too)\n"
@@ -179,7 +183,8 @@ int jobArity(const std::string& job) {
   if (job == "predict" || job == "bets" || job == "results" || job == "show") return 1;
   if (job == "index") return 4;
   if (job == "clean") return 0;
-  if (job == "standard-times" || job == "evaluate" || job == "history") return kRestOfLine;
+  if (job == "standard-times" || job == "evaluate" || job == "history" || job == "report")
+    return kRestOfLine;
   return -1;
 }
 
@@ -198,6 +203,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
   if (job == "standard-times") return runStandardTimesJob(drive, {call.begin() + 1, call.end()});
   if (job == "evaluate") return runEvaluateJob(drive, {call.begin() + 1, call.end()});
   if (job == "history") return runHistoryJob(drive, {call.begin() + 1, call.end()});
+  if (job == "report") return runReportJob(drive, {call.begin() + 1, call.end()});
 
   if (job == "bets" && namesItsOwnBettingFile(call[1])) {
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(call[1])).c_str());

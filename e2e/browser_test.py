@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""The report pages of a generated world, opened in a real browser.
+
+Makes a sample world, runs predict, bets and results for every day, writes
+the report pages, and opens each page in headless Chromium once, taking the
+DOM and a screenshot in the same start. Checks that the browser logged no
+error of the page, that the DOM holds every race and runner of the sheet and
+nothing to fetch, and that the screenshot shows the page (not a blank one),
+bars included. The screenshots stay in --out for a person to look at.
+
+Chromium is the --chromium argument, else $TAVI_CHROMIUM, else chromium on
+PATH; without one the test is skipped (exit 77). A Japanese font must be
+installed, or every Japanese character shows as an empty box.
+"""
+import argparse
+import html
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+SKIP = 77
+BAR_BLUE = (0x4A, 0x7F, 0xC1)  # the index bars of the sheet page
+TOP_GOLD = (0xD0, 0x8C, 0x00)  # the top runner's bar
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def run(args, **kwargs):
+    result = subprocess.run(args, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        fail("%s exited %d\n%s%s" % (" ".join(args), result.returncode, result.stdout,
+                                     result.stderr))
+    return result.stdout
+
+
+def find_chromium(given):
+    for candidate in (given, os.environ.get("TAVI_CHROMIUM"), shutil.which("chromium"),
+                      shutil.which("chromium-browser")):
+        if candidate and shutil.which(candidate):
+            return shutil.which(candidate)
+    return None
+
+
+def png_pixels(path):
+    """Width, height and rows of (r, g, b) tuples of an 8-bit RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(path + " is no PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", chunk)
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    width, height, depth, colour = header[0], header[1], header[2], header[3]
+    if depth != 8 or colour not in (2, 6):
+        fail("%s: unexpected PNG format (depth %d, colour type %d)" % (path, depth, colour))
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            upper_left = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - upper_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - upper_left)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else upper_left
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def colour_counts(path):
+    width, height, rows = png_pixels(path)
+    counts = {}
+    for row in rows:
+        for pixel in row:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    return width * height, counts
+
+
+def open_in_browser(chromium, page, screenshot, size):
+    """The DOM and the browser's log of one start on the page."""
+    profile = tempfile.mkdtemp(prefix="tavi-chromium-")
+    args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--user-data-dir=" + profile, "--enable-logging=stderr", "--v=0",
+            "--window-size=" + size, "--screenshot=" + screenshot, "--dump-dom"]
+    # Chromium will not start as root with its sandbox; the users are not root.
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")
+    args.append("file://" + os.path.abspath(page))
+    try:
+        result = subprocess.run(args, capture_output=True, text=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    if result.returncode != 0:
+        fail("chromium exited %d on %s\n%s" % (result.returncode, page, result.stderr))
+    return result.stdout, result.stderr
+
+
+def page_errors(log):
+    """The log lines that tell of a fault of the page, not of the machine
+    (no D-Bus here)."""
+    errors = []
+    for line in log.splitlines():
+        if ":CONSOLE" in line or "net::ERR" in line or "Failed to load" in line:
+            errors.append(line)
+        elif ":ERROR:" in line and ":ERROR:dbus/" not in line:
+            errors.append(line)
+    return errors
+
+
+def check_page(chromium, page, screenshot, size, expected_texts):
+    dom, log = open_in_browser(chromium, page, screenshot, size)
+    errors = page_errors(log)
+    if errors:
+        fail("the browser logged errors on %s:\n%s" % (page, "\n".join(errors)))
+    if not dom.lstrip().lower().startswith("<!doctype html>") and "<html" not in dom:
+        fail("no DOM of " + page)
+    # Self-contained: nothing to load, no script.
+    for pattern in (r"<script", r"<link", r"\ssrc=", r"url\(", r"https?://"):
+        if re.search(pattern, dom, re.IGNORECASE):
+            fail("%s refers to something outside it: %s" % (page, pattern))
+    text = html.unescape(dom)
+    missing = [t for t in expected_texts if t not in text]
+    if missing:
+        fail("%s lacks %d expected texts, e.g. %r" % (page, len(missing), missing[:5]))
+    if not os.path.exists(screenshot):
+        fail("no screenshot of " + page)
+    total, counts = colour_counts(screenshot)
+    background = max(counts, key=counts.get)
+    drawn = total - counts[background]
+    if drawn < total // 50 or len(counts) < 8:
+        fail("the screenshot of %s is blank: %d of %d pixels drawn, %d colours"
+             % (page, drawn, total, len(counts)))
+    return counts
+
+
+def sheet_races_and_runners(sheet_path):
+    """The race ids and horse names of a sheet, read by its layout."""
+    races, names = [], []
+    with open(sheet_path, "rb") as f:
+        for line in f.read().split(b"\r\n"):
+            if line.startswith(b"R"):
+                races.append('id="r%s"' % line[8:10].decode("ascii"))
+            elif line.startswith(b"@"):
+                names.append(line[6:24].decode("cp932").rstrip(" \u3000"))
+    return races, names
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavirune", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--ktime", required=True)
+    parser.add_argument("--chromium")
+    parser.add_argument("--out", required=True, help="directory of the screenshots")
+    options = parser.parse_args()
+
+    chromium = find_chromium(options.chromium)
+    if chromium is None:
+        print("SKIP: no chromium (give --chromium or TAVI_CHROMIUM, or put it on PATH)")
+        return SKIP
+    fonts = subprocess.run(["fc-list", ":lang=ja"], capture_output=True, text=True).stdout
+    if not fonts.strip():
+        fail("no Japanese font is installed: every Japanese character would be an empty box")
+
+    os.makedirs(options.out, exist_ok=True)
+    drive = tempfile.mkdtemp(prefix="tavi-browser-")
+    try:
+        for d in ("TAVI/WORK", "TAVI/DATA", "TAVI/DOC", "JRA-VAN"):
+            os.makedirs(os.path.join(drive, d))
+        shutil.copy(options.ktime, os.path.join(drive, "TAVI", "KTIME.DAT"))
+        open(os.path.join(drive, "TAVI", "BABA.DAT"), "wb").close()
+        out = run([options.sample, "--drive", drive, "--seed", "3", "--days", "4"])
+        codes = sorted(re.findall(r"(\d{7})\.LZH", " ".join(os.listdir(os.path.join(drive, "JRA-VAN")))))
+        if len(codes) != 4:
+            fail("the world has %d days: %s" % (len(codes), out))
+        jobs = []
+        for code in codes:
+            jobs += ["predict", code, "bets", "H" + code, "results", code]
+        run([options.tavirune, "--drive", drive] + jobs)
+        last = "H" + codes[-1]
+        run([options.tavirune, "--drive", drive, "report", last])
+        run([options.tavirune, "--drive", drive, "report", "--index"])
+
+        data = os.path.join(drive, "TAVI", "DATA")
+        races, names = sheet_races_and_runners(os.path.join(data, last + ".DAT"))
+        if len(races) < 6 or len(names) < 50:
+            fail("the sheet holds too little: %d races, %d runners" % (len(races), len(names)))
+        counts = check_page(chromium, os.path.join(data, last + ".html"),
+                            os.path.join(options.out, "sheet.png"), "1000,1400", races + names)
+        if counts.get(BAR_BLUE, 0) < 500 or counts.get(TOP_GOLD, 0) < 100:
+            fail("the sheet page shows no index bars")
+        check_page(chromium, os.path.join(data, "INDEX.html"),
+                   os.path.join(options.out, "index.png"), "800,400",
+                   ['href="H%s.html"' % code for code in codes])
+    finally:
+        shutil.rmtree(drive, ignore_errors=True)
+    print("browser test passed; screenshots in " + options.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,28 @@
+// The index page of the data directory: every sheet's page by date, with
+// the day's hits when its results are in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/race_day.h"
+
+namespace tavi::report {
+
+struct IndexEntry {
+  std::string sheetName;
+  std::string title;  // the meeting in words
+  int year = 0, month = 0, day = 0;
+  int races = 0;
+  bool hasResults = false;
+  int raced = 0;  // races with a result
+  int topWins = 0;
+  int pairHits = 0;
+};
+
+IndexEntry indexEntry(const RaceDay& day);
+
+/// The page, the entries ordered by date and then by sheet name.
+std::string indexPage(std::vector<IndexEntry> entries);
+
+}  // namespace tavi::report

@@ -1,0 +1,110 @@
+#include "report/report_files.h"
+
+#include <algorithm>
+
+#include "common/file_table.h"
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+#include "report/index_page.h"
+#include "report/sheet_page.h"
+#include "results/day_results.h"
+
+namespace tavi::report {
+
+namespace {
+
+constexpr int kInputFile = 1;
+constexpr int kPageFile = 2;
+constexpr std::size_t kSheetNameLength = 8;
+
+std::vector<std::string> readLines(FileTable& files, std::string_view path) {
+  std::vector<std::string> lines;
+  files.openForReading(kInputFile, path);
+  while (!files.atEnd(kInputFile)) lines.push_back(files.readLine(kInputFile));
+  files.close(kInputFile);
+  return lines;
+}
+
+bool fileExists(const Drive& drive, std::string_view path) {
+  std::optional<std::string> host = drive.hostPath(path);
+  if (!host) return false;
+  FileInfo info = drive.fileSystem().stat(*host);
+  return info.exists && !info.isDirectory;
+}
+
+// Writes `page` to the system path `path` of `drive` in one piece; returns
+// its host path.
+std::string writePage(const Drive& drive, std::string_view path, const std::string& page) {
+  FileTable files(drive);
+  files.openForWriting(kPageFile, path);
+  files.writeField(kPageFile, page);
+  files.close(kPageFile);
+  return files.commits().back().hostPath;
+}
+
+// The meeting code a sheet was made from: its name without the "H".
+std::string meetingCodeOf(std::string_view sheetName) {
+  return std::string(sheetName.substr(sheetName.empty() ? 0 : 1));
+}
+
+}  // namespace
+
+std::string sheetPagePath(std::string_view sheetName) {
+  return std::string(kDataDirectory) + std::string(sheetName) + std::string(kPageExtension);
+}
+
+RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName) {
+  if (!isPlainFileName(std::string(sheetName) + std::string(kSheetExtension)))
+    throw RunError(kErrFileNotFound, "sheet name " + std::string(sheetName));
+  FileTable files(drive);
+  std::vector<std::string> sheet = readLines(files, sheetPath(sheetName));
+  std::optional<std::vector<std::string>> betting;
+  const std::string bets = bettingPath(sheetName);
+  if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && fileExists(drive, bets))
+    betting = readLines(files, bets);
+  return readRaceDay(sheetName, sheet, betting, readDayResults(drive, meetingCodeOf(sheetName)));
+}
+
+std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
+                             const std::optional<std::string>& out) {
+  std::string page = sheetPage(loadRaceDay(drive, sheetName));
+  if (!out) return writePage(drive, sheetPagePath(sheetName), page);
+  // A host file: its directory stands in as the drive.
+  std::size_t slash = out->rfind('/');
+  std::string directory = slash == std::string::npos ? "." : out->substr(0, slash);
+  if (directory.empty()) directory = "/";
+  std::string name = slash == std::string::npos ? *out : out->substr(slash + 1);
+  if (!isPlainFileName(name)) throw RunError(kErrBadFileName, "output file " + *out);
+  Drive outDrive(drive.fileSystem(), directory);
+  return writePage(outDrive, name, page);
+}
+
+std::vector<std::string> sheetNames(const Drive& drive) {
+  std::vector<std::string> names;
+  std::optional<std::string> directory = drive.hostPath(kDataDirectory);
+  std::vector<DirectoryEntry> entries;
+  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return names;
+  for (const DirectoryEntry& e : entries) {
+    if (e.isDirectory || e.name.size() != kSheetNameLength + kSheetExtension.size()) continue;
+    if (e.name[0] != 'H' && e.name[0] != 'h') continue;
+    if (!equalsIgnoringAsciiCase(e.name.substr(kSheetNameLength), kSheetExtension)) continue;
+    names.push_back(e.name.substr(0, kSheetNameLength));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> writeReportIndex(const Drive& drive) {
+  std::vector<std::string> written;
+  std::vector<IndexEntry> entries;
+  for (const std::string& name : sheetNames(drive)) {
+    RaceDay day = loadRaceDay(drive, name);
+    written.push_back(writePage(drive, sheetPagePath(name), sheetPage(day)));
+    entries.push_back(indexEntry(day));
+  }
+  written.push_back(writePage(drive, kIndexPagePath, indexPage(entries)));
+  return written;
+}
+
+}  // namespace tavi::report

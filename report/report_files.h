@@ -1,0 +1,43 @@
+// The report pages on the drive: a sheet's page and the index of every
+// sheet's page, read from the sheets, betting files and day archives and
+// written in one piece each (an earlier page stays whole until the new one
+// is complete). The sheets, betting files and archives are only read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/drive.h"
+#include "report/race_day.h"
+
+namespace tavi::report {
+
+constexpr std::string_view kPageExtension = ".html";
+constexpr std::string_view kIndexPagePath = "\\TAVI\\DATA\\INDEX.html";
+
+/// \TAVI\DATA\<sheet name>.html.
+std::string sheetPagePath(std::string_view sheetName);
+
+/// The sheet `sheetName` (as typed for the betting calculator, "H9505075"),
+/// ranked with its betting file when there is one, with the results of its
+/// day's archive when it holds them.
+/// Errors (RunError): 53 when the name is no plain file name or the sheet
+/// does not exist.
+RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName);
+
+/// Writes the sheet's page to the host file `out`, else to
+/// sheetPagePath(sheetName); returns the host path written.
+/// Errors: those of loadRaceDay, and the file table's write errors.
+std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
+                             const std::optional<std::string>& out);
+
+/// The names of the sheets of \TAVI\DATA\ (H and seven characters, ".DAT").
+std::vector<std::string> sheetNames(const Drive& drive);
+
+/// Writes every sheet's page and the index page kIndexPagePath linking them
+/// by date; returns the host paths written, the index last.
+std::vector<std::string> writeReportIndex(const Drive& drive);
+
+}  // namespace tavi::report
