@@ -1,0 +1,137 @@
+// What a standard-time table made from the results is worth: the second half
+// of a generated season predicted with a table that is wrong, and predicted
+// with the table the standard-times job made from the first half's results,
+// both judged by the evaluation against the day's results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+#include "evaluation/evaluate.h"
+#include "sample/generator.h"
+#include "shell/testing/run_batch.h"
+#include "speedindex/standard_time_table.h"
+#include "standardtimes/standard_times_job.h"
+
+namespace tavi {
+namespace {
+
+using testing::readHostFile;
+using testing::runBatchJob;
+using testing::sourcePath;
+using testing::TestSystem;
+
+constexpr int kDays = 144;  // three courses, 1728 races; the first 72 days make the table
+
+// The shipped table, from which the world is generated, with the dirt times
+// of course 05 up to 1400 m two seconds slow. (All of a course's dirt times
+// wrong by the same amount would do little harm: the day's dirt variant,
+// converted from the results with the same table, takes it back out.)
+std::string wrongTable() {
+  const std::string table = readHostFile(sourcePath("data/KTIME.DAT"));
+  std::string out;
+  for (std::size_t start = 0; start < table.size();) {
+    const std::size_t end = std::min(table.find("\r\n", start), table.size());
+    std::string line = table.substr(start, end - start);
+    start = end + 2;
+    if (standardTimeLine::kCourseCode.in(line) == "05" &&
+        line[standardTimeLine::kSurfaceTag.offset] == 'D' &&
+        textValue(standardTimeLine::kDistance.in(line)) <= 1400) {
+      const int tenths = static_cast<int>(timeTextTenths(standardTimeLine::kTime.in(line)));
+      standardTimeLine::kTime.put(line, tenthsTimeText(tenths + 20));
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+struct Season {
+  Evaluation evaluation;
+  std::string derivation;  // the standard-times job's report
+};
+
+// The world predicted and converted day by day in date order, with the
+// wrong table, or with the table made from the first half's results in its
+// place (the wrong table's lines the results never reach are kept).
+Season predictTheSecondHalf(bool deriveFromTheFirstHalf) {
+  TestSystem sys;
+  sys.writeFile(kStandardTimesPath, wrongTable());
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.days = kDays;
+  options.ktime = sourcePath("data/KTIME.DAT");
+  options.method = sample::LzhMethod::kStored;
+  std::vector<std::string> codes = sample::generateSample(options).meetingCodes;
+  // In date order; the halves part between two dates.
+  std::sort(codes.begin(), codes.end());
+  std::size_t half = codes.size() / 2;
+  while (half < codes.size() && codes[half].substr(0, 6) == codes[half - 1].substr(0, 6)) ++half;
+  const std::string& lastOfFirstHalf = codes[half - 1];
+
+  Season season;
+  if (deriveFromTheFirstHalf) {
+    StandardTimesRequest request;
+    request.to = lastOfFirstHalf;
+    request.install = true;
+    StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+    EXPECT_EQ(outcome.status, 0) << outcome.error;
+    season.derivation = outcome.report;
+  }
+  std::vector<std::string> jobs = {"--drive", sys.root()};
+  for (const std::string& code : codes) {
+    if (code > lastOfFirstHalf) jobs.insert(jobs.end(), {"predict", code});
+    jobs.insert(jobs.end(), {"results", code});
+  }
+  testing::BatchOutcome o = runBatchJob(jobs);
+  EXPECT_EQ(o.status, 0) << o.err;
+  season.evaluation = evaluate(sys.drive, codes[half]);
+  return season;
+}
+
+TEST(DerivedStandardTimes, PredictBetterThanAWrongTable) {
+  const Season wrong = predictTheSecondHalf(false);
+  const Season derived = predictTheSecondHalf(true);
+  ASSERT_EQ(wrong.evaluation.sheets.size(), derived.evaluation.sheets.size());
+  ASSERT_GE(wrong.evaluation.sheets.size(), static_cast<std::size_t>(kDays / 2 - 2));
+
+  // The derived table has keys the wrong one lacks, so more races get an
+  // index; the two are compared on the races both could rank.
+  std::map<std::string, const RaceEvaluation*> wrongRaces;
+  for (const SheetEvaluation& sheet : wrong.evaluation.sheets)
+    for (const RaceEvaluation& race : sheet.races)
+      if (race.outcome == RaceOutcome::kEvaluated)
+        wrongRaces[race.meetingCode + race.raceNumber] = &race;
+  Tally withWrong, withDerived;
+  for (const SheetEvaluation& sheet : derived.evaluation.sheets)
+    for (const RaceEvaluation& race : sheet.races) {
+      auto other = wrongRaces.find(race.meetingCode + race.raceNumber);
+      if (race.outcome != RaceOutcome::kEvaluated || other == wrongRaces.end()) continue;
+      withDerived.add(race);
+      withWrong.add(*other->second);
+    }
+
+  auto line = [](const char* name, const Tally& t) {
+    std::printf(
+        "%-8s %4d races: top pick wins %.1f%%, in first three %.1f%%, pair hit %.1f%%, "
+        "winner's mean rank %.2f (random %.1f%%, %.2f)\n",
+        name, t.races, 100 * t.topWinRate(), 100 * t.topInFirstThreeRate(), 100 * t.pairHitRate(),
+        t.meanWinnerRank(), 100 * t.random().win, t.random().winnerRank);
+  };
+  line("wrong", withWrong);
+  line("derived", withDerived);
+  std::printf("all evaluated races: wrong %d, derived %d\n%s", wrong.evaluation.figures.all.races,
+              derived.evaluation.figures.all.races, derived.derivation.c_str());
+
+  EXPECT_GE(withDerived.races, 600);
+  EXPECT_GT(withDerived.topWinRate(), withWrong.topWinRate());
+  EXPECT_GT(withDerived.topInFirstThreeRate(), withWrong.topInFirstThreeRate());
+  EXPECT_LT(withDerived.meanWinnerRank(), withWrong.meanWinnerRank());
+}
+
+}  // namespace
+}  // namespace tavi
