@@ -124,6 +124,7 @@ TEST(DerivedStandardTimes, PredictBetterThanAWrongTable) {
   };
   line("wrong", withWrong);
   line("derived", withDerived);
+  line("all", derived.evaluation.figures.all);
   std::printf("all evaluated races: wrong %d, derived %d\n%s", wrong.evaluation.figures.all.races,
               derived.evaluation.figures.all.races, derived.derivation.c_str());
 
