@@ -87,8 +87,13 @@ void convertResults(Runtime& rt) {
   std::optional<StandardTimeTable> standardTimes;
   Text dayKey;
   bool anyRecord = false;
+  int skipped = 0;  // records that name no race day
   while (!files.atEnd(kResultsFile)) {
     Text record = lineSafe(files.readBytes(kResultsFile, jvResult::kLength));
+    if (!namesARaceDay(record)) {
+      ++skipped;
+      continue;
+    }
     anyRecord = true;
     dayKey = trackVariantKey(jvResult::kCourseCode.in(record), jvResult::kYear.in(record),
                              jvResult::kRaceDate.in(record));
@@ -106,10 +111,18 @@ void convertResults(Runtime& rt) {
   }
   files.close(kResultsFile);
 
+  const Text skippedText = skipped == 0 ? Text()
+                                        : sj("日付やコースが正しくないレコード ") +
+                                              std::to_string(skipped) + sj(" 件を飛ばしました。");
   if (!anyRecord) {
-    // An empty results file: no line with empty key fields goes into BABA.DAT.
+    // An empty results file, or one without a record of a race day: no
+    // line with empty or junk key fields goes into BABA.DAT.
     files.close(kVariantsFile);
     files.deleteFiles(jvResult::kPath);
+    if (skipped > 0) {
+      console.moveCursor(11, 10);
+      console.show(skippedText);
+    }
     console.moveCursor(12, 10);
     console.show(sj("成績データにレースがありません。馬場差は書き込みません。"));
     console.moveCursor(14, 10);
@@ -127,15 +140,22 @@ void convertResults(Runtime& rt) {
   files.close(kVariantsFile);
   files.deleteFiles(jvResult::kPath);
 
+  if (skipped > 0) {
+    console.moveCursor(12, 10);
+    console.show(skippedText);
+  }
+  const Text skippedNote =
+      skipped == 0 ? Text() : sj(" (不正なレコード ") + std::to_string(skipped) + sj(" 件を除外)");
   switch (fate) {
     case DayLineFate::kNew:
-      console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました"),
-                        "appended");
+      console.setStatus(
+          Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました") + skippedNote,
+          "appended");
       break;
     case DayLineFate::kReplaces:
-      console.setStatus(
-          Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました (前の値を置き換え)"),
-          "replaced");
+      console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line +
+                            sj(" を加えました (前の値を置き換え)") + skippedNote,
+                        "replaced");
       break;
     case DayLineFate::kConvertedBefore:
       console.setStatus(Text(trackVariantLine::kKey.in(line)) +

@@ -284,6 +284,40 @@ TEST(ConvertResultsTest, EmptyResultsFileAppendsNothing) {
   EXPECT_TRUE(sys.keyboard.empty());  // the key after the message was waited for
 }
 
+TEST(ConvertResultsTest, RecordsOfNoRaceDayAreSkippedAndCounted) {
+  // A results file of NUL bytes: no record is left, so nothing is appended.
+  {
+    TestSystem sys;
+    sys.writeFile(kStandardTimes, kTimes);
+    sys.writeFile(kVariants, "05950430 001 002\r\n");
+    deliverResults(sys, std::string(3 * (jvResult::kLineEnd.offset + 2), '\0'));
+    sys.keyboard.type("9505075\r ");
+    convertResults(sys.runtime());
+    EXPECT_EQ(sys.readFile(kVariants), "05950430 001 002\r\n");
+    EXPECT_EQ(sys.screen.rowUtf8(11),
+              "         日付やコースが正しくないレコード 3 件を飛ばしました。");
+    EXPECT_EQ(sys.screen.rowUtf8(12),
+              "         成績データにレースがありません。馬場差は書き込みません。");
+    EXPECT_TRUE(sys.keyboard.empty());
+  }
+  // Each of these names no day; the one good race gives the line.
+  std::string withYear = record(turf("1340"));
+  putExact(withYear, jvResult::kYear, "9X");
+  std::string results =
+      resultsFile({with(turf("1340"), &Race::course, "00"), with(turf("1340"), &Race::course, "11"),
+                   with(turf("1340"), &Race::course, " 5"), with(turf("1340"), &Race::date, "1301"),
+                   with(turf("1340"), &Race::date, "0230"), with(turf("1340"), &Race::date, "0400"),
+                   turf("1348")}) +
+      withYear;
+  TestSystem sys;
+  sys.writeFile(kStandardTimes, kTimes);
+  deliverResults(sys, results);
+  run(sys);
+  EXPECT_EQ(sys.readFile(kVariants), "05950507 003 000\r\n");
+  EXPECT_EQ(toUtf8(sys.console.status()),
+            "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました (不正なレコード 7 件を除外)");
+}
+
 TEST(ConvertResultsTest, AMissingArchiveOrResultsFileStopsBeforeBabaIsOpened) {
   // A results file of another day in the work directory is never read.
   const char* const archives[] = {nullptr, "without results"};

@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "import/extract_meeting_archive.h"
+#include "results/race_winner.h"
 #include "results/result_record.h"
 
 namespace tavi {
@@ -20,8 +21,13 @@ DayResults readDayResults(const Drive& drive, std::string_view meetingCode) {
   if (results == nullptr) return day;
   day.hasResults = true;
   std::string_view data = results->data;
-  for (; data.size() >= jvResult::kLength; data.remove_prefix(jvResult::kLength))
-    day.records.emplace_back(data.substr(0, jvResult::kLength));
+  for (; data.size() >= jvResult::kLength; data.remove_prefix(jvResult::kLength)) {
+    std::string_view record = data.substr(0, jvResult::kLength);
+    if (namesARaceDay(record))
+      day.records.emplace_back(record);
+    else
+      ++day.skipped;
+  }
   day.cutShort = !data.empty();
   return day;
 }

@@ -18,6 +18,7 @@ struct DayResults {
                                      // with a good CRC
   std::vector<std::string> records;  // that member's records, each jvResult::kLength bytes
   bool cutShort = false;             // the member ends inside a record, which is left out
+  int skipped = 0;                   // records left out because they name no race day
 };
 
 /// The results of the day `meetingCode` (as typed at the meeting-code

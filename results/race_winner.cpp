@@ -7,6 +7,33 @@
 
 namespace tavi {
 
+namespace {
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int twoDigits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
+
+}  // namespace
+
+bool namesARaceDay(std::string_view record) {
+  if (record.size() < jvResult::kLength) return false;
+  const std::string_view course = jvResult::kCourseCode.in(record);
+  const std::string_view year = jvResult::kYear.in(record);
+  const std::string_view date = jvResult::kRaceDate.in(record);
+  if (!allDigits(course) || !allDigits(year) || !allDigits(date)) return false;
+  constexpr int kDaysOfMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int courseNumber = twoDigits(course);
+  const int month = twoDigits(date.substr(0, 2));
+  const int day = twoDigits(date.substr(2, 2));
+  return courseNumber >= 1 && courseNumber <= 10 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= kDaysOfMonth[month - 1];
+}
+
 std::optional<RaceWinner> flatRaceWinner(std::string_view record) {
   std::optional<std::string_view> winnerTime;
   for (int k = 1; k <= jvResult::kRunnerCount; ++k) {

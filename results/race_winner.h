@@ -17,6 +17,12 @@ struct RaceWinner {
   char surface = ' ';         // the surface letter, 'S' or 'D'
 };
 
+/// True when a results record names a day: its course is "01" to "10", its
+/// year two digits and its date (MMDD) a month and a day of that month
+/// (29 February included). A record of no day (a file of NUL bytes, junk)
+/// cannot give a line of BABA.DAT and is skipped by every reader.
+bool namesARaceDay(std::string_view record);
+
 /// The winner of one results record (jvResult::kLength bytes). A race counts
 /// when its race type is below "18", it has a winner (a runner block with
 /// finish position "01"; with two such blocks, a dead heat, the later one
