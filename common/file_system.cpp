@@ -53,7 +53,9 @@ int writeAll(int fd, const std::string& data, uint64_t offset) {
 
 int RealFileSystem::readFile(const std::string& path, std::string* contents, uint64_t offset) {
   contents->clear();
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without blocking, so that a FIFO or a device in the place of a
+  // file is refused at once instead of waiting for a writer.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return errno;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return errno;
@@ -88,7 +90,7 @@ int RealFileSystem::writeNewFile(const std::string& path, const std::string& dat
 }
 
 int RealFileSystem::writeAt(const std::string& path, uint64_t offset, const std::string& data) {
-  int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (offset == 0 ? O_CREAT : 0);
+  int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (offset == 0 ? O_CREAT : 0);
   Descriptor fd(::open(path.c_str(), flags, 0644));
   if (fd.get() < 0) return errno;
   struct stat st;
@@ -170,6 +172,8 @@ int writeErrorNumber(int err) {
     case EEXIST:
     case EISDIR:
     case ELOOP:
+    case EINVAL:
+    case ENXIO:
       return kErrPathFileAccess;
     default:
       return kErrDeviceIo;

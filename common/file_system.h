@@ -29,7 +29,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   /// Reads bytes `offset` to the end of a regular file into `*contents`.
-  /// ENOENT when it does not exist, EISDIR for a directory.
+  /// ENOENT when it does not exist, EISDIR for a directory, EINVAL at once
+  /// for anything else that is no regular file (a FIFO, a device).
   virtual int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) = 0;
 
   /// Creates `path`, which must not exist, writes `data` and, with `sync`,
@@ -77,8 +78,8 @@ class RealFileSystem : public FileSystem {
 };
 
 /// Maps an errno of a failed write to the run-time error number: 61 for a
-/// full disk or quota, 76 for a missing directory, 75 for refused access, 57
-/// otherwise.
+/// full disk or quota, 76 for a missing directory, 75 for refused access or
+/// a target that is no regular file, 57 otherwise.
 int writeErrorNumber(int err);
 
 }  // namespace tavi

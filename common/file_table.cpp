@@ -9,6 +9,7 @@
 
 #include "common/paths.h"
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -37,6 +38,10 @@ bool isScratch(std::string_view systemPath) {
 
 }  // namespace
 
+Text notRegularFileText(std::string_view systemPath) {
+  return Text(systemPath) + sj(": 通常のファイルではありません");
+}
+
 struct FileTable::OpenFile {
   Mode mode;
   std::string systemPath;
@@ -44,6 +49,30 @@ struct FileTable::OpenFile {
   std::string data;  // the whole file when reading; the new bytes when writing
   std::size_t position = 0;
 };
+
+namespace {
+
+// Readers stop at the first Ctrl-Z, so bytes appended behind one that is not
+// part of the closing run would never be read: such a file is refused,
+// naming the line and byte of the mark. `end` is where the closing run
+// begins.
+void refuseEndMarkBefore(FileSystem& fs, const std::string& hostPath, const std::string& systemPath,
+                         uint64_t end) {
+  std::string head;
+  if (int err = fs.readFile(hostPath, &head); err != 0) throw RunError(kErrDeviceIo, systemPath);
+  if (head.size() > end) head.resize(static_cast<std::size_t>(end));
+  std::size_t mark = head.find(kCtrlZ);
+  if (mark == std::string::npos) return;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < mark; ++i)
+    if (head[i] == '\n' || (head[i] == '\r' && (i + 1 >= mark || head[i + 1] != '\n'))) ++line;
+  throw RunError(kErrPathFileAccess,
+                 systemPath + sj(": ") + std::to_string(line) + sj(" 行目 (") +
+                     std::to_string(mark + 1) +
+                     sj(" バイト目) にファイルの終わりの印 (Ctrl-Z) があるので書き加えません"));
+}
+
+}  // namespace
 
 FileTable::FileTable(const Drive& drive) : drive_(drive) {}
 
@@ -65,6 +94,7 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
     int err = fs.readFile(*host, &file->data);
     if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP || err == ENAMETOOLONG)
       throw RunError(kErrFileNotFound, std::string(systemPath));
+    if (err == EINVAL) throw RunError(kErrPathFileAccess, notRegularFileText(systemPath));
     if (err != 0) throw RunError(kErrDeviceIo, std::string(systemPath));
   } else {
     if (!host) throw RunError(kErrBadFileName, std::string(systemPath));
@@ -170,7 +200,8 @@ void FileTable::commit(OpenFile& f) {
       std::string tail;
       uint64_t from = info.size > 4096 ? info.size - 4096 : 0;
       if (int err = fs.readFile(f.hostPath, &tail, from); err != 0)
-        throw RunError(kErrDeviceIo, f.systemPath);
+        throw RunError(err == EINVAL ? kErrPathFileAccess : kErrDeviceIo,
+                       err == EINVAL ? notRegularFileText(f.systemPath) : f.systemPath);
       std::size_t keep = tail.size();
       while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;
       if (keep == 0 && from > 0) {
@@ -182,6 +213,7 @@ void FileTable::commit(OpenFile& f) {
       }
       suffix = tail.substr(keep);
       offset = from + keep;
+      if (!f.data.empty()) refuseEndMarkBefore(fs, f.hostPath, f.systemPath, offset);
       if (!f.data.empty() && keep > 0) {
         if (tail[keep - 1] == '\r')
           prefix = "\n";

@@ -18,6 +18,10 @@
 
 namespace tavi {
 
+/// The context of the error for a file that is no regular file (a FIFO, a
+/// device): its path and the reason.
+Text notRegularFileText(std::string_view systemPath);
+
 class FileTable {
  public:
   enum class Mode { kRead, kWrite, kAppend };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/command_interpreter.h"
+#include "common/file_table.h"
 #include "common/lha_extract.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
@@ -295,13 +296,14 @@ MemberOutcome decodeMember(const LHAFileHeader& header, const std::string& archi
   return outcome;
 }
 
-enum class ArchiveLoad { kLoaded, kNotFound, kUnreadable };
+enum class ArchiveLoad { kLoaded, kNotFound, kNotRegular, kUnreadable };
 
 // Reads the archive at the system path `archive` whole into `*data`.
 ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::string* data) {
   std::optional<std::string> host = drive.hostPath(archive);
   int err = host ? drive.fileSystem().readFile(*host, data) : ENOENT;
   if (err == ENOENT || err == EISDIR || err == ENOTDIR) return ArchiveLoad::kNotFound;
+  if (err == EINVAL) return ArchiveLoad::kNotRegular;
   return err == 0 ? ArchiveLoad::kLoaded : ArchiveLoad::kUnreadable;
 }
 
@@ -369,6 +371,12 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
     case ArchiveLoad::kNotFound:
       console.show(lhaArchiveNotFoundMessage(archive));
       return {};
+    case ArchiveLoad::kNotRegular: {
+      console.show(sj("LHA: 書庫が通常のファイルではありません - ") + printable(archive));
+      LhaSummary summary;
+      summary.notRegular = true;
+      return summary;
+    }
     case ArchiveLoad::kUnreadable:
       console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
       return {};
@@ -446,7 +454,7 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive) {
   ArchiveLoad load = loadArchive(drive, archive, &data);
   if (load == ArchiveLoad::kNotFound) return result;
   result.found = true;
-  if (load == ArchiveLoad::kUnreadable) return result;
+  if (load != ArchiveLoad::kLoaded) return result;
   ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
     if (!member.decoded) {
       ++result.failed;
@@ -474,6 +482,7 @@ void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {
   // A member that could not be written is the run-time error of its write,
   // so that it is not taken for a missing file by the stage that reads it.
   if (summary.writeError != 0) throw RunError(summary.writeError, summary.failedFile);
+  if (summary.notRegular) throw RunError(kErrPathFileAccess, notRegularFileText(args[1]));
   if (summary.tooLarge)
     throw RunError(kErrDiskFull, args[1] + sj(": 展開するファイルの合計が 512 MiB を超えます"));
 }

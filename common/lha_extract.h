@@ -28,6 +28,7 @@ struct LhaSummary {
   int writeError = 0;        // the run-time error of a member that could not be written
   std::string failedFile;    // that member, as a system path of the directory
   bool tooLarge = false;     // the members together are too long; none is left
+  bool notRegular = false;   // the archive is no regular file (a FIFO, a device)
 };
 
 /// Extracts the archive at the system path `archive` into the directory at

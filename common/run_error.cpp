@@ -27,7 +27,7 @@ std::string runErrorCause(int number) {
     case kErrBadFileName:
       return "ファイル名が正しくありません";
     case kErrPathFileAccess:
-      return "アクセスが許可されていません";
+      return "ファイルにアクセスできません";
     case kErrPathNotFound:
       return "パスが見つかりません";
     case kErrCommandFailed:

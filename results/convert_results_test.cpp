@@ -318,6 +318,25 @@ TEST(ConvertResultsTest, RecordsOfNoRaceDayAreSkippedAndCounted) {
             "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました (不正なレコード 7 件を除外)");
 }
 
+TEST(ConvertResultsTest, AnEndMarkInsideBabaIsRefusedWithItsPlace) {
+  // Every reader stops at the Ctrl-Z, so a line behind it would be lost.
+  const std::string baba =
+      "05950430 001 002\r\n\x1a"
+      "05950501 001 001\r\n\x1a";
+  TestSystem sys;
+  sys.writeFile(kStandardTimes, kTimes);
+  sys.writeFile(kVariants, baba);
+  deliverResults(sys, resultsFile({turf("1348")}));
+  std::string context;
+  EXPECT_EQ(errorOf(sys, &context), kErrPathFileAccess);
+  EXPECT_EQ(toUtf8(context),
+            "\\TAVI\\BABA.DAT: 2 行目 (19 バイト目) にファイルの終わりの印 (Ctrl-Z) があるので"
+            "書き加えません");
+  sys.files.closeAllQuietly();
+  EXPECT_EQ(sys.readFile(kVariants), baba);
+  EXPECT_TRUE(sys.exists(kResults));  // kept for another try
+}
+
 TEST(ConvertResultsTest, AMissingArchiveOrResultsFileStopsBeforeBabaIsOpened) {
   // A results file of another day in the work directory is never read.
   const char* const archives[] = {nullptr, "without results"};
