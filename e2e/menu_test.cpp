@@ -5,6 +5,7 @@
 // with the expected ones under testdata/expected/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "common/testing/recording_file_system.h"
 #include "common/testing/test_system.h"
 #include "shell/main_menu.h"
 #include "shell/testing/run_batch.h"
@@ -86,6 +88,38 @@ std::optional<RunError> menuChoice(TestSystem& sys, const std::string& keys) {
     return e;
   }
   return std::nullopt;
+}
+
+// What the system keeps (sheets, betting files, the track variants) reaches
+// the disk before a stage ends; the work files, made again from the
+// archives at any time, are never synced.
+TEST(Menu, SyncsSheetsBettingFilesAndTrackVariantsButNotWorkFiles) {
+  RealFileSystem real;
+  testing::RecordingFileSystem recording(real);
+  TestSystem sys(true, &recording);
+  installFixtures(sys);
+  recording.writes.clear();
+  for (const char* keys : {"1\r9505075\r", "3\rH9505075\r", "4\r9505075\r"})
+    ASSERT_FALSE(menuChoice(sys, keys)) << keys;
+
+  const std::string work = sys.hostPath("\\TAVI\\WORK") + "/";
+  const std::vector<std::string> kept = {sys.hostPath("\\TAVI\\DATA\\H9505075.DAT"),
+                                         sys.hostPath("\\TAVI\\DATA\\K9505075.DAT"),
+                                         sys.hostPath("\\TAVI\\BABA.DAT")};
+  std::vector<std::string> keptWritten;
+  int workWrites = 0;
+  for (const testing::RecordingFileSystem::Write& w : recording.writes) {
+    if (w.path.rfind(work, 0) == 0) {
+      ++workWrites;
+      EXPECT_FALSE(w.synced) << w.path;
+    } else {
+      EXPECT_TRUE(w.synced) << w.path;
+      keptWritten.push_back(w.path);
+    }
+  }
+  EXPECT_GT(workWrites, 0);
+  for (const std::string& path : kept)
+    EXPECT_NE(std::find(keptWritten.begin(), keptWritten.end(), path), keptWritten.end()) << path;
 }
 
 // After a day's prediction and results, the day's files are in the work
