@@ -76,9 +76,7 @@ void refuseEndMarkBefore(FileSystem& fs, const std::string& hostPath, const std:
 
 FileTable::FileTable(const Drive& drive) : drive_(drive) {}
 
-FileTable::~FileTable() {
-  for (auto& [number, file] : files_) delete file;
-}
+FileTable::~FileTable() = default;
 
 void FileTable::open(int number, std::string_view systemPath, Mode mode) {
   activity();
@@ -104,7 +102,7 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
     if (target.isDirectory) throw RunError(kErrPathFileAccess, std::string(systemPath));
   }
   file->hostPath = std::move(*host);
-  files_[number] = file.release();
+  files_[number] = std::move(file);
 }
 
 FileTable::OpenFile& FileTable::get(int number) {
@@ -238,7 +236,7 @@ void FileTable::commit(OpenFile& f) {
 void FileTable::close(int number) {
   auto it = files_.find(number);
   if (it == files_.end()) return;
-  std::unique_ptr<OpenFile> file(it->second);
+  std::unique_ptr<OpenFile> file = std::move(it->second);
   files_.erase(it);
   activity();
   commit(*file);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,7 @@ class FileTable {
   void commit(OpenFile& file);
 
   const Drive& drive_;
-  std::map<int, OpenFile*> files_;
+  std::map<int, std::unique_ptr<OpenFile>> files_;
   std::vector<Commit> commits_;
   std::function<void()> activity_;
   unsigned ticks_ = 0;
