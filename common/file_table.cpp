@@ -1,7 +1,5 @@
 #include "common/file_table.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -177,8 +176,8 @@ void FileTable::commit(OpenFile& f) {
   if (f.mode == Mode::kRead) return;
   FileSystem& fs = drive_.fileSystem();
   if (f.mode == Mode::kWrite) {
-    std::string temp = parentOf(f.hostPath) + "/.~" + nameOf(f.hostPath) + "." +
-                       std::to_string(::getpid()) + ".tmp";
+    // A temporary file of this target left by a killed process goes first.
+    std::string temp = parentOf(f.hostPath) + "/" + temporaryFileName(nameOf(f.hostPath));
     fs.removeFile(temp);
     if (int err = fs.writeNewFile(temp, f.data, /*executable=*/false, !isScratch(f.systemPath));
         err != 0)

@@ -1,11 +1,13 @@
 #include "shell/editor_commands.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "common/temporary_files.h"
 #include "viewer/file_viewer.h"
 
 namespace tavi {
@@ -61,6 +63,11 @@ void editStandardTimes(Runtime& rt) {
 void deleteWorkFiles(Runtime& rt) {
   rt.console.clearScreen();
   rt.commands.run("DEL " + std::string(kWorkDirectory) + "*.*");
+  // Temporary files that killed jobs left beside the sheets and the tables;
+  // only names of the program's own temporary pattern are touched.
+  for (std::string_view directory : {kDataDirectory, kTaviDirectory})
+    if (std::optional<std::string> host = rt.drive.hostPath(withoutClosingSeparator(directory)))
+      removeLeftoverTemporaries(rt.drive.fileSystem(), *host);
 }
 
 }  // namespace tavi

@@ -1,10 +1,12 @@
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
+#include "shell/editor_commands.h"
 
 namespace tavi {
 namespace {
@@ -239,6 +241,24 @@ TEST(EditorCommands, NoMatchingFileIsToldInsteadOfOpened) {
   EXPECT_EQ(sys.screen.rowUtf8(8), "         \\TAVI\\DATA\\K*.DAT に当たるファイルがありません。");
   EXPECT_EQ(sys.screen.rowUtf8(10), "         何かキーを押して下さい。");
   EXPECT_TRUE(sys.commands.history().empty());
+}
+
+TEST(EditorCommands, EmptyingTheWorkDirectoryRemovesLeftoverTemporaryFiles) {
+  TestSystem sys;
+  const std::string gone = ".~H9505075.DAT.999999999.tmp";  // no such process
+  const std::string living = ".~K9505075.DAT." + std::to_string(::getpid()) + ".tmp";
+  for (const std::string& name : {gone, living, std::string("NOTES.tmp")})
+    sys.writeFile("\\TAVI\\DATA\\" + name, "x");
+  sys.writeFile("\\TAVI\\.~BABA.DAT.tmp", "x");
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  sys.keyboard.type("Y\r");
+  deleteWorkFiles(sys.runtime());
+  EXPECT_FALSE(sys.exists("\\TAVI\\DATA\\" + gone));
+  EXPECT_FALSE(sys.exists("\\TAVI\\.~BABA.DAT.tmp"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\DATA\\" + living));
+  EXPECT_TRUE(sys.exists("\\TAVI\\DATA\\NOTES.tmp"));
+  EXPECT_TRUE(sys.exists("\\TAVI\\BABA.DAT"));
 }
 
 TEST(EditorCommands, PromptAndEntryPositions) {

@@ -1,0 +1,52 @@
+#include "common/temporary_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace tavi {
+
+namespace {
+
+constexpr std::string_view kPrefix = ".~";
+constexpr std::string_view kSuffix = ".tmp";
+
+bool processIsGone(long pid) {
+  return pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+         errno == ESRCH;
+}
+
+}  // namespace
+
+std::string temporaryFileName(std::string_view target) {
+  return std::string(kPrefix) + std::string(target) + std::string(kSuffix);
+}
+
+bool isLeftoverTemporary(std::string_view name) {
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+  name.remove_prefix(kPrefix.size());
+  name.remove_suffix(kSuffix.size());
+  if (name.empty()) return false;
+  // ".~NAME.<digits>.tmp" carries the id of the process that wrote it.
+  std::size_t dot = name.rfind('.');
+  std::string_view last = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (dot == 0 || last.empty() || last.size() > 9 ||
+      last.find_first_not_of("0123456789") != std::string_view::npos)
+    return true;
+  return processIsGone(std::stol(std::string(last)));
+}
+
+int removeLeftoverTemporaries(FileSystem& fs, const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  if (fs.listDirectory(directory, &entries) != 0) return 0;
+  int removed = 0;
+  for (const DirectoryEntry& e : entries) {
+    if (e.isDirectory || !isLeftoverTemporary(e.name)) continue;
+    if (fs.removeFile(directory + "/" + e.name) == 0) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace tavi

@@ -1,0 +1,55 @@
+#include "common/temporary_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/file_table.h"
+#include "common/testing/test_system.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+// The id of a process that has ended.
+long goneProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(TemporaryFiles, LeftoversAreTheProgramsOwnPatternWithoutARunningWriter) {
+  const std::string self = std::to_string(::getpid());
+  const std::string gone = std::to_string(goneProcess());
+  struct Case {
+    std::string name;
+    bool leftover;
+  } cases[] = {
+      {".~H9505075.DAT.tmp", true},
+      {".~H9505075.DAT." + gone + ".tmp", true},
+      {".~H9505075.DAT." + self + ".tmp", false},  // its writer runs
+      {".~H9505075.DAT.1.tmp", false},             // init never goes
+      {"H9505075.DAT", false},
+      {"NOTES.tmp", false},
+      {".~JRA#UMAJ.DAT.lha", false},
+      {".~.tmp", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isLeftoverTemporary(c.name), c.leftover) << c.name;
+}
+
+TEST(TemporaryFiles, AWriterRemovesTheLeftoverOfItsTarget) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\.~H9505075.DAT.tmp", "half a sheet");
+  sys.files.openForWriting(2, "\\TAVI\\DATA\\H9505075.DAT");
+  sys.files.writeField(2, "sheet");
+  sys.files.closeAll();
+  EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), "sheet");
+  EXPECT_FALSE(sys.exists("\\TAVI\\DATA\\.~H9505075.DAT.tmp"));
+}
+
+}  // namespace
+}  // namespace tavi
