@@ -97,4 +97,11 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args);
 /// The LHA command: "LHA E archive directory" (lha_command.cpp).
 void lhaCommand(CommandContext& context, const std::vector<std::string>& args);
 
+class LhaMemo;  // lha_extract.h
+
+/// The LHA command for a run of many jobs: it decodes an archive through
+/// `memo`, so an archive unpacked again unchanged is not decoded again.
+/// REQUIRES: `memo` outlives the command.
+BuiltinCommand lhaCommandWith(LhaMemo& memo);
+
 }  // namespace tavi

@@ -3,9 +3,11 @@
 // system and handed to liblhasa from memory.
 #include <lhasa.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -353,7 +355,50 @@ ArchiveWalk walkArchive(const std::string& data, Each&& each) {
   return walk;
 }
 
+// An archive decoded whole: how its walk ended and every member's outcome,
+// in the archive's order. Extraction and readLhaArchive both work from it.
+struct DecodedArchive {
+  ArchiveWalk walk;
+  std::vector<MemberOutcome> members;
+};
+
+DecodedArchive decodeArchive(const std::string& data) {
+  DecodedArchive decoded;
+  decoded.walk = walkArchive(data, [&](MemberOutcome&& member) {
+    decoded.members.push_back(std::move(member));
+    return true;
+  });
+  return decoded;
+}
+
 }  // namespace
+
+// One archive the memo holds: the file's bytes, by which it is known again,
+// and their decoded form.
+struct LhaMemo::Archive {
+  std::string bytes;
+  DecodedArchive decoded;
+};
+
+LhaMemo::LhaMemo() = default;
+LhaMemo::~LhaMemo() = default;
+
+const LhaMemo::Archive& LhaMemo::decoded(std::string bytes) {
+  for (std::size_t i = 0; i < archives_.size(); ++i) {
+    if (archives_[i]->bytes != bytes) continue;
+    // The most recent stays last.
+    std::rotate(archives_.begin() + static_cast<std::ptrdiff_t>(i),
+                archives_.begin() + static_cast<std::ptrdiff_t>(i) + 1, archives_.end());
+    return *archives_.back();
+  }
+  if (archives_.size() == kArchivesKept) archives_.erase(archives_.begin());
+  auto archive = std::make_unique<Archive>();
+  archive->decoded = decodeArchive(bytes);
+  archive->bytes = std::move(bytes);
+  ++decodes_;
+  archives_.push_back(std::move(archive));
+  return *archives_.back();
+}
 
 std::string lhaExtractCommand(std::string_view archive, std::string_view directory) {
   return "LHA E " + std::string(archive) + " " + std::string(directory);
@@ -363,9 +408,94 @@ Text lhaArchiveNotFoundMessage(std::string_view archive) {
   return sj("LHA: 書庫が見つかりません - ") + printable(archive);
 }
 
+namespace {
+
+// Extraction of one archive into a directory, member by member: what it
+// writes and shows for each member's outcome, then for the walk's end.
+class Extraction {
+ public:
+  Extraction(const Drive& drive, Console& console, std::string_view archive,
+             std::string_view directory, std::string directoryHost)
+      : fs_(drive.fileSystem()),
+        console_(console),
+        archive_(archive),
+        directoryHost_(std::move(directoryHost)),
+        systemDirectory_(directory) {
+    if (systemDirectory_.empty() || systemDirectory_.back() != '\\') systemDirectory_ += '\\';
+  }
+
+  // A member is written to a temporary file and renamed into place, so a
+  // failed write never replaces an earlier file. A failed write stops the
+  // extraction (false): the disk is full or the directory refuses it.
+  bool take(const MemberOutcome& member) {
+    if (!member.decoded) return refuse(member.refusal, member.shown);
+    const std::string& name = member.name;
+    std::string target = directoryHost_ + "/" + entryNamed(fs_, directoryHost_, name);
+    std::string temp = directoryHost_ + "/.~" + name + ".lha";
+    fs_.removeFile(temp);
+    int err = fs_.writeNewFile(temp, member.data, false, /*sync=*/false);
+    if (err == 0) err = fs_.renameFile(temp, target);
+    if (err != 0) {
+      fs_.removeFile(temp);
+      refuse(sj("書き込めません - "), member.shown);
+      summary_.writeError = writeErrorNumber(err);
+      summary_.failedFile = systemDirectory_ + name;
+      return false;
+    }
+    written_.push_back(target);
+    console_.show(sj("展開しました - ") + printable(name));
+    ++summary_.extracted;
+    return true;
+  }
+
+  LhaSummary finish(const ArchiveWalk& walk) {
+    if (walk.tooLarge) {
+      for (const std::string& path : written_) fs_.removeFile(path);
+      console_.show(sj("LHA: 展開するファイルの合計が 512 MiB を超えるので中止しました - ") +
+                    printable(archive_));
+      summary_.extracted = 0;
+      summary_.tooLarge = true;
+      return summary_;
+    }
+    if (walk.stopped) return summary_;
+    if (!walk.opened) {
+      console_.show(sj("LHA: 書庫を読み込めません - ") + printable(archive_));
+      return {};
+    }
+    if (!walk.isArchive()) {
+      console_.show(sj("LHA: LHA の書庫ではありません - ") + printable(archive_));
+      return {};
+    }
+    if (!walk.cleanEnd) {
+      console_.show(sj("LHA: 書庫が壊れています - ") + printable(archive_));
+      ++summary_.failed;
+    }
+    summary_.archiveRead = true;
+    console_.show(sj("        ") + std::to_string(summary_.extracted) +
+                  sj(" 個のファイルを展開しました。"));
+    return summary_;
+  }
+
+ private:
+  bool refuse(const Text& why, std::string_view shown) {
+    console_.show(why + printable(shown) + sj("  (展開しません)"));
+    ++summary_.failed;
+    return true;
+  }
+
+  FileSystem& fs_;
+  Console& console_;
+  std::string archive_;
+  std::string directoryHost_;
+  std::string systemDirectory_;
+  std::vector<std::string> written_;  // host paths, to take back when the archive is too large
+  LhaSummary summary_;
+};
+
+}  // namespace
+
 LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
-                             std::string_view directory) {
-  FileSystem& fs = drive.fileSystem();
+                             std::string_view directory, LhaMemo* memo) {
   std::string data;
   switch (loadArchive(drive, archive, &data)) {
     case ArchiveLoad::kNotFound:
@@ -384,107 +514,77 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
       break;
   }
   std::optional<std::string> directoryHost = drive.hostPath(directory);
-  if (!directoryHost || !fs.stat(*directoryHost).isDirectory) {
+  if (!directoryHost || !drive.fileSystem().stat(*directoryHost).isDirectory) {
     console.show(sj("LHA: 展開先のディレクトリがありません - ") + printable(directory));
     return {};
   }
 
-  LhaSummary summary;
-  auto refuse = [&](const Text& why, std::string_view shown) {
-    console.show(why + printable(shown) + sj("  (展開しません)"));
-    ++summary.failed;
-    return true;
-  };
-  std::string systemDirectory(directory);
-  if (systemDirectory.empty() || systemDirectory.back() != '\\') systemDirectory += '\\';
-  std::vector<std::string> written;  // host paths, to take back when the archive is too large
-  // A member is written to a temporary file and renamed into place, so a
-  // failed write never replaces an earlier file. A failed write stops the
-  // extraction: the disk is full or the directory refuses it.
-  ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
-    if (!member.decoded) return refuse(member.refusal, member.shown);
-    const std::string& name = member.name;
-    std::string target = *directoryHost + "/" + entryNamed(fs, *directoryHost, name);
-    std::string temp = *directoryHost + "/.~" + name + ".lha";
-    fs.removeFile(temp);
-    int err = fs.writeNewFile(temp, member.data, false, /*sync=*/false);
-    if (err == 0) err = fs.renameFile(temp, target);
-    if (err != 0) {
-      fs.removeFile(temp);
-      refuse(sj("書き込めません - "), member.shown);
-      summary.writeError = writeErrorNumber(err);
-      summary.failedFile = systemDirectory + name;
-      return false;
+  Extraction extraction(drive, console, archive, directory, std::move(*directoryHost));
+  if (memo == nullptr) {
+    // Member by member, so that only one member is in memory at a time.
+    return extraction.finish(
+        walkArchive(data, [&](MemberOutcome&& member) { return extraction.take(member); }));
+  }
+  const DecodedArchive& decoded = memo->decoded(std::move(data)).decoded;
+  ArchiveWalk walk = decoded.walk;
+  for (const MemberOutcome& member : decoded.members) {
+    if (!extraction.take(member)) {
+      walk.stopped = true;
+      break;
     }
-    written.push_back(target);
-    console.show(sj("展開しました - ") + printable(name));
-    ++summary.extracted;
-    return true;
-  });
-  if (walk.tooLarge) {
-    for (const std::string& path : written) fs.removeFile(path);
-    console.show(sj("LHA: 展開するファイルの合計が 512 MiB を超えるので中止しました - ") +
-                 printable(archive));
-    summary.extracted = 0;
-    summary.tooLarge = true;
-    return summary;
   }
-  if (walk.stopped) return summary;
-  if (!walk.opened) {
-    console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
-    return {};
-  }
-  if (!walk.isArchive()) {
-    console.show(sj("LHA: LHA の書庫ではありません - ") + printable(archive));
-    return {};
-  }
-  if (!walk.cleanEnd) {
-    console.show(sj("LHA: 書庫が壊れています - ") + printable(archive));
-    ++summary.failed;
-  }
-  summary.archiveRead = true;
-  console.show(sj("        ") + std::to_string(summary.extracted) +
-               sj(" 個のファイルを展開しました。"));
-  return summary;
+  return extraction.finish(walk);
 }
 
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive) {
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo) {
   LhaArchiveData result;
   std::string data;
   ArchiveLoad load = loadArchive(drive, archive, &data);
   if (load == ArchiveLoad::kNotFound) return result;
   result.found = true;
   if (load != ArchiveLoad::kLoaded) return result;
-  ArchiveWalk walk = walkArchive(data, [&](MemberOutcome&& member) {
-    if (!member.decoded) {
+  DecodedArchive own;
+  if (memo == nullptr) own = decodeArchive(data);
+  const DecodedArchive& decoded = memo != nullptr ? memo->decoded(std::move(data)).decoded : own;
+  const ArchiveWalk& walk = decoded.walk;
+  if (!walk.isArchive() || walk.tooLarge) return result;
+  for (const MemberOutcome& member : decoded.members) {
+    if (member.decoded)
+      result.members.push_back({member.name, member.data});
+    else
       ++result.failed;
-      return true;
-    }
-    result.members.push_back({std::move(member.name), std::move(member.data)});
-    return true;
-  });
-  if (!walk.isArchive() || walk.tooLarge) {
-    result.failed = 0;
-    result.members.clear();
-    return result;
   }
   if (!walk.cleanEnd) ++result.failed;
   result.readable = true;
   return result;
 }
 
-void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {
+namespace {
+
+void runLha(CommandContext& context, const std::vector<std::string>& args, LhaMemo* memo) {
   if (args.size() != 3 || (args[0] != "E" && args[0] != "e")) {
     context.console.show(sj("LHA: 使い方  LHA E 書庫 展開先ディレクトリ\\"));
     return;
   }
-  LhaSummary summary = extractLhaArchive(context.drive, context.console, args[1], args[2]);
+  LhaSummary summary = extractLhaArchive(context.drive, context.console, args[1], args[2], memo);
   // A member that could not be written is the run-time error of its write,
   // so that it is not taken for a missing file by the stage that reads it.
   if (summary.writeError != 0) throw RunError(summary.writeError, summary.failedFile);
   if (summary.notRegular) throw RunError(kErrPathFileAccess, notRegularFileText(args[1]));
   if (summary.tooLarge)
     throw RunError(kErrDiskFull, args[1] + sj(": 展開するファイルの合計が 512 MiB を超えます"));
+}
+
+}  // namespace
+
+void lhaCommand(CommandContext& context, const std::vector<std::string>& args) {
+  runLha(context, args, nullptr);
+}
+
+BuiltinCommand lhaCommandWith(LhaMemo& memo) {
+  return [&memo](CommandContext& context, const std::vector<std::string>& args) {
+    runLha(context, args, &memo);
+  };
 }
 
 }  // namespace tavi

@@ -10,6 +10,7 @@
 // LHA command turns a member it could not write into a run-time error.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,16 +32,44 @@ struct LhaSummary {
   bool notRegular = false;   // the archive is no regular file (a FIFO, a device)
 };
 
+/// Archives decoded once for a run of many jobs (the history job), which
+/// unpacks the same archives again and again: the jockey archive every day,
+/// a day's archive for its prediction and its results. An archive is known
+/// by its bytes: one read again whose bytes are those of an archive in the
+/// memo is not decoded again, and one whose bytes have changed in any way is.
+/// The memo keeps the last kArchivesKept archives it was given.
+class LhaMemo {
+ public:
+  static constexpr std::size_t kArchivesKept = 3;
+
+  LhaMemo();
+  ~LhaMemo();
+  LhaMemo(const LhaMemo&) = delete;
+  LhaMemo& operator=(const LhaMemo&) = delete;
+
+  /// How many archives were decoded so far.
+  int decodes() const { return decodes_; }
+
+  struct Archive;  // the bytes of the archive file and their decoded form
+  /// The archive whose file holds `bytes`, decoded now or before.
+  const Archive& decoded(std::string bytes);
+
+ private:
+  std::vector<std::unique_ptr<Archive>> archives_;  // the most recent last
+  int decodes_ = 0;
+};
+
 /// Extracts the archive at the system path `archive` into the directory at
 /// the system path `directory` (a trailing backslash is allowed). Existing
 /// names are matched without case, so "jra#kisi.dat" replaces JRA#KISI.DAT.
-/// The first member that cannot be written stops the extraction
+/// With a `memo`, the archive is decoded through it; what is written and
+/// shown is the same. The first member that cannot be written stops the extraction
 /// (`writeError`). Members longer together than 512 MiB stop it before the
 /// member that passes the limit is decoded, and the members written so far
 /// are deleted again (`tooLarge`). The LHA command throws both as run-time
 /// errors.
 LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
-                             std::string_view directory);
+                             std::string_view directory, LhaMemo* memo = nullptr);
 
 /// One member decoded into memory: its file name (the last component of the
 /// stored name, as stored) and its bytes.
@@ -61,7 +90,9 @@ struct LhaArchiveData {
 /// memory, keeping those that extraction would write (same name rules, size
 /// limits, length and CRC checks); nothing is written and nothing is shown.
 /// An archive whose members pass the total limit is not readable.
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive);
+/// With a `memo`, the archive is decoded through it.
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive,
+                              LhaMemo* memo = nullptr);
 
 /// The command line that extracts `archive` into `directory` with the LHA
 /// command: "LHA E archive directory".

@@ -76,8 +76,10 @@ struct Failure {
 // file table, the answers typed ahead, a screen nobody sees.
 class Job {
  public:
-  Job(const Drive& drive, std::string_view keys) : drive_(drive), files_(drive) {
+  /// The archives the job unpacks are decoded through `memo`.
+  Job(const Drive& drive, LhaMemo& memo, std::string_view keys) : drive_(drive), files_(drive) {
     keyboard_.type(keys);
+    commands_.registerBuiltin("LHA", lhaCommandWith(memo));
   }
 
   /// Runs `stages` in order. Throws RunError; the files are closed either way.
@@ -116,9 +118,9 @@ struct DayArchive {
   bool hasResults = false;
 };
 
-DayArchive inspectArchive(const Drive& drive, std::string_view code) {
+DayArchive inspectArchive(const Drive& drive, LhaMemo& memo, std::string_view code) {
   const std::string archive = meetingArchivePath(code);
-  LhaArchiveData data = readLhaArchive(drive, archive);
+  LhaArchiveData data = readLhaArchive(drive, archive, &memo);
   DayArchive day;
   if (!data.found) {
     day.unusable = Failure{kErrFileNotFound, archive};
@@ -159,18 +161,18 @@ std::string sheetNameOf(const std::string& hostPath) {
 }
 
 // Runs the jobs of one day; a failure ends the day.
-std::optional<Failure> runDay(const Drive& drive, const HistoryOptions& options,
+std::optional<Failure> runDay(const Drive& drive, LhaMemo& memo, const HistoryOptions& options,
                               const HistoryStages& stages, std::string_view code, Tally& tally) {
-  DayArchive archive = inspectArchive(drive, code);
+  DayArchive archive = inspectArchive(drive, memo, code);
   if (archive.unusable) return archive.unusable;
   try {
     if (options.predict) {
-      Job predict(drive, std::string(code) + "\r");
+      Job predict(drive, memo, std::string(code) + "\r");
       predict.run(stages.predict);
       std::vector<std::string> sheets = written(drive, predict, kDataDirectory);
       tally.sheets += static_cast<int>(sheets.size());
       for (const std::string& sheet : sheets) {
-        Job bets(drive, sheetNameOf(sheet) + "\r");
+        Job bets(drive, memo, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
         tally.bettingFiles += static_cast<int>(written(drive, bets, kDataDirectory).size());
       }
@@ -180,7 +182,7 @@ std::optional<Failure> runDay(const Drive& drive, const HistoryOptions& options,
       return std::nullopt;
     }
     // The second Return answers the key wait of a results file without races.
-    Job results(drive, std::string(code) + "\r\r");
+    Job results(drive, memo, std::string(code) + "\r\r");
     results.run(stages.results);
     for (const FileTable::Commit& c : results.commits())
       if (c.mode == FileTable::Mode::kAppend && !c.bytes.empty()) ++tally.linesAppended;
@@ -192,8 +194,9 @@ std::optional<Failure> runDay(const Drive& drive, const HistoryOptions& options,
 
 void printPlan(const Drive& drive, const HistoryOptions& options,
                const std::vector<std::string>& days, std::FILE* out) {
+  LhaMemo memo;
   for (const std::string& code : days) {
-    DayArchive archive = inspectArchive(drive, code);
+    DayArchive archive = inspectArchive(drive, memo, code);
     std::string line = code + ": ";
     if (archive.unusable) {
       line += "skipped; " + archive.unusable->line(code).substr(code.size() + 2);
@@ -228,6 +231,10 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
 
   StopOnInterrupt stop;
+  // Each archive is decoded once: a day's for its look inside, its
+  // prediction and its results, the jockey archive for every day while it
+  // stays the same.
+  LhaMemo memo;
   Tally tally;
   const int total = static_cast<int>(days.size());
   bool stopped = false;
@@ -237,7 +244,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     progress.beforeDay(tally.days, total, code);
-    if (std::optional<Failure> failure = runDay(drive, options, stages, code, tally)) {
+    if (std::optional<Failure> failure = runDay(drive, memo, options, stages, code, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }
