@@ -2,7 +2,7 @@
 """The report pages of a generated world, opened in a real browser.
 
 Makes a sample world, runs predict, bets and results for every day, writes
-the report pages, and opens each page in headless Chromium once, taking the
+the report pages (a sheet's page, the index and the evaluation), and opens each page in headless Chromium once, taking the
 DOM and a screenshot in the same start. Checks that the browser logged no
 error of the page, that the DOM holds every race and runner of the sheet and
 nothing to fetch, and that the screenshot shows the page (not a blank one),
@@ -14,6 +14,7 @@ installed, or every Japanese character shows as an empty box.
 """
 import argparse
 import html
+import json
 import os
 import re
 import shutil
@@ -207,6 +208,11 @@ def main():
         last = "H" + codes[-1]
         run([options.tavirune, "--drive", drive, "report", last])
         run([options.tavirune, "--drive", drive, "report", "--index"])
+        evaluation_page = os.path.join(drive, "evaluation.html")
+        figures_file = os.path.join(drive, "evaluation.json")
+        run([options.tavirune, "--drive", drive, "evaluate", "--html", evaluation_page,
+             "--json", figures_file])
+        figures = json.load(open(figures_file))
 
         data = os.path.join(drive, "TAVI", "DATA")
         races, names = sheet_races_and_runners(os.path.join(data, last + ".DAT"))
@@ -219,6 +225,17 @@ def main():
         check_page(chromium, os.path.join(data, "INDEX.html"),
                    os.path.join(options.out, "index.png"), "800,400",
                    ['href="H%s.html"' % code for code in codes])
+        # The figures of the job's JSON, and every chart with its axis labels.
+        all_races = figures["all"]
+        expected = ["予想の成績", "評価したレース %d / %d" % (figures["evaluated"], figures["races"]),
+                    "%.1f%%" % (100 * all_races["top_win_rate"]),
+                    "%.1f%%" % (100 * all_races["random_pair_rate"]),
+                    "指数差（1位−2位）別の的中率", "頭数別の的中率", "勝ち馬の順位（レース数）",
+                    "シーズンの的中率の推移", "的中率", "レース数", "開催日", "ランダム"]
+        counts = check_page(chromium, evaluation_page, os.path.join(options.out, "evaluation.png"),
+                            "1000,1900", expected)
+        if counts.get(BAR_BLUE, 0) < 500 or counts.get(TOP_GOLD, 0) < 200:
+            fail("the evaluation page shows no bars")
     finally:
         shutil.rmtree(drive, ignore_errors=True)
     print("browser test passed; screenshots in " + options.out)

@@ -66,18 +66,22 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName) {
   return readRaceDay(sheetName, sheet, betting, readDayResults(drive, meetingCodeOf(sheetName)));
 }
 
+std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page) {
+  // The file's directory stands in as the drive.
+  std::size_t slash = hostPath.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+  if (directory.empty()) directory = "/";
+  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  if (!isPlainFileName(name)) throw RunError(kErrBadFileName, "output file " + hostPath);
+  writePage(Drive(fs, directory), name, page);
+  return hostPath;
+}
+
 std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out) {
   std::string page = sheetPage(loadRaceDay(drive, sheetName));
   if (!out) return writePage(drive, sheetPagePath(sheetName), page);
-  // A host file: its directory stands in as the drive.
-  std::size_t slash = out->rfind('/');
-  std::string directory = slash == std::string::npos ? "." : out->substr(0, slash);
-  if (directory.empty()) directory = "/";
-  std::string name = slash == std::string::npos ? *out : out->substr(slash + 1);
-  if (!isPlainFileName(name)) throw RunError(kErrBadFileName, "output file " + *out);
-  Drive outDrive(drive.fileSystem(), directory);
-  return writePage(outDrive, name, page);
+  return writeHostPage(drive.fileSystem(), *out, page);
 }
 
 std::vector<std::string> sheetNames(const Drive& drive) {

@@ -33,6 +33,11 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName);
 std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out);
 
+/// Writes `page` to the host file `hostPath` in one piece (its directory
+/// must exist); returns the path. Errors: the file table's write errors,
+/// 64 for a path that ends in no file name.
+std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page);
+
 /// The names of the sheets of \TAVI\DATA\ (H and seven characters, ".DAT").
 std::vector<std::string> sheetNames(const Drive& drive);
 

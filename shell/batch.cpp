@@ -50,7 +50,7 @@ constexpr const char kUsage[] =
     "  standard-times [--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]\n"
     "                    a standard-time table from the winners of the days' results, compared\n"
     "                    with \\TAVI\\KTIME.DAT, written to FILE or installed (takes the rest)\n"
-    "  evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
+    "  evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE]\n"
     "                    hit rates of the sheets against their days' results, beside random\n"
     "                    picks; a shorter CODE is a prefix (--from 9505) (takes the rest)\n"
     "  history [--from CODE] [--to CODE] [--predict] [--dry-run]\n"

@@ -9,13 +9,15 @@
 #include "common/sjis.h"
 #include "evaluation/evaluate.h"
 #include "evaluation/evaluation_output.h"
+#include "report/evaluation_page.h"
+#include "report/report_files.h"
 
 namespace tavi {
 
 namespace {
 
 struct Options {
-  std::string from, to, csv, json;
+  std::string from, to, csv, json, html;
 };
 
 bool parse(const std::vector<std::string>& args, Options& options) {
@@ -25,13 +27,14 @@ bool parse(const std::vector<std::string>& args, Options& options) {
                          : a == "--to"   ? &options.to
                          : a == "--csv"  ? &options.csv
                          : a == "--json" ? &options.json
+                         : a == "--html" ? &options.html
                                          : nullptr;
     if (value == nullptr || i + 1 == args.size() || args[i + 1].empty()) {
-      std::fprintf(
-          stderr,
-          "tavirune: evaluate: %s %s\n"
-          "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n",
-          a.c_str(), value == nullptr ? "is no option" : "needs a value");
+      std::fprintf(stderr,
+                   "tavirune: evaluate: %s %s\n"
+                   "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
+                   "                         [--html FILE]\n",
+                   a.c_str(), value == nullptr ? "is no option" : "needs a value");
       return false;
     }
     *value = args[++i];
@@ -87,6 +90,16 @@ int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
   if (!options.json.empty() &&
       !writeHostFile(options.json, evaluationJson(evaluation, options.from, options.to)))
     return 1;
+  if (!options.html.empty()) {
+    try {
+      report::writeHostPage(drive.fileSystem(), options.html,
+                            report::evaluationPage(evaluation, options.from, options.to));
+    } catch (const RunError& e) {
+      std::fprintf(stderr, "tavirune: evaluate: cannot write %s (run-time error %d)\n",
+                   options.html.c_str(), e.number());
+      return 1;
+    }
+  }
   return 0;
 }
 

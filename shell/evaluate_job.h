@@ -1,7 +1,8 @@
 // The batch job `evaluate [--from CODE] [--to CODE] [--csv FILE] [--json
-// FILE]`: the evaluation of the drive's prediction sheets against their
-// days' results, as a table on standard output and, on request, per-race
-// CSV and the figures as JSON in host files.
+// FILE] [--html FILE]`: the evaluation of the drive's prediction sheets
+// against their days' results, as a table on standard output and, on
+// request, per-race CSV, the figures as JSON and a page with charts in host
+// files.
 #pragma once
 
 #include <string>

@@ -1,0 +1,91 @@
+#include "report/evaluation_page.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+
+#include "evaluation/tally.h"
+#include "report/test_sheets.h"
+
+namespace tavi::report {
+namespace {
+
+using namespace testsheets;
+
+DayResults dayResults(std::vector<std::string> records) {
+  DayResults results;
+  results.archiveFound = results.hasResults = true;
+  results.records = std::move(records);
+  return results;
+}
+
+// Two days of the example races: on the first the top runner of race 05
+// wins (pair 3-7 hits) and race 12 has no result; on the second the
+// winner of race 05 is ranked third.
+Evaluation twoDays() {
+  std::vector<std::string> lines = sheetLines(exampleRaces());
+  Evaluation e;
+  e.sheets.push_back(evaluateSheet(
+      kSheetName, lines, std::nullopt,
+      dayResults({resultRecord(
+          "05", {"05", "06", "02", "07", "08", "09", "01", "10", "03", "11", "12", "04"})})));
+  std::vector<std::string> later = lines;
+  later[1] = sj("東京 ９５ 年 １ 回 ３ 日目   ５ 月 １３ 日（　）[0019] TAVI RUNE ! Ver3.20  ");
+  std::string record05 =
+      resultRecord("05", {"05", "06", "03", "07", "08", "09", "02", "10", "01", "11", "12", "04"});
+  jvResult::kRaceDate.put(record05, "0513");
+  std::string record12 = resultRecord("12", {"02", "03", "01", "04"});
+  jvResult::kRaceDate.put(record12, "0513");
+  e.sheets.push_back(
+      evaluateSheet("H9505135", later, std::nullopt, dayResults({record05, record12})));
+  e.figures = aggregate(e.sheets);
+  return e;
+}
+
+TEST(EvaluationPageTest, ChartsHoldTheFiguresOfTheEvaluation) {
+  Evaluation e = twoDays();
+  ASSERT_EQ(e.figures.all.races, 3);
+
+  BarChart margins = marginChart(e.figures);
+  ASSERT_EQ(margins.groups.size(), e.figures.byMargin.size());
+  for (std::size_t i = 0; i < margins.groups.size(); ++i) {
+    const Tally& t = e.figures.byMargin[i].tally;
+    EXPECT_EQ(margins.groups[i].values, (std::vector<double>{t.topWinRate(), t.pairHitRate()}));
+    EXPECT_EQ(margins.groups[i].baselines, (std::vector<double>{t.random().win, t.random().pair}));
+  }
+
+  // Winners ranked 1 (race 05 of day 1), 3 (race 05 of day 2) and 2 (race
+  // 12 of day 2: horse 03 won, ranked second).
+  BarChart ranks = winnerRankChart(e);
+  ASSERT_EQ(ranks.groups.size(), 10u);  // the largest field
+  std::vector<double> counts;
+  double expected = 0;
+  for (const BarGroup& g : ranks.groups) {
+    counts.push_back(g.values[0]);
+    expected += g.baselines[0];
+  }
+  EXPECT_EQ(counts, (std::vector<double>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(expected, 3);  // at random too, each race has one winner
+  EXPECT_DOUBLE_EQ(ranks.groups[0].baselines[0], 0.1 + 0.1 + 0.25);
+
+  // Running rates: after day 1 one race, one top win; after day 2 three.
+  LineChart season = seasonChart(e);
+  ASSERT_EQ(season.points.size(), 2u);
+  EXPECT_EQ(season.points[0].label, "5/7");
+  EXPECT_EQ(season.points[1].label, "5/13");
+  EXPECT_DOUBLE_EQ(season.points[0].values[0], 1.0);
+  EXPECT_DOUBLE_EQ(season.points[1].values[0], 1.0 / 3);
+}
+
+TEST(EvaluationPageTest, ThePageIsTheSameForTheSameEvaluation) {
+  std::string page = evaluationPage(twoDays(), "9505", "");
+  EXPECT_EQ(page, evaluationPage(twoDays(), "9505", ""));
+  EXPECT_NE(page.find("範囲: 9505 〜 最後"), std::string::npos);
+  EXPECT_NE(page.find("評価したレース 3 / 4"), std::string::npos);
+  EXPECT_NE(page.find("<svg"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavi::report

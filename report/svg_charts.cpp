@@ -1,0 +1,233 @@
+#include "report/svg_charts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "report/chart_scale.h"
+
+namespace tavi::report {
+
+namespace {
+
+// The plot area inside the SVG.
+constexpr double kLeft = 46;
+constexpr double kTop = 34;
+constexpr double kPlotHeight = 170;
+constexpr double kBottom = 44;  // x labels and the x axis title
+constexpr double kRight = 12;
+constexpr double kBarWidth = 30;
+constexpr double kLineChartWidth = 520;
+constexpr double kMinWidth = 330;  // the legend's room
+constexpr double kLabelHeight = 11;
+
+std::string n(double value) { return svgNumber(value); }
+
+void writeLegend(HtmlWriter& html, const std::vector<ChartSeries>& series,
+                 const std::string& baselineName) {
+  double x = kLeft;
+  for (const ChartSeries& s : series) {
+    html.empty("rect",
+               {{"x", n(x)}, {"y", "6"}, {"width", "10"}, {"height", "10"}, {"fill", s.colour}});
+    html.element("text", {{"x", n(x + 14)}, {"y", "15"}, {"font-size", "11"}}, s.name);
+    x += 24 + 12.0 * static_cast<double>(s.name.size()) / 3;
+  }
+  html.empty("line", {{"x1", n(x)},
+                      {"y1", "11"},
+                      {"x2", n(x + 16)},
+                      {"y2", "11"},
+                      {"stroke", "#222"},
+                      {"stroke-width", "2"},
+                      {"stroke-dasharray", "4 2"}});
+  html.element("text", {{"x", n(x + 20)}, {"y", "15"}, {"font-size", "11"}}, baselineName);
+}
+
+// The y axis: grid lines and labels at the ticks, and its title.
+void writeYAxis(HtmlWriter& html, const LinearScale& y, double width, bool percent,
+                const std::string& label) {
+  for (double tick : y.ticks()) {
+    double at = kTop + kPlotHeight - y(tick);
+    html.empty("line", {{"x1", n(kLeft)},
+                        {"y1", n(at)},
+                        {"x2", n(width - kRight)},
+                        {"y2", n(at)},
+                        {"stroke", "#e0e0e0"}});
+    html.element(
+        "text",
+        {{"x", n(kLeft - 4)}, {"y", n(at + 4)}, {"font-size", "10"}, {"text-anchor", "end"}},
+        chartValue(tick, percent));
+  }
+  html.element("text", {{"x", "4"}, {"y", n(kTop - 8)}, {"font-size", "10"}}, label);
+  html.empty("line", {{"x1", n(kLeft)},
+                      {"y1", n(kTop + kPlotHeight)},
+                      {"x2", n(width - kRight)},
+                      {"y2", n(kTop + kPlotHeight)},
+                      {"stroke", "#555"}});
+}
+
+double maxOf(const std::vector<double>& a, double start) {
+  for (double v : a) start = std::max(start, v);
+  return start;
+}
+
+}  // namespace
+
+std::string chartValue(double value, bool percent) {
+  if (percent) return std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+  return svgNumber(value);
+}
+
+void writeBarChart(HtmlWriter& html, const BarChart& chart) {
+  const double series = static_cast<double>(std::max<std::size_t>(chart.series.size(), 1));
+  const double groupWidth = series * kBarWidth;
+  double width = kLeft + chart.groupGap +
+                 static_cast<double>(chart.groups.size()) * (groupWidth + chart.groupGap) + kRight;
+  const double height = kTop + kPlotHeight + kBottom;
+  width = std::max(width, kMinWidth);
+  double top = chart.percent ? 0.1 : 1;
+  for (const BarGroup& g : chart.groups) top = maxOf(g.baselines, maxOf(g.values, top));
+  LinearScale y = niceScale(0, top, kPlotHeight, 5);
+
+  html.open("figure");
+  html.element("figcaption", chart.title);
+  html.open("svg", {{"width", n(width)},
+                    {"height", n(height)},
+                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
+                    {"role", "img"},
+                    {"aria-label", chart.title}});
+  writeLegend(html, chart.series, chart.baselineName);
+  writeYAxis(html, y, width, chart.percent, chart.yLabel);
+  double x = kLeft + chart.groupGap;
+  for (const BarGroup& g : chart.groups) {
+    for (std::size_t s = 0; s < chart.series.size() && s < g.values.size(); ++s) {
+      double barX = x + static_cast<double>(s) * kBarWidth;
+      double h = y(g.values[s]);
+      double barTop = kTop + kPlotHeight - h;
+      html.empty("rect", {{"x", n(barX + 2)},
+                          {"y", n(barTop)},
+                          {"width", n(kBarWidth - 4)},
+                          {"height", n(h)},
+                          {"fill", chart.series[s].colour}});
+      html.element("text",
+                   {{"x", n(barX + kBarWidth / 2)},
+                    {"y", n(barTop - 3)},
+                    {"font-size", "10"},
+                    {"text-anchor", "middle"}},
+                   chartValue(g.values[s], chart.percent));
+      if (s < g.baselines.size() && g.baselines[s] >= 0) {
+        double at = kTop + kPlotHeight - y(g.baselines[s]);
+        html.empty("line", {{"x1", n(barX)},
+                            {"y1", n(at)},
+                            {"x2", n(barX + kBarWidth)},
+                            {"y2", n(at)},
+                            {"stroke", "#222"},
+                            {"stroke-width", "2"},
+                            {"stroke-dasharray", "4 2"}});
+      }
+    }
+    html.element("text",
+                 {{"x", n(x + groupWidth / 2)},
+                  {"y", n(kTop + kPlotHeight + 15)},
+                  {"font-size", "11"},
+                  {"text-anchor", "middle"}},
+                 g.label);
+    if (!g.note.empty())
+      html.element("text",
+                   {{"x", n(x + groupWidth / 2)},
+                    {"y", n(kTop + kPlotHeight + 28)},
+                    {"font-size", "9"},
+                    {"fill", "#555"},
+                    {"text-anchor", "middle"}},
+                   g.note);
+    x += groupWidth + chart.groupGap;
+  }
+  html.close();
+  html.close();
+}
+
+void writeLineChart(HtmlWriter& html, const LineChart& chart) {
+  const double width = kLineChartWidth;
+  const double height = kTop + kPlotHeight + kBottom;
+  double top = 0.1;
+  for (const LinePoint& p : chart.points) top = maxOf(p.baselines, maxOf(p.values, top));
+  LinearScale y = niceScale(0, top, kPlotHeight, 5);
+  const double plotWidth = width - kLeft - kRight - 40;  // room for the end labels
+  auto xAt = [&](std::size_t i) {
+    return chart.points.size() < 2 ? kLeft + plotWidth / 2
+                                   : kLeft + plotWidth * static_cast<double>(i) /
+                                                 static_cast<double>(chart.points.size() - 1);
+  };
+
+  html.open("figure");
+  html.element("figcaption", chart.title);
+  html.open("svg", {{"width", n(width)},
+                    {"height", n(height)},
+                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
+                    {"role", "img"},
+                    {"aria-label", chart.title}});
+  writeLegend(html, chart.series, chart.baselineName);
+  writeYAxis(html, y, width, true, chart.yLabel);
+  // At most six date labels, the first and the last among them.
+  std::size_t every = std::max<std::size_t>(1, (chart.points.size() + 4) / 5);
+  std::size_t labelled = 0;
+  for (std::size_t i = 0; i < chart.points.size(); ++i) {
+    bool last = i + 1 == chart.points.size();
+    if (i % every != 0 && !(last && i - labelled > every / 2)) continue;
+    labelled = i;
+    html.element("text",
+                 {{"x", n(xAt(i))},
+                  {"y", n(kTop + kPlotHeight + 15)},
+                  {"font-size", "10"},
+                  {"text-anchor", "middle"}},
+                 chart.points[i].label);
+  }
+  html.element("text",
+               {{"x", n(kLeft + plotWidth / 2)},
+                {"y", n(height - 6)},
+                {"font-size", "10"},
+                {"text-anchor", "middle"}},
+               chart.xLabel);
+  struct EndLabel {
+    double y;
+    double value;
+    std::string colour;
+  };
+  std::vector<EndLabel> endLabels;
+  for (std::size_t s = 0; s < chart.series.size(); ++s) {
+    for (bool baseline : {true, false}) {
+      std::string points;
+      double lastValue = 0;
+      for (std::size_t i = 0; i < chart.points.size(); ++i) {
+        const std::vector<double>& v =
+            baseline ? chart.points[i].baselines : chart.points[i].values;
+        if (s >= v.size()) continue;
+        lastValue = v[s];
+        points += (points.empty() ? "" : " ") + n(xAt(i)) + "," + n(kTop + kPlotHeight - y(v[s]));
+      }
+      if (points.empty()) continue;
+      html.empty("polyline", {{"points", points},
+                              {"fill", "none"},
+                              {"stroke", chart.series[s].colour},
+                              {"stroke-width", baseline ? "1.5" : "2.5"},
+                              {"stroke-dasharray", baseline ? "4 2" : "none"}});
+      endLabels.push_back(
+          {kTop + kPlotHeight - y(lastValue) + 4, lastValue, chart.series[s].colour});
+    }
+  }
+  // The last value of every line at its end, moved apart where they would
+  // overlap.
+  std::sort(endLabels.begin(), endLabels.end(),
+            [](const EndLabel& a, const EndLabel& b) { return a.y < b.y; });
+  for (std::size_t i = 1; i < endLabels.size(); ++i)
+    endLabels[i].y = std::max(endLabels[i].y, endLabels[i - 1].y + kLabelHeight);
+  for (const EndLabel& label : endLabels)
+    html.element("text",
+                 {{"x", n(xAt(chart.points.size() - 1) + 4)},
+                  {"y", n(label.y)},
+                  {"font-size", "10"},
+                  {"fill", label.colour}},
+                 chartValue(label.value, true));
+  html.close();
+  html.close();
+}
+
+}  // namespace tavi::report

@@ -1,0 +1,48 @@
+#include "shell/report_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+#include "shell/testing/run_batch.h"
+
+namespace tavi {
+namespace {
+
+using testing::runBatchJob;
+using testing::TestSystem;
+
+TEST(ReportJob, UsageErrorsAMissingSheetAndThePathsWritten) {
+  TestSystem sys;
+  for (std::vector<std::string> call : {std::vector<std::string>{"report"},
+                                        {"report", "--index", "--out", "x.html"},
+                                        {"report", "H9505075", "H9505063"},
+                                        {"report", "H9505075", "--out"},
+                                        {"report", "--bogus"}}) {
+    call.insert(call.begin(), {"--drive", sys.root()});
+    EXPECT_EQ(runBatchJob(call).status, 2) << call.back();
+  }
+  testing::BatchOutcome missing = runBatchJob({"--drive", sys.root(), "report", "H9505075"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("53"), std::string::npos) << missing.err;
+
+  sys.writeFile(sheetPath("H9505075"),
+                std::string(76, '=') + "\r\nheader\r\n" + std::string(76, '-') + "\r\n");
+  testing::BatchOutcome o = runBatchJob({"--drive", sys.root(), "report", "H9505075"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, sys.hostPath("\\TAVI\\DATA\\H9505075.html") + "\n");
+  const std::string out = sys.root() + "/page.html";
+  o = runBatchJob({"--drive", sys.root(), "report", "H9505075", "--out", out});
+  EXPECT_EQ(o.out, out + "\n");
+  EXPECT_TRUE(std::filesystem::exists(out));
+  o = runBatchJob({"--drive", sys.root(), "report", "--index"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, sys.hostPath("\\TAVI\\DATA\\H9505075.html") + "\n" +
+                       sys.hostPath("\\TAVI\\DATA\\INDEX.html") + "\n");
+}
+
+}  // namespace
+}  // namespace tavi
