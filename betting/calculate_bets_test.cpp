@@ -13,25 +13,11 @@ namespace tavi {
 namespace {
 
 using testing::rep;
+using testing::sp;
 using testing::TestSystem;
 
 const char kSheet[] = "\\TAVI\\DATA\\H9505075.DAT";
 const char kBets[] = "\\TAVI\\DATA\\K9505075.DAT";
-
-// "␣" in the expected texts stands for one space byte.
-std::string sp(std::string_view text) {
-  std::string out;
-  const std::string_view mark = "␣";
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.substr(i, mark.size()) == mark) {
-      out += ' ';
-      i += mark.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
 
 std::string crlf(std::string_view line) { return std::string(line) + "\r\n"; }
 
@@ -83,12 +69,7 @@ void runWithName(TestSystem& sys, std::string_view name) {
 }
 
 int errorOf(TestSystem& sys, std::string_view name) {
-  try {
-    runWithName(sys, name);
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
+  return testing::runErrorOf([&] { runWithName(sys, name); });
 }
 
 TEST(CalculateBetsTest, WritesOneLinePerRaceBesideTheSheet) {

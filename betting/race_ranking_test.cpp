@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/test_system.h"
+
 namespace tavi {
 namespace {
 
-// "␣" in the expected texts stands for one space byte.
-std::string sp(std::string_view text) {
-  std::string out;
-  const std::string_view mark = "␣";
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.substr(i, mark.size()) == mark) {
-      out += ' ';
-      i += mark.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
+using testing::sp;
 
 // A table filled in sheet order, the way the body pass fills it.
 RunnerTable tableOf(const std::vector<RankedRunner>& runners) {

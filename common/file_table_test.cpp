@@ -12,16 +12,8 @@
 namespace tavi {
 namespace {
 
+using testing::runErrorOf;
 using testing::TestSystem;
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(FileTable, WritesFieldsBackToBackAndNumbersInDisplayForm) {
   TestSystem sys;
@@ -52,14 +44,14 @@ TEST(FileTable, ReadsBytesAcrossLineEndsAndStopsAtCtrlZ) {
             "EF\x1A"
             "junk");
   EXPECT_TRUE(f.atEnd(1));
-  EXPECT_EQ(errorOf([&] { f.readLine(1); }), kErrInputPastEnd);
+  EXPECT_EQ(runErrorOf([&] { f.readLine(1); }), kErrInputPastEnd);
   f.closeAll();
 
   sys.writeFile("\\TAVI\\WORK\\IN.DAT", "A\r\n\x1A");
   f.openForReading(1, "\\TAVI\\WORK\\IN.DAT");
   EXPECT_EQ(f.readLine(1), "A");
   EXPECT_TRUE(f.atEnd(1));
-  EXPECT_EQ(errorOf([&] { f.readBytes(1, 2); }), kErrInputPastEnd);
+  EXPECT_EQ(runErrorOf([&] { f.readBytes(1, 2); }), kErrInputPastEnd);
   f.closeAll();
 }
 
@@ -77,11 +69,12 @@ TEST(FileTable, ReadLineAcceptsBareLineFeedsAndAnUnterminatedLastLine) {
 TEST(FileTable, OpeningErrors) {
   TestSystem sys;
   FileTable& f = sys.files;
-  EXPECT_EQ(errorOf([&] { f.openForReading(1, "\\TAVI\\WORK\\NONE.DAT"); }), kErrFileNotFound);
-  EXPECT_EQ(errorOf([&] { f.openForReading(1, "\\TAVI\\..\\..\\etc\\passwd"); }), kErrFileNotFound);
+  EXPECT_EQ(runErrorOf([&] { f.openForReading(1, "\\TAVI\\WORK\\NONE.DAT"); }), kErrFileNotFound);
+  EXPECT_EQ(runErrorOf([&] { f.openForReading(1, "\\TAVI\\..\\..\\etc\\passwd"); }),
+            kErrFileNotFound);
   f.openForWriting(2, "\\TAVI\\WORK\\A.DAT");
-  EXPECT_EQ(errorOf([&] { f.openForAppending(2, "\\TAVI\\WORK\\B.DAT"); }), kErrFileAlreadyOpen);
-  EXPECT_EQ(errorOf([&] { f.openForWriting(3, "\\NOWHERE\\A.DAT"); }), kErrPathNotFound);
+  EXPECT_EQ(runErrorOf([&] { f.openForAppending(2, "\\TAVI\\WORK\\B.DAT"); }), kErrFileAlreadyOpen);
+  EXPECT_EQ(runErrorOf([&] { f.openForWriting(3, "\\NOWHERE\\A.DAT"); }), kErrPathNotFound);
   f.closeAll();
   // Closing released the number.
   f.openForWriting(2, "\\TAVI\\WORK\\A.DAT");
@@ -142,7 +135,7 @@ TEST(FileTable, DoesNotWriteThroughASymlink) {
             0);
   sys.files.openForAppending(2, "\\TAVI\\WORK\\UMA.DAT");
   sys.files.writeField(2, "x");
-  EXPECT_EQ(errorOf([&] { sys.files.closeAll(); }), kErrPathFileAccess);
+  EXPECT_EQ(runErrorOf([&] { sys.files.closeAll(); }), kErrPathFileAccess);
   sys.files.openForWriting(2, "\\TAVI\\WORK\\UMA.DAT");
   sys.files.writeField(2, "x");
   sys.files.closeAll();
@@ -158,7 +151,7 @@ TEST(FileTable, DeletesByWildcardAndReportsNoMatchAs53) {
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA1.DAT"));
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\KISYU.DAT"));
-  EXPECT_EQ(errorOf([&] { sys.files.deleteFiles("\\TAVI\\WORK\\UMA.DAT"); }), kErrFileNotFound);
+  EXPECT_EQ(runErrorOf([&] { sys.files.deleteFiles("\\TAVI\\WORK\\UMA.DAT"); }), kErrFileNotFound);
   sys.files.deleteFiles("\\TAVI\\WORK\\*.*");
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\README"));
   EXPECT_TRUE(sys.exists("\\TAVI\\KTIME.DAT"));
@@ -224,7 +217,7 @@ TEST(FileTableFaults, AFailedCommitKeepsTheOldFileAndIsAnError) {
     faulty.spaceLeft = c.space;
     sys.files.openForWriting(2, "\\TAVI\\DATA\\H1.DAT");
     sys.files.writeField(2, "new sheet");
-    EXPECT_EQ(errorOf([&] { sys.files.close(2); }), c.error) << c.what;
+    EXPECT_EQ(runErrorOf([&] { sys.files.close(2); }), c.error) << c.what;
     EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H1.DAT"), "old sheet\r\n") << c.what;
 
     faulty.writes = faulty.renames = 0;
@@ -232,7 +225,7 @@ TEST(FileTableFaults, AFailedCommitKeepsTheOldFileAndIsAnError) {
     sys.files.openForAppending(2, "\\TAVI\\BABA.DAT");
     sys.files.writeField(2, "0595051400030015");
     sys.files.endLine(2);
-    int err = errorOf([&] { sys.files.close(2); });
+    int err = runErrorOf([&] { sys.files.close(2); });
     if (c.failRename == 0) {
       EXPECT_EQ(err, c.error) << c.what;
     }

@@ -43,16 +43,6 @@ std::string entryFor(int k, const std::string& horseId) {
                      "J0" + std::to_string(10 + k));
 }
 
-int runStage(TestSystem& sys) {
-  try {
-    convertRaceCard(sys.runtime());
-  } catch (const RunError& e) {
-    sys.files.closeAllQuietly();
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(ConvertRaceCardTest, OneRunnerLineByteForByte) {
   TestSystem sys;
   sys.writeFile(kUma, umaLine("95100001", 'a') + "\r\n" + umaLine("95100002", 'b') + "\r\n");
@@ -60,7 +50,7 @@ TEST(ConvertRaceCardTest, OneRunnerLineByteForByte) {
   race.raceTypeCode = "11";
   race.condition1 = "999";  // A7
   sys.writeFile(kRaceCard, raceRecord(race, {runnerEntry("7", "95100002", "580", "0123")}));
-  ASSERT_EQ(runStage(sys), 0);
+  ASSERT_EQ(sys.runStage(convertRaceCard), 0);
 
   const std::string expected = std::string("05") + "95" + "2" + "4" + "11" + "0507" + "1540" +
                                "RACE NAME" + std::string(51, '_') + "11" + "Q" + "2400" + "17" +
@@ -83,7 +73,7 @@ TEST(ConvertRaceCardTest, RunnersEndAtTheFirstBlankEntry) {
   gap = {entryFor(1, "95100011"), testing::blankEntry(), entryFor(3, "95100013")};
   none = {testing::blankEntry(), entryFor(2, "95100012")};
   sys.writeFile(kRaceCard, raceRecord({}, fourteen) + raceRecord({}, gap) + raceRecord({}, none));
-  ASSERT_EQ(runStage(sys), 0);
+  ASSERT_EQ(sys.runStage(convertRaceCard), 0);
 
   std::vector<std::string> lines = linesOf(sys.readFile(kUma1));
   ASSERT_EQ(lines.size(), 14u + 1u);  // 14 runners, then 1 before the gap, none for the last race
@@ -102,7 +92,7 @@ TEST(ConvertRaceCardTest, JoinsTheFirstMatchingHorseAndBlanksAnUnknownOne) {
                           umaLine("9510000 ", 'z') + "\r\n");
   sys.writeFile(kRaceCard, raceRecord({}, {runnerEntry("1", "95100001", "550", "0001"),
                                            runnerEntry("2", "95100009", "550", "0001")}));
-  ASSERT_EQ(runStage(sys), 0);
+  ASSERT_EQ(sys.runStage(convertRaceCard), 0);
   std::vector<std::string> lines = linesOf(sys.readFile(kUma1));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(100), umaLine("95100001", 'x'));
@@ -126,7 +116,7 @@ TEST(ConvertRaceCardTest, ClassCodeFromRaceTypeAndConditionCodes) {
     TestSystem sys;
     sys.writeFile(kUma, umaLine("95100001", 'x') + "\r\n");
     sys.writeFile(kRaceCard, raceRecord(c.race, {runnerEntry("1", "95100001", "550", "0001")}));
-    ASSERT_EQ(runStage(sys), 0);
+    ASSERT_EQ(sys.runStage(convertRaceCard), 0);
     EXPECT_EQ(sys.readFile(kUma1).substr(85, 2), c.classCode);
   }
 }
@@ -136,14 +126,14 @@ TEST(ConvertRaceCardTest, ErrorsKeepTheInputsAndWhatWasWritten) {
     TestSystem sys;  // no UMA.DAT: 53 before UMA1.DAT is opened
     sys.writeFile(kRaceCard, raceRecord({}, {entryFor(1, "95100011")}));
     sys.writeFile(kUma1, "old\r\n");
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(convertRaceCard), kErrFileNotFound);
     EXPECT_EQ(sys.readFile(kUma1), "old\r\n");
   }
   {
     TestSystem sys;  // no race card
     sys.writeFile(kUma, umaLine("95100011", 'x') + "\r\n");
     sys.writeFile(kUma1, "old\r\n");
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(convertRaceCard), kErrFileNotFound);
     EXPECT_EQ(sys.readFile(kUma1), "old\r\n");
   }
   {
@@ -151,7 +141,7 @@ TEST(ConvertRaceCardTest, ErrorsKeepTheInputsAndWhatWasWritten) {
     sys.writeFile(kUma, umaLine("95100011", 'x') + "\r\n");
     const std::string race = raceRecord({}, {entryFor(1, "95100011")});
     sys.writeFile(kRaceCard, race + race.substr(0, 300));
-    EXPECT_EQ(runStage(sys), kErrInputPastEnd);
+    EXPECT_EQ(sys.runStage(convertRaceCard), kErrInputPastEnd);
     EXPECT_EQ(linesOf(sys.readFile(kUma1)).size(), 1u);
     EXPECT_TRUE(sys.exists(kRaceCard));
   }
@@ -159,7 +149,7 @@ TEST(ConvertRaceCardTest, ErrorsKeepTheInputsAndWhatWasWritten) {
     TestSystem sys;  // Ctrl-Z after the last record ends the loop
     sys.writeFile(kUma, umaLine("95100011", 'x') + "\r\n\x1a");
     sys.writeFile(kRaceCard, raceRecord({}, {entryFor(1, "95100011")}) + "\x1a");
-    EXPECT_EQ(runStage(sys), 0);
+    EXPECT_EQ(sys.runStage(convertRaceCard), 0);
     EXPECT_EQ(linesOf(sys.readFile(kUma1)).size(), 1u);
   }
 }

@@ -16,17 +16,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::TestSystem;
 
-// Runs the stage; the number and context of its run-time error, or 0.
-int runStage(TestSystem& sys, std::string* context = nullptr) {
-  try {
-    extractMeetingArchive(sys.runtime());
-  } catch (const RunError& e) {
-    if (context != nullptr) *context = e.context();
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(ExtractMeetingArchiveTest, UsesTheFirstSevenBytesOfTheEntry) {
   const struct {
     const char* typed;
@@ -44,7 +33,7 @@ TEST(ExtractMeetingArchiveTest, UsesTheFirstSevenBytesOfTheEntry) {
     // No such archive: the archiver is run and says so, and the stage stops
     // with error 53 naming the archive.
     std::string context;
-    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(extractMeetingArchive, &context), kErrFileNotFound);
     EXPECT_EQ(context, c.archive);
     EXPECT_THAT(sys.commands.history(),
                 ElementsAre("LHA E " + std::string(c.archive) + " \\TAVI\\WORK\\"));
@@ -72,7 +61,7 @@ TEST(ExtractMeetingArchiveTest, FilesOfAnotherDayAreNeverReadForThisOne) {
     sys.writeFile("\\JRA-VAN\\9505076.LZH",
                   lzhArchive({{"JRA#UMAJ.DAT", "new horses", {}}}, LzhMethod::kStored));
     sys.keyboard.type("9505076\r");
-    EXPECT_EQ(runStage(sys), 0);
+    EXPECT_EQ(sys.runStage(extractMeetingArchive), 0);
     EXPECT_EQ(sys.readFile(horses), "new horses");
     EXPECT_FALSE(sys.exists(card));
     EXPECT_EQ(sys.readFile(results), "old results");
@@ -83,7 +72,7 @@ TEST(ExtractMeetingArchiveTest, FilesOfAnotherDayAreNeverReadForThisOne) {
     TestSystem sys;  // no archive of that name
     leftovers(sys);
     sys.keyboard.type(std::string(code) + "\r");
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(extractMeetingArchive), kErrFileNotFound);
     EXPECT_FALSE(sys.exists(horses));
     EXPECT_FALSE(sys.exists(card));
     EXPECT_EQ(sys.readFile(results), "old results");
@@ -107,7 +96,7 @@ TEST(ExtractMeetingArchiveTest, ACodeThatLeavesTheArchiveDirectoryRunsNothing) {
     SCOPED_TRACE(code);
     TestSystem sys;
     sys.keyboard.type(std::string(code) + "\r");
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(extractMeetingArchive), kErrFileNotFound);
     EXPECT_THAT(sys.commands.history(), IsEmpty());
     EXPECT_EQ(sys.screen.row(11).substr(0, lhaArchiveNotFoundMessage("").size()),
               lhaArchiveNotFoundMessage(""));
@@ -118,7 +107,7 @@ TEST(ExtractMeetingArchiveTest, ACodeThatLeavesTheArchiveDirectoryRunsNothing) {
     sys.keyboard.push(Key::character("A"));
     sys.keyboard.push(Key::character(control));
     sys.keyboard.push(Key::enter());
-    EXPECT_EQ(runStage(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(extractMeetingArchive), kErrFileNotFound);
     EXPECT_THAT(sys.commands.history(), IsEmpty());
     EXPECT_EQ(sys.screen.rowUtf8(11), "LHA: 書庫が見つかりません - \\JRA-VAN\\A?.LZH");
   }

@@ -39,17 +39,6 @@ void deliverJockeys(TestSystem& sys, const std::string& jockeys) {
                 lzhArchive({{"JRA#KISI.DAT", jockeys, {}}}, LzhMethod::kStored));
 }
 
-int runStage(TestSystem& sys, std::string* context = nullptr) {
-  try {
-    mergeJockeyData(sys.runtime());
-  } catch (const RunError& e) {
-    sys.files.closeAllQuietly();
-    if (context != nullptr) *context = e.context();
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(MergeJockeyDataTest, ReplacesTheJockeyCodeWithTheFirstMatchingName) {
   TestSystem sys;
   deliverJockeys(
@@ -57,7 +46,7 @@ TEST(MergeJockeyDataTest, ReplacesTheJockeyCodeWithTheFirstMatchingName) {
                jockeyRecord("0001", name32("二番目")) + jockeyRecord(" 003", name32("空白付き")));
   sys.writeFile(kUma1, uma1Line('a', "0001", 'p') + uma1Line('b', "0002", 'q') +
                            uma1Line('c', "0003", 'r') + uma1Line('d', "0009", 's'));
-  ASSERT_EQ(runStage(sys), 0);
+  ASSERT_EQ(sys.runStage(mergeJockeyData), 0);
 
   EXPECT_THAT(sys.commands.history(), ElementsAre("LHA E \\JRA-VAN\\KISI.LZH \\TAVI\\WORK\\"));
   EXPECT_EQ(sys.readFile(kKisyu), "0001" + name32("武豊") + "\r\n" + "0002" + name32("岡部幸雄") +
@@ -80,7 +69,7 @@ TEST(MergeJockeyDataTest, EmptyJockeyFileGivesBlankNames) {
   TestSystem sys;
   deliverJockeys(sys, "");
   sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
-  ASSERT_EQ(runStage(sys), 0);
+  ASSERT_EQ(sys.runStage(mergeJockeyData), 0);
   EXPECT_EQ(sys.readFile(kKisyu), "");
   EXPECT_EQ(sys.readFile(kUma2),
             std::string(96, 'a') + std::string(161, 'p') + std::string(32, ' ') + "T1T2T3\r\n");
@@ -95,7 +84,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
     sys.writeFile(kJockeyFile, jockeyRecord("0001", name32("武豊")));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
     std::string context;
-    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(mergeJockeyData, &context), kErrFileNotFound);
     EXPECT_EQ(context, "\\JRA-VAN\\KISI.LZH");
     EXPECT_THAT(sys.screen.rowUtf8(11), ::testing::HasSubstr("KISI.LZH"));
     EXPECT_FALSE(sys.exists(kJockeyFile));
@@ -108,7 +97,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
     sys.writeFile("\\JRA-VAN\\KISI.LZH", lzhArchive({{"OTHER.DAT", "x", {}}}, LzhMethod::kStored));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
     std::string context;
-    EXPECT_EQ(runStage(sys, &context), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(mergeJockeyData, &context), kErrFileNotFound);
     EXPECT_EQ(context, kJockeyFile);
     EXPECT_FALSE(sys.exists(kKisyu));
   }
@@ -117,7 +106,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
     const std::string record = jockeyRecord("0001", name32("武豊"));
     deliverJockeys(sys, record + record.substr(0, 500));
     sys.writeFile(kUma1, uma1Line('a', "0001", 'p'));
-    EXPECT_EQ(runStage(sys), kErrInputPastEnd);
+    EXPECT_EQ(sys.runStage(mergeJockeyData), kErrInputPastEnd);
     EXPECT_EQ(sys.readFile(kKisyu), "0001" + name32("武豊") + "\r\n");
     EXPECT_TRUE(sys.exists(kJockeyFile));
   }
@@ -126,7 +115,7 @@ TEST(MergeJockeyDataTest, ErrorsKeepTheJockeyFile) {
     deliverJockeys(sys, jockeyRecord("0001", name32("武豊")));
     const std::string line = uma1Line('a', "0001", 'p');
     sys.writeFile(kUma1, line + line.substr(0, 200));
-    EXPECT_EQ(runStage(sys), kErrInputPastEnd);
+    EXPECT_EQ(sys.runStage(mergeJockeyData), kErrInputPastEnd);
     EXPECT_EQ(sys.readFile(kUma2).size(), 297u);
     EXPECT_TRUE(sys.exists(kJockeyFile));
   }

@@ -103,13 +103,7 @@ void run(TestSystem& sys) {
 }
 
 int errorOf(TestSystem& sys, std::string* context = nullptr) {
-  try {
-    run(sys);
-  } catch (const RunError& e) {
-    if (context != nullptr) *context = e.context();
-    return e.number();
-  }
-  return 0;
+  return testing::runErrorOf([&] { run(sys); }, context);
 }
 
 TEST(ConvertResultsTest, AppendsTheDaysAveragesAndDeletesTheResults) {

@@ -59,16 +59,6 @@ void writeWorkFiles(TestSystem& sys, const std::string& uma3) {
   sys.writeFile("\\TAVI\\WORK\\UMA3.DAT", uma3);
 }
 
-int runExpectingError(TestSystem& sys) {
-  try {
-    writePredictionSheet(sys.runtime());
-  } catch (const RunError& e) {
-    sys.files.closeAllQuietly();  // as the error trap does
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(WritePredictionSheet, TwoRacesGiveNinetyFiveLines) {
   std::string uma3;
   for (int i = 1; i <= 12; ++i) uma3 += uma3Line("01", i);
@@ -130,21 +120,21 @@ TEST(WritePredictionSheet, NoWholeRecordMeansNoSheetAndNoDeletion) {
   for (const std::string& uma3 : {std::string(), uma3Line("01", 1).substr(0, 200)}) {
     TestSystem sys;
     writeWorkFiles(sys, uma3);
-    EXPECT_EQ(runExpectingError(sys), kErrInputPastEnd);
+    EXPECT_EQ(sys.runStage(writePredictionSheet), kErrInputPastEnd);
     EXPECT_FALSE(sys.exists("\\TAVI\\DATA\\H9512030.DAT"));
     for (const char* kept : {"UMA.DAT", "UMA1.DAT", "UMA2.DAT", "UMA3.DAT"}) {
       EXPECT_TRUE(sys.exists(std::string(kWork) + kept)) << kept;
     }
   }
   TestSystem sys;
-  EXPECT_EQ(runExpectingError(sys), kErrFileNotFound);
+  EXPECT_EQ(sys.runStage(writePredictionSheet), kErrFileNotFound);
 }
 
 TEST(WritePredictionSheet, RecordCutShortLeavesTheSheetAsFarAsItGot) {
   std::string first = uma3Line("01", 1);
   TestSystem sys;
   writeWorkFiles(sys, first + uma3Line("01", 2).substr(0, 258));
-  EXPECT_EQ(runExpectingError(sys), kErrInputPastEnd);
+  EXPECT_EQ(sys.runStage(writePredictionSheet), kErrInputPastEnd);
   std::vector<std::string> lines = linesOf(sys.readFile("\\TAVI\\DATA\\H9512030.DAT"));
   ASSERT_EQ(lines.size(), 2u + 2u + 4u);
   EXPECT_EQ(lines[7], "D" + rep(' ', 31) + rep('-', 42));
@@ -155,7 +145,7 @@ TEST(WritePredictionSheet, DeletionStopsAtTheFirstMissingWorkFile) {
   TestSystem sys;
   writeWorkFiles(sys, uma3Line("01", 1));
   sys.remove("\\TAVI\\WORK\\UMA1.DAT");
-  EXPECT_EQ(runExpectingError(sys), kErrFileNotFound);
+  EXPECT_EQ(sys.runStage(writePredictionSheet), kErrFileNotFound);
   EXPECT_TRUE(sys.exists("\\TAVI\\DATA\\H9512030.DAT"));
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA2.DAT"));

@@ -79,16 +79,6 @@ std::string uma3Head(const Runner& r) {
          r.horseNumber + r.horseName + r.weight + r.jockey;
 }
 
-int runExpectingError(TestSystem& sys) {
-  try {
-    computeSpeedIndices(sys.runtime());
-  } catch (const RunError& e) {
-    sys.files.closeAllQuietly();  // as the error trap does
-    return e.number();
-  }
-  return 0;
-}
-
 // The worked example in race 1, a dirt race in race 2 whose variant gets the
 // correction of the weight against race 1, and a race 3 with neither a time
 // nor a standard time.
@@ -175,7 +165,7 @@ TEST(ComputeSpeedIndices, MissingTableStopsAtFirstRunnerThatNeedsIt) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA2.DAT", uma2File(runners));
   sys.remove(kKtime);
-  EXPECT_EQ(runExpectingError(sys), kErrFileNotFound);
+  EXPECT_EQ(sys.runStage(computeSpeedIndices), kErrFileNotFound);
   EXPECT_EQ(sys.screen.rowUtf8(6), rep(' ', 9) + "スピード指数を計算しています。");
   EXPECT_EQ(sys.screen.rowUtf8(10), rep(' ', 9) + " 12  頭中  3  頭目を計算中です！");
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA3.DAT"));
@@ -185,7 +175,7 @@ TEST(ComputeSpeedIndices, MissingBabaIsError53Too) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\WORK\\UMA2.DAT", uma2File({Runner{}}));
   sys.remove(kBaba);
-  EXPECT_EQ(runExpectingError(sys), kErrFileNotFound);
+  EXPECT_EQ(sys.runStage(computeSpeedIndices), kErrFileNotFound);
 }
 
 TEST(ComputeSpeedIndices, TablesAreNotNeededWhenNoRunnerPasses) {
@@ -202,7 +192,7 @@ TEST(ComputeSpeedIndices, TablesAreNotNeededWhenNoRunnerPasses) {
 TEST(ComputeSpeedIndices, InputErrors) {
   {
     TestSystem sys;
-    EXPECT_EQ(runExpectingError(sys), kErrFileNotFound);
+    EXPECT_EQ(sys.runStage(computeSpeedIndices), kErrFileNotFound);
   }
   {
     // Not a whole number of lines: the counting pass fails before UMA3.DAT
@@ -210,7 +200,7 @@ TEST(ComputeSpeedIndices, InputErrors) {
     TestSystem sys;
     sys.writeFile("\\TAVI\\WORK\\UMA2.DAT", uma2File({Runner{}, Runner{}}) + "short");
     sys.writeFile("\\TAVI\\WORK\\UMA3.DAT", "old");
-    EXPECT_EQ(runExpectingError(sys), kErrInputPastEnd);
+    EXPECT_EQ(sys.runStage(computeSpeedIndices), kErrInputPastEnd);
     EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\UMA3.DAT"), "old");
   }
   {

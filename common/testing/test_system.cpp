@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/run_error.h"
+
 namespace tavi::testing {
 
 namespace {
@@ -90,6 +92,36 @@ std::string readHostFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+int TestSystem::runStage(const std::function<void(Runtime&)>& stage, std::string* context) {
+  int number = runErrorOf([&] { stage(runtime_); }, context);
+  if (number != 0) files.closeAllQuietly();
+  return number;
+}
+
+int runErrorOf(const std::function<void()>& f, std::string* context) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    if (context != nullptr) *context = e.context();
+    return e.number();
+  }
+  return 0;
+}
+
+std::string sp(std::string_view text) {
+  std::string out;
+  const std::string_view mark = "␣";
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, mark.size()) == mark) {
+      out += ' ';
+      i += mark.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 }  // namespace tavi::testing

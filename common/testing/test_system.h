@@ -4,6 +4,7 @@
 // only recorded, and a fixed date (1995-05-07).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ class TestSystem {
   TestSystem& operator=(const TestSystem&) = delete;
 
   Runtime& runtime() { return runtime_; }
+
+  /// Runs a stage on this system as the menu does: the number of its
+  /// run-time error (its context into `*context`) once the files it left
+  /// open are closed, as the error trap closes them; 0 when it returns.
+  int runStage(const std::function<void(Runtime&)>& stage, std::string* context = nullptr);
   const std::string& root() const { return root_; }
 
   /// Host path of a system path ("\TAVI\BABA.DAT"), without case matching.
@@ -73,6 +79,14 @@ std::string sourcePath(std::string_view relative);
 
 /// Reads a host file whole; fails the test when it cannot.
 std::string readHostFile(const std::string& path);
+
+/// The number of the run-time error `f` throws (its context into
+/// `*context`), 0 when it returns.
+int runErrorOf(const std::function<void()>& f, std::string* context = nullptr);
+
+/// The text with every "␣" replaced by one space byte, so that expected
+/// texts show their spaces.
+std::string sp(std::string_view text);
 
 /// Repeats `byte` n times (for building fixed-width fixtures).
 inline std::string rep(char byte, std::size_t n) { return std::string(n, byte); }
