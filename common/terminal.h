@@ -50,6 +50,13 @@ class TerminalKeyboard : public Keyboard {
   TerminalDisplay& display_;
 };
 
+/// Makes sure curses will find a description of the terminal that can
+/// place the cursor: with TERM unset, unknown or without cursor addressing
+/// (dumb), TERM is set to a plain ANSI entry that exists (xterm, vt100, ansi)
+/// and standard error says so once, as `program`. False, with a message,
+/// when no such entry can be loaded.
+bool chooseTerminalDescription(const char* program);
+
 /// Makes the C library's character type UTF-8 when the locale names another
 /// encoding (C, POSIX), so that the terminal gets UTF-8 in every case.
 void useUtf8Locale();

@@ -7,7 +7,7 @@
 namespace tavi {
 
 bool requireTerminal(const char* program) {
-  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return chooseTerminalDescription(program);
   std::fprintf(stderr, "%s: 端末から起動してください (標準入力・出力が端末ではありません)。\n",
                program);
   return false;

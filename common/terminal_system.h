@@ -16,8 +16,9 @@
 
 namespace tavi {
 
-/// True when standard input and output are a terminal; otherwise prints why
-/// the program cannot start, as `program`, on standard error.
+/// True when standard input and output are a terminal of which curses has a
+/// usable description (chooseTerminalDescription); otherwise prints why the
+/// program cannot start, as `program`, on standard error.
 bool requireTerminal(const char* program);
 
 class TerminalSystem {

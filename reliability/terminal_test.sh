@@ -46,6 +46,26 @@ tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"
 tmux kill-session -t "$session"
 
+# Without a usable terminal description (dumb has no cursor addressing; an
+# unset or unknown TERM none at all) the program falls back to a plain ANSI
+# entry, says so once on standard error, and shows a menu that works.
+for term in "TERM=dumb" "-u TERM" "TERM=no-such-terminal"; do
+  rm -f "$drive/err"
+  tmux new-session -d -s "$session" -x 80 -y 25 \
+    "env $term TAVI_DRIVE='$drive' '$tavirune' 2>'$drive/err'; echo EXIT=\$?; sleep 5"
+  wait_for "番号を入力して下さい"
+  wait_for "競馬予想支援"
+  wait_for "１０　終了"
+  tmux send-keys -t "$session" 6 Enter
+  wait_for "基準タイムは？"
+  tmux send-keys -t "$session" 999 Enter
+  wait_for "１０　終了"
+  tmux send-keys -t "$session" 10 Enter
+  wait_for "EXIT=0"
+  [ "$(grep -c "として画面を描きます" "$drive/err")" = 1 ] || fail "$term: no single notice: $(cat "$drive/err")"
+  tmux kill-session -t "$session"
+done
+
 # A terminal on standard input but not on standard output.
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "TAVI_DRIVE='$drive' '$tavirune' >/dev/null; echo EXIT=\$?; sleep 5"
