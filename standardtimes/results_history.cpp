@@ -62,9 +62,13 @@ ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::str
         ++history.badDistance;
         continue;
       }
-      const int tenths = static_cast<int>(timeTextTenths(race->time));
+      // A time text holds digits (or blanks, which count as 0); anything
+      // else, such as an exponent, could give any value at all.
+      const bool readable = std::all_of(race->time.begin(), race->time.end(),
+                                        [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
+      const int tenths = readable ? static_cast<int>(timeTextTenths(race->time)) : 0;
       if (tenths <= 0) {
-        ++history.blankTime;
+        ++history.badTime;
         continue;
       }
       history.winners.push_back(WinnerTime{race->key, code, race->surface, tenths});

@@ -25,7 +25,7 @@ struct ResultsHistory {
   int days = 0;                     // archives in the range
   int daysWithResults = 0;          // of them holding a readable results file
   int races = 0;                    // results records read
-  int blankTime = 0;                // winners left out: a blank or zero time
+  int badTime = 0;                  // winners left out: a blank, zero or unreadable time
   int badDistance = 0;              // winners left out: a distance that is not a number
   int cutShort = 0;  // results files ending inside a record (that record is left out)
 };

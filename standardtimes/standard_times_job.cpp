@@ -106,9 +106,9 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
                    range.c_str(), codes.front().c_str(), codes.back().c_str(),
                    history.daysWithResults, history.races);
   report += format(
-      "winners counted: %zu; left out: %d blank or zero time, %d distance not a "
+      "winners counted: %zu; left out: %d blank, zero or unreadable time, %d distance not a "
       "number, %d more than a minute from their key's median\n",
-      history.winners.size() - static_cast<std::size_t>(pars.farFromMedian), history.blankTime,
+      history.winners.size() - static_cast<std::size_t>(pars.farFromMedian), history.badTime,
       history.badDistance, pars.farFromMedian);
   if (history.cutShort > 0)
     report += format("results files ending inside a record: %d (that record left out)\n",

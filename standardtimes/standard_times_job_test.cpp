@@ -182,7 +182,8 @@ TEST(StandardTimesJob, BadResultsAreLeftOutAndCounted) {
   jump.raceType = "18";
   Race heat = turf("1347");
   heat.deadHeat = true;  // counts once, with the later block's time
-  putDay(sys, "9504015", {turf("1345"), turf("    "), turf("0000"), turf("1345", "16A0"), jump});
+  putDay(sys, "9504015",
+         {turf("1345"), turf("    "), turf("0000"), turf("09e9"), turf("1345", "16A0"), jump});
   putDay(sys, "9504025", {turf("1349"), turf("2350")});  // 2:35.0 is 60.2 s from the median
   putDay(sys, "9504035", {heat});
 
@@ -190,10 +191,11 @@ TEST(StandardTimesJob, BadResultsAreLeftOutAndCounted) {
   request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
   StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
   ASSERT_EQ(outcome.status, 0) << outcome.error;
-  EXPECT_NE(outcome.report.find("race days: 3 from the first day to the last day (9504015 to "
-                                "9504035), 3 with results, 8 races\n"
-                                "winners counted: 3; left out: 2 blank or zero time, 1 distance "
-                                "not a number, 1 more than a minute from their key's median\n"),
+  EXPECT_NE(outcome.report.find(
+                "race days: 3 from the first day to the last day (9504015 to "
+                "9504035), 3 with results, 9 races\n"
+                "winners counted: 3; left out: 3 blank, zero or unreadable time, 1 distance "
+                "not a number, 1 more than a minute from their key's median\n"),
             std::string::npos)
       << outcome.report;
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), "05S 1600A41347  3 winners, IQR 2\r\n");
