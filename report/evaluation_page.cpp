@@ -198,9 +198,6 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
                "ランダムは同じレースで馬を無作為に選んだときの率: 1着は 1/頭数、3着内は 3/頭数、"
                "買い目は 6 点 ÷ 組み合わせの数。払戻金のデータはないため回収率は出せません。");
 
-  html.element("h3", "成績の表");
-  writeFigures(html, a);
-
   html.element("h3", "グラフ");
   html.open("div", {{"class", "charts"}});
   writeBarChart(html, marginChart(a));
@@ -212,6 +209,9 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
   html.open("div", {{"class", "scroll"}});
   writeLineChart(html, seasonChart(evaluation));
   html.close();
+
+  html.element("h3", "成績の表");
+  writeFigures(html, a);
 
   html.element("h3", "評価しなかったもの");
   html.open("table");

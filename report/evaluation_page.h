@@ -1,7 +1,7 @@
-// The evaluation of the sheets as a page: the figures of all races and of
+// The evaluation of the sheets as a page: charts of the hit rates by index
+// margin and by field size (random rates as lines), of the winner's rank and
+// of the running rates over the season; the figures of all races and of
 // every group, each rate beside the rate of random picks for the same races;
-// charts of the hit rates by index margin and by field size (random rates
-// as lines), of the winner's rank, and of the running rates over the season;
 // and what could not be evaluated.
 #pragma once
 

@@ -19,6 +19,7 @@ constexpr double kBarWidth = 30;
 constexpr double kLineChartWidth = 520;
 constexpr double kMinWidth = 330;  // the legend's room
 constexpr double kLabelHeight = 11;
+constexpr double kMinLabelSpacing = 36;
 
 std::string n(double value) { return svgNumber(value); }
 
@@ -166,8 +167,12 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
                     {"aria-label", chart.title}});
   writeLegend(html, chart.series, chart.baselineName);
   writeYAxis(html, y, width, true, chart.yLabel);
-  // At most six date labels, the first and the last among them.
-  std::size_t every = std::max<std::size_t>(1, (chart.points.size() + 4) / 5);
+  // Labels at least kMinLabelSpacing apart, the first and the last among them.
+  double spacing = chart.points.size() < 2
+                       ? plotWidth
+                       : plotWidth / static_cast<double>(chart.points.size() - 1);
+  std::size_t every = static_cast<std::size_t>(std::ceil(kMinLabelSpacing / spacing));
+  every = std::max<std::size_t>(every, 1);
   std::size_t labelled = 0;
   for (std::size_t i = 0; i < chart.points.size(); ++i) {
     bool last = i + 1 == chart.points.size();
