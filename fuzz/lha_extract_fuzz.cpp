@@ -1,6 +1,7 @@
 // The LHA command on an arbitrary archive: "LHA E \JRA-VAN\FUZZ.LZH
 // \TAVI\WORK\". Whatever the archive holds, only plain files appear, and only
-// in the work directory; no temporary file is left behind.
+// in the work directory; no temporary file is left behind, also when the
+// command ends in a run-time error.
 #include <cstdint>
 #include <filesystem>
 
@@ -13,7 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   d.write("\\JRA-VAN\\FUZZ.LZH", std::string_view(reinterpret_cast<const char*>(data), size));
   {
     Session s(d.drive());
-    s.commands.run("LHA E \\JRA-VAN\\FUZZ.LZH \\TAVI\\WORK\\");
+    // An archive whose members come to more than the unpacking allows ends
+    // in a run-time error, as a failed write does; the work directory must
+    // still hold only whole plain files.
+    try {
+      s.commands.run("LHA E \\JRA-VAN\\FUZZ.LZH \\TAVI\\WORK\\");
+    } catch (const tavi::RunError&) {
+    }
   }
   d.checkSandbox();
   std::error_code ec;
