@@ -138,10 +138,4 @@ RenderedScreen renderScreen(const Screen& screen) {
   return out;
 }
 
-std::string renderedRowText(const RenderedRow& row) {
-  std::string text;
-  for (const Glyph& g : row) text += g.utf8;
-  return text;
-}
-
 }  // namespace tavi

@@ -22,7 +22,4 @@ using RenderedScreen = std::array<RenderedRow, kScreenRows>;
 
 RenderedScreen renderScreen(const Screen& screen);
 
-/// A rendered row as one UTF-8 string (for tests and plain-text output).
-std::string renderedRowText(const RenderedRow& row);
-
 }  // namespace tavi

@@ -8,7 +8,8 @@ namespace tavi {
 namespace {
 
 std::string trimmed(const RenderedRow& row) {
-  std::string text = renderedRowText(row);
+  std::string text;
+  for (const Glyph& g : row) text += g.utf8;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

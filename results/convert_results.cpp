@@ -102,7 +102,7 @@ void convertResults(Runtime& rt) {
     if (!race) continue;
     real winner = timeTextTenths(race->time);
     if (!standardTimes) standardTimes = StandardTimeTable::load(files);
-    real standard = lookupStandardTime(*standardTimes, race->key);
+    real standard = standardTimes->lookup(race->key);
     if (standard == 0) continue;
 
     SurfaceTotals& totals = race->surface == 'S' ? turf : dirt;

@@ -77,14 +77,8 @@ class StandardTimeTable {
   /// when the last line with the key holds a time of 0).
   real lookup(std::string_view key) const;
 
-  std::size_t keyCount() const { return lines_.size(); }
-
  private:
   LastLineIndex lines_;  // key -> time text
 };
-
-inline real lookupStandardTime(const StandardTimeTable& table, std::string_view key) {
-  return table.lookup(key);
-}
 
 }  // namespace tavi

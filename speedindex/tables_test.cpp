@@ -56,7 +56,7 @@ TEST(StandardTimeTable, LookupByExactKeyLastLineWins) {
 
 TEST(TrackVariantTable, TurfForLetterSDirtOtherwise) {
   TrackVariantTable table = trackVariants({"059505070123 045", "05950507-012 003"});
-  EXPECT_EQ(lookupTrackVariant(table, "05950507", "S"), (TrackVariant{true, -12}));
+  EXPECT_EQ(table.lookup("05950507", "S"), (TrackVariant{true, -12}));
   EXPECT_EQ(table.lookup("05950507", "D"), (TrackVariant{true, 3}));
   EXPECT_EQ(table.lookup("05950507", ""), (TrackVariant{true, 3}));
   EXPECT_EQ(table.lookup("05950507", " "), (TrackVariant{true, 3}));
@@ -129,9 +129,9 @@ TEST(Tables, LoadForTheDaysKeysAnswersThemAsAFullLoad) {
   TrackVariantTable variants = TrackVariantTable::loadFor(sys.files, {"05950507"});
   EXPECT_EQ(times.lookup("05S 1600A4"), 950);
   EXPECT_EQ(times.lookup("08SO1600A4"), 0);
-  EXPECT_EQ(times.keyCount(), 1u);
+  EXPECT_EQ(times.lookup("05D 1200B3"), 0);  // in the file, not asked for
   EXPECT_EQ(variants.lookup("05950507", "S"), (TrackVariant{true, -12}));
-  EXPECT_EQ(variants.keyCount(), 1u);
+  EXPECT_EQ(variants.lookup("06950507", "S"), TrackVariant{});
 }
 
 TEST(Tables, MissingFileIsError53) {

@@ -72,15 +72,8 @@ class TrackVariantTable {
   /// found variant of 0.
   TrackVariant lookup(std::string_view key, std::string_view surfaceLetter) const;
 
-  std::size_t keyCount() const { return lines_.size(); }
-
  private:
   LastLineIndex lines_;  // key -> turf and dirt variant texts
 };
-
-inline TrackVariant lookupTrackVariant(const TrackVariantTable& table, std::string_view key,
-                                       std::string_view surfaceLetter) {
-  return table.lookup(key, surfaceLetter);
-}
 
 }  // namespace tavi
