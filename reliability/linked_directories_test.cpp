@@ -63,8 +63,13 @@ TEST(LinkedDirectories, EveryJobRefusesThemAndLeavesWhatTheyPointToAlone) {
     const auto before = contents(outside);
     const std::string baba = s.sys.readFile(kVariantsPath);
 
-    for (std::vector<std::string> job : std::vector<std::vector<std::string>>{
-             {"clean"}, {"predict", "9505075"}, {"results", "9505075"}, {"bets", "H9505075"}}) {
+    for (std::vector<std::string> job :
+         std::vector<std::vector<std::string>>{{"clean"},
+                                               {"predict", "9505075"},
+                                               {"results", "9505075"},
+                                               {"bets", "H9505075"},
+                                               {"history"},
+                                               {"standard-times"}}) {
       job.insert(job.begin(), {"--drive", s.sys.root()});
       testing::BatchOutcome o = testing::runBatchJob(job);
       EXPECT_EQ(o.status, 1) << job[2];

@@ -83,6 +83,14 @@ void printShown(const std::vector<Text>& left, const Screen& screen) {
   }
 }
 
+// "tavirune: 実行時エラー 61: ... (context)" on standard error.
+void printRunError(const RunError& e) {
+  std::fprintf(stderr, "tavirune: 実行時エラー %d: %s", e.number(),
+               errorMessage(e.number()).c_str());
+  if (!e.context().empty()) std::fprintf(stderr, " (%s)", toUtf8(e.context()).c_str());
+  std::fprintf(stderr, "\n");
+}
+
 // Runs one job with the given keys typed ahead; returns the exit status.
 struct Job {
   const Drive& drive;
@@ -106,16 +114,12 @@ struct Job {
 
   int run(real choice) {
     try {
-      refuseLinkedDirectories(drive);
       dispatchChoice(rt, choice);
       files.closeAll();
       return 0;
     } catch (const RunError& e) {
       files.closeAllQuietly();
-      std::fprintf(stderr, "tavirune: 実行時エラー %d: %s", e.number(),
-                   errorMessage(e.number()).c_str());
-      if (!e.context().empty()) std::fprintf(stderr, " (%s)", toUtf8(e.context()).c_str());
-      std::fprintf(stderr, "\n");
+      printRunError(e);
     } catch (const KeyboardClosed&) {
       files.closeAllQuietly();
       std::fprintf(stderr, "tavirune: the job asked for more input than was given\n");
@@ -321,6 +325,14 @@ int runBatch(int argc, char** argv) {
   for (const auto& call : calls) {
     bool usesDrive = call[0] != "index" && call[0] != "show";
     if (usesDrive && !lockDrive(lock, call, wait)) return kExitDriveBusy;
+    // A linked directory of the drive ends every job that uses the drive
+    // before it touches anything.
+    try {
+      if (usesDrive) refuseLinkedDirectories(drive);
+    } catch (const RunError& e) {
+      printRunError(e);
+      return 1;
+    }
     int status = runJob(drive, verbose, call);
     lock.release();
     if (status != 0) return status;
