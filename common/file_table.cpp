@@ -154,6 +154,12 @@ std::string_view FileTable::readLineView(int number) {
   return line;
 }
 
+std::string_view FileTable::contents(int number) const {
+  const OpenFile& f = get(number);
+  if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
+  return f.data;
+}
+
 bool FileTable::atEnd(int number) const {
   const OpenFile& f = get(number);
   return f.position >= f.data.size() || f.data[f.position] == kCtrlZ;

@@ -49,6 +49,9 @@ class FileTable {
   /// As readLine, without a copy: the view stays valid until the file is
   /// closed.
   std::string_view readLineView(int number);
+  /// The whole of a file open for reading, as read at opening, without a
+  /// copy: the view stays valid until the file is closed.
+  std::string_view contents(int number) const;
   /// True when no byte remains or the next byte is Ctrl-Z.
   bool atEnd(int number) const;
 

@@ -11,12 +11,17 @@
 
 namespace tavi {
 
+class TableCache;  // speedindex/table_cache.h
+
 struct Runtime {
   const Drive& drive;
   FileTable& files;
   Console& console;
   CommandRunner& commands;
   Clock& clock;
+  /// For a run of many days: KTIME.DAT and BABA.DAT kept loaded between the
+  /// stages. Without it a stage loads them itself.
+  TableCache* tables = nullptr;
 };
 
 /// A stage of a menu choice.

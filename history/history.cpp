@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "history/meeting_days.h"
 #include "results/result_record.h"
+#include "speedindex/table_cache.h"
 
 namespace tavi {
 
@@ -72,14 +73,26 @@ struct Failure {
   }
 };
 
+// What the run keeps from one job to the next so that none pays again for
+// what an earlier one did: each archive decoded once (a day's for its look
+// inside, its prediction and its results; the jockey archive while it stays
+// the same) and the tables indexed once, with the lines appended since.
+struct Memos {
+  LhaMemo archives;
+  TableCache tables;
+};
+
 // One job of a day with a runtime of its own, as batch mode runs it: a
 // file table, the answers typed ahead, a screen nobody sees.
 class Job {
  public:
   /// The archives the job unpacks are decoded through `memo`.
-  Job(const Drive& drive, LhaMemo& memo, std::string_view keys) : drive_(drive), files_(drive) {
+  /// The archives the job unpacks are decoded through `memo`, and the tables
+  /// it reads are kept loaded in `tables`.
+  Job(const Drive& drive, Memos& memos, std::string_view keys) : drive_(drive), files_(drive) {
     keyboard_.type(keys);
-    commands_.registerBuiltin("LHA", lhaCommandWith(memo));
+    commands_.registerBuiltin("LHA", lhaCommandWith(memos.archives));
+    rt_.tables = &memos.tables;
   }
 
   /// Runs `stages` in order. Throws RunError; the files are closed either way.
@@ -161,18 +174,18 @@ std::string sheetNameOf(const std::string& hostPath) {
 }
 
 // Runs the jobs of one day; a failure ends the day.
-std::optional<Failure> runDay(const Drive& drive, LhaMemo& memo, const HistoryOptions& options,
+std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
                               const HistoryStages& stages, std::string_view code, Tally& tally) {
-  DayArchive archive = inspectArchive(drive, memo, code);
+  DayArchive archive = inspectArchive(drive, memos.archives, code);
   if (archive.unusable) return archive.unusable;
   try {
     if (options.predict) {
-      Job predict(drive, memo, std::string(code) + "\r");
+      Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
       std::vector<std::string> sheets = written(drive, predict, kDataDirectory);
       tally.sheets += static_cast<int>(sheets.size());
       for (const std::string& sheet : sheets) {
-        Job bets(drive, memo, sheetNameOf(sheet) + "\r");
+        Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
         tally.bettingFiles += static_cast<int>(written(drive, bets, kDataDirectory).size());
       }
@@ -182,7 +195,7 @@ std::optional<Failure> runDay(const Drive& drive, LhaMemo& memo, const HistoryOp
       return std::nullopt;
     }
     // The second Return answers the key wait of a results file without races.
-    Job results(drive, memo, std::string(code) + "\r\r");
+    Job results(drive, memos, std::string(code) + "\r\r");
     results.run(stages.results);
     for (const FileTable::Commit& c : results.commits())
       if (c.mode == FileTable::Mode::kAppend && !c.bytes.empty()) ++tally.linesAppended;
@@ -231,10 +244,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
 
   StopOnInterrupt stop;
-  // Each archive is decoded once: a day's for its look inside, its
-  // prediction and its results, the jockey archive for every day while it
-  // stays the same.
-  LhaMemo memo;
+  Memos memos;
   Tally tally;
   const int total = static_cast<int>(days.size());
   bool stopped = false;
@@ -244,7 +254,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     progress.beforeDay(tally.days, total, code);
-    if (std::optional<Failure> failure = runDay(drive, memo, options, stages, code, tally)) {
+    if (std::optional<Failure> failure = runDay(drive, memos, options, stages, code, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }

@@ -11,6 +11,7 @@
 #include "results/result_record.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
+#include "speedindex/table_cache.h"
 #include "speedindex/track_variant_table.h"
 
 namespace tavi {
@@ -84,7 +85,8 @@ void convertResults(Runtime& rt) {
 
   // KTIME.DAT is read at the first race that needs a standard time, so a
   // day that needs none does not need the file either.
-  std::optional<StandardTimeTable> standardTimes;
+  std::optional<StandardTimeTable> ownStandardTimes;
+  const StandardTimeTable* standardTimes = nullptr;
   Text dayKey;
   bool anyRecord = false;
   int skipped = 0;  // records that name no race day
@@ -101,7 +103,11 @@ void convertResults(Runtime& rt) {
     std::optional<RaceWinner> race = flatRaceWinner(record);
     if (!race) continue;
     real winner = timeTextTenths(race->time);
-    if (!standardTimes) standardTimes = StandardTimeTable::load(files);
+    if (standardTimes == nullptr && rt.tables != nullptr) {
+      standardTimes = &rt.tables->standardTimes(files);
+    } else if (standardTimes == nullptr) {
+      standardTimes = &ownStandardTimes.emplace(StandardTimeTable::load(files));
+    }
     real standard = standardTimes->lookup(race->key);
     if (standard == 0) continue;
 

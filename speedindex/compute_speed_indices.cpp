@@ -10,6 +10,7 @@
 #include "speedindex/speed_index.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
+#include "speedindex/table_cache.h"
 #include "speedindex/track_variant_table.h"
 #include "speedindex/uma3_record.h"
 
@@ -94,6 +95,12 @@ Day countRunners(FileTable& files) {
 }
 
 struct Tables {
+  const StandardTimeTable& standardTimes;
+  const TrackVariantTable& trackVariants;
+};
+
+// The tables loaded by the stage itself, when the run keeps none loaded.
+struct OwnTables {
   StandardTimeTable standardTimes;
   TrackVariantTable trackVariants;
 };
@@ -170,6 +177,7 @@ void computeSpeedIndices(Runtime& rt) {
 
   files.openForReading(kInput, uma2::kPath);
   files.openForWriting(kOutput, uma3::kPath);
+  std::optional<OwnTables> own;
   std::optional<Tables> tables;
   const Text ofTotal = totalText(day.runners);
   int counter = 0;
@@ -179,12 +187,16 @@ void computeSpeedIndices(Runtime& rt) {
     ++counter;
     showProgress(rt.console, ofTotal, counter);
     if (!passesRunnerFilter(record)) continue;
-    if (!tables) {
+    if (!tables && rt.tables != nullptr) {
+      const StandardTimeTable& standardTimes = rt.tables->standardTimes(files);
+      tables.emplace(Tables{standardTimes, rt.tables->trackVariants(files)});
+    } else if (!tables) {
       // The tables do not change during a run: reading them once, for the
       // keys of the day, gives every runner what a scan of its own would.
       StandardTimeTable standardTimes = StandardTimeTable::loadFor(files, day.standardTimeKeys);
-      tables =
-          Tables{std::move(standardTimes), TrackVariantTable::loadFor(files, day.trackVariantKeys)};
+      own.emplace(OwnTables{std::move(standardTimes),
+                            TrackVariantTable::loadFor(files, day.trackVariantKeys)});
+      tables.emplace(Tables{own->standardTimes, own->trackVariants});
     }
     files.writeField(kOutput, uma3Record(record, *tables));
     files.endLine(kOutput);
