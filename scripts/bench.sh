@@ -6,8 +6,12 @@
 #   2. the same season delivered as the sample generator writes it (results
 #      inside the day archive), every job its own process;
 #   3. ten seasons, as in 1, and the ratio of its time to that of 1;
-#   4. the speed index Google Benchmark.
-# Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1 and 4 only)
+#   4. the speed index Google Benchmark;
+#   5. the history job (`history --predict`) on one season and on ten, each
+#      against decoding every archive once in memory in the same run, and
+#      the ratio of ten seasons to one.
+# Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1, 4 and the
+# one-season history only)
 # The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
 # (a RAM disk: the figures are then the programs' own, not the disk's),
 # else $TMPDIR or /tmp.
@@ -25,7 +29,8 @@ done
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
   -DTAVI_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench >/dev/null
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench \
+  >/dev/null
 
 scratch=${BENCH_DIR:-}
 if [ -z "$scratch" ]; then
@@ -58,3 +63,24 @@ if ((!quick)); then
 fi
 echo "== speed index computation against table size"
 build-bench/bench/speed_index_bench
+
+history() {  # history NAME ARGS...: as run, for the history benchmark
+  local name=$1
+  shift
+  echo "== $name"
+  local log
+  log=$(build-bench/bench/history_bench --seed "$seed" --dir "$scratch/history-bench-$$" "$@")
+  echo "$log"
+  result=$(grep '^RESULT' <<<"$log")
+  echo
+}
+echo
+history "history --predict, one season"
+hone=$result
+if ((!quick)); then
+  history "history --predict, ten seasons" --seasons 10
+  hten=$result
+  awk -v a="$(field history_s "$hone")" -v b="$(field history_s "$hten")" \
+    -v m="$(field peak_mib "$hten")" \
+    'BEGIN { printf "history: ten seasons / one season: %.2f (target at most 10.5); peak memory %.1f MiB (target at most 64)\n", b / a, m }'
+fi

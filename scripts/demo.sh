@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs, prepares the demo drive
 # (demo-drive/, or $TAVI_DEMO_DRIVE) with the directory tree of an
-# installation, the shipped tables and sample JRA-VAN archives, and starts
-# TAVIRUNE on it. An existing demo drive is reused as it is.
+# installation, the shipped tables and sample JRA-VAN archives, converts the
+# results of every day but the last (the history job) so that a prediction
+# of the last day finds track variants, and starts TAVIRUNE on it. An
+# existing demo drive is reused as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,6 +17,10 @@ if [ ! -d "$drive/TAVI/WORK" ]; then
   : >"$drive/TAVI/BABA.DAT"
   cp data/TAVI*.DOC "$drive/TAVI/DOC/" 2>/dev/null || true
   build/sample/tavisample --drive "$drive" >/dev/null
+  # The earlier days have been raced: their results become BABA.DAT lines.
+  earlier=$(cd "$drive/JRA-VAN" && ls -1 *.LZH | grep -v '^KISI' | sed 's/\.LZH$//' | sort | tail -n 2 | head -n 1)
+  echo "Converting the results of the days up to $earlier:"
+  build/shell/tavirune --drive "$drive" history --to "$earlier" | sed -n 's/^lines appended: /  lines appended to BABA.DAT: /p'
 fi
 codes=$(cd "$drive/JRA-VAN" && ls -1 *.LZH 2>/dev/null | grep -v '^KISI' | sed 's/\.LZH$//' | tr '\n' ' ')
 cat <<TEXT
