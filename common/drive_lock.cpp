@@ -72,6 +72,8 @@ bool DriveLock::acquire(std::string_view what, bool wait,
 void DriveLock::release() {
   if (!held_) return;
   held_ = false;
+  // The note goes with the lock, so that nobody is named who holds nothing.
+  [[maybe_unused]] int cleared = ::ftruncate(fd_, 0);
   ::flock(fd_, LOCK_UN);
 }
 

@@ -66,6 +66,36 @@ for term in "TERM=dumb" "-u TERM" "TERM=no-such-terminal"; do
   tmux kill-session -t "$session"
 done
 
+# The menu and batch jobs on one drive: a choice holds the drive's lock (a
+# batch job with --no-wait is refused while choice 9 asks its question, and
+# runs once the menu is back), and a choice waits, saying so, while another
+# process holds it.
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+wait_for "番号を入力して下さい"
+tmux send-keys -t "$session" 9 Enter
+wait_for "よろしいですか"
+set +e
+"$tavirune" --drive "$drive" --no-wait clean 2>/dev/null
+status=$?
+set -e
+[ "$status" = 3 ] || fail "clean beside choice 9: exit $status"
+tmux send-keys -t "$session" N Enter
+wait_for "１０　終了"
+"$tavirune" --drive "$drive" --no-wait clean || fail "clean after choice 9 did not run"
+flock "$drive/TAVI/TAVIRUNE.LCK" sleep 2 &
+holder=$!
+sleep 0.3
+tmux send-keys -t "$session" 9 Enter
+wait_for "が使用中です。終わるまで待ちます。"
+wait "$holder"
+wait_for "よろしいですか"
+tmux send-keys -t "$session" N Enter
+wait_for "１０　終了"
+tmux send-keys -t "$session" 10 Enter
+wait_for "EXIT=0"
+tmux kill-session -t "$session"
+
 # A terminal on standard input but not on standard output.
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "TAVI_DRIVE='$drive' '$tavirune' >/dev/null; echo EXIT=\$?; sleep 5"
