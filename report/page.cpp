@@ -50,6 +50,7 @@ figure{margin:.3rem 0}
 figcaption{font-size:.9rem;font-weight:bold}
 @media (max-width:40rem){body{padding:.25rem}table{font-size:.78rem}}
 @media print{nav{display:none}.scroll{overflow:visible}body{max-width:none}
+ *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
  a{color:inherit;text-decoration:none}tr{break-inside:avoid}}
 )";
 
