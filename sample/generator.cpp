@@ -19,10 +19,6 @@
 #include "sample/schedule.h"
 #include "sample/standard_times.h"
 
-#ifndef TAVI_SAMPLE_DEFAULT_KTIME
-#define TAVI_SAMPLE_DEFAULT_KTIME ""
-#endif
-
 namespace tavi::sample {
 
 namespace {
@@ -963,25 +959,22 @@ std::string entryIgnoringCase(const std::string& directory, const std::string& n
   return name;
 }
 
+// The table of --ktime, else the drive's installed \TAVI\KTIME.DAT; the
+// world is raced to it, so without one there is no world.
 StandardTimes loadStandardTimes(const SampleOptions& options, std::string* source) {
-  std::vector<std::string> candidates;
-  if (!options.ktime.empty()) {
-    candidates.push_back(options.ktime);
-  } else {
+  std::string path = options.ktime;
+  if (path.empty()) {
     const std::string tavi = options.drive + "/" + entryIgnoringCase(options.drive, "TAVI");
-    candidates.push_back(tavi + "/" + entryIgnoringCase(tavi, "KTIME.DAT"));
-    candidates.push_back(TAVI_SAMPLE_DEFAULT_KTIME);
+    path = tavi + "/" + entryIgnoringCase(tavi, "KTIME.DAT");
   }
-  for (const std::string& path : candidates) {
-    std::string text;
-    if (path.empty() || !readWholeFile(path, &text)) continue;
-    StandardTimes table = StandardTimes::parse(text);
-    if (table.empty()) continue;
-    *source = path;
-    return table;
-  }
-  *source = "built-in model";
-  return StandardTimes::builtIn();
+  const std::string hint = " (give --ktime FILE, such as the shipped data/KTIME.DAT)";
+  std::string text;
+  if (!readWholeFile(path, &text))
+    throw std::invalid_argument("cannot read the standard times " + path + hint);
+  StandardTimes table = StandardTimes::parse(text);
+  if (table.empty()) throw std::invalid_argument("no standard time in " + path + hint);
+  *source = path;
+  return table;
 }
 
 bool parseInteger(const std::string& text, long long low, long long high, long long* value) {
@@ -1009,8 +1002,8 @@ std::string usageText() {
          "  --races-per-day N     1 to 12 (default 12)\n"
          "  --runners-per-race N  1 to 18 in every race (default: 8 to 18 drawn)\n"
          "  --starts N            total runners, spread over the races (8 to 18 each)\n"
-         "  --ktime FILE          standard times (default DIR/TAVI/KTIME.DAT, then the\n"
-         "                        shipped data/KTIME.DAT, else a built-in model)\n"
+         "  --ktime FILE          standard times (default DIR/TAVI/KTIME.DAT; a table is\n"
+         "                        required, such as the shipped data/KTIME.DAT)\n"
          "  --year YY             season, 94 to 99 (default 95)\n"
          "  --stored              store the archive members uncompressed (-lh0-)\n";
 }

@@ -50,7 +50,7 @@ struct SampleOptions {
   int racesPerDay = 12;
   int runnersPerRace = 0;  // 0: drawn per race, 8 to 18
   long long starts = 0;    // 0: no target; else the total number of runners
-  std::string ktime;       // empty: DRIVE/TAVI/KTIME.DAT, then the shipped table
+  std::string ktime;       // empty: DRIVE/TAVI/KTIME.DAT; a table is required
   int year = 95;           // two digits, 94..99
   LzhMethod method = LzhMethod::kLh5;
 };
@@ -76,7 +76,8 @@ std::string usageText();
 using DayReport = std::function<void(const std::string& line)>;
 
 /// Generates the world and writes its archives. Throws std::invalid_argument
-/// for options that cannot be met and std::runtime_error when a file cannot
+/// for options that cannot be met (also for standard times that cannot be
+/// read or hold no usable line) and std::runtime_error when a file cannot
 /// be written.
 SampleSummary generateSample(const SampleOptions& options, const DayReport& report = {});
 

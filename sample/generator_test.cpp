@@ -18,6 +18,7 @@
 namespace tavi::sample {
 namespace {
 
+using tavi::testing::sourcePath;
 using tavi::testing::TestSystem;
 
 std::string field(const std::string& record, std::size_t offset, std::size_t width) {
@@ -105,10 +106,11 @@ GeneratedWorld extractAll(TestSystem& sys, const SampleSummary& summary) {
   return world;
 }
 
+// Options for a world on the system's drive, raced to the shipped table.
 SampleOptions optionsFor(const TestSystem& sys) {
   SampleOptions options;
   options.drive = sys.root();
-  options.ktime = sys.hostPath("\\TAVI\\KTIME.DAT");
+  options.ktime = sourcePath("data/KTIME.DAT");
   return options;
 }
 
@@ -117,7 +119,8 @@ class DefaultWorld : public ::testing::Test {
   static void SetUpTestSuite() {
     system_ = new TestSystem();
     SampleOptions options;
-    options.drive = system_->root();  // its empty KTIME.DAT: the shipped table is used
+    options.drive = system_->root();
+    options.ktime = sourcePath("data/KTIME.DAT");  // the shipped table
     world_ = new GeneratedWorld(extractAll(*system_, generateSample(options)));
   }
   static void TearDownTestSuite() {
@@ -354,6 +357,7 @@ TEST(Generator, RacesOnlyKeysOfTheStandardTimeTable) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\KTIME.DAT", fixtureKtime());
   SampleOptions options = optionsFor(sys);
+  options.ktime.clear();  // the drive's installed table
   options.days = 4;
   const GeneratedWorld world = extractAll(sys, generateSample(options));
   std::set<std::string> keys;
@@ -378,16 +382,14 @@ TEST(Generator, RacesOnlyKeysOfTheStandardTimeTable) {
   EXPECT_EQ(courses, (std::set<std::string>{"05", "08"}));
 }
 
-TEST(Generator, FallsBackToTheBuiltInModelWithoutATable) {
-  TestSystem sys;
-  SampleOptions options = optionsFor(sys);
+TEST(Generator, RefusesToRunWithoutAUsableTable) {
+  TestSystem sys;  // its installed KTIME.DAT is empty
+  SampleOptions options;
+  options.drive = sys.root();
+  EXPECT_THROW(generateSample(options), std::invalid_argument);
   options.ktime = sys.root() + "/NO-SUCH.DAT";
-  options.days = 2;
-  options.racesPerDay = 3;
-  const SampleSummary summary = generateSample(options);
-  EXPECT_EQ(summary.standardTimes, "built-in model");
-  EXPECT_EQ(summary.meetingCodes.size(), 2u);
-  EXPECT_TRUE(sys.exists("\\JRA-VAN\\KISI.LZH"));
+  EXPECT_THROW(generateSample(options), std::invalid_argument);
+  EXPECT_FALSE(sys.exists("\\JRA-VAN\\KISI.LZH"));
 }
 
 TEST(Generator, StartsTargetIsMetExactly) {

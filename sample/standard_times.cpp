@@ -34,66 +34,6 @@ bool distanceInRange(std::string_view tag, int distance) {
   return distance >= 1000 && distance <= (tag[0] == 'D' ? 2500 : 3200);
 }
 
-// The built-in model. Reference winning times in tenths for class C1 on an
-// average course, interpolated between the listed distances.
-struct Point {
-  int distance;
-  int tenths;
-};
-const Point kTurf[] = {{1000, 570},  {1200, 696},  {1400, 824},  {1600, 953},
-                       {1800, 1084}, {2000, 1214}, {2200, 1343}, {2400, 1473},
-                       {2500, 1539}, {2600, 1606}, {3000, 1872}, {3200, 2006}};
-const Point kDirt[] = {{1000, 598},  {1150, 689},  {1200, 722},  {1400, 854},  {1600, 986},
-                       {1700, 1054}, {1800, 1122}, {1900, 1189}, {2000, 1256}, {2100, 1323},
-                       {2300, 1456}, {2400, 1523}, {2500, 1590}};
-
-double reference(const Point* points, std::size_t count, int distance) {
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    if (distance >= points[i].distance && distance <= points[i + 1].distance) {
-      const double share = static_cast<double>(distance - points[i].distance) /
-                           (points[i + 1].distance - points[i].distance);
-      return points[i].tenths + share * (points[i + 1].tenths - points[i].tenths);
-    }
-  }
-  return distance * 0.6;
-}
-
-struct BuiltInTrack {
-  int course;
-  const char* tag;
-  int adjustment;  // tenths per 1000 m slower than the average course
-  std::vector<int> distances;
-};
-
-const std::vector<BuiltInTrack>& builtInTracks() {
-  static const std::vector<BuiltInTrack> tracks = {
-      {1, "S ", 5, {1200, 1500, 1800, 2000, 2600}},
-      {1, "D ", 3, {1000, 1700, 2400}},
-      {2, "S ", 6, {1200, 1800, 2000, 2600}},
-      {2, "D ", 4, {1000, 1700, 2400}},
-      {3, "S ", 3, {1200, 1700, 1800, 2000, 2600}},
-      {3, "D ", 3, {1000, 1150, 1700, 2400}},
-      {4, "S ", -2, {1200, 1400, 1600, 1800, 2000, 2200}},
-      {4, "D ", 1, {1200, 1700, 2500}},
-      {5, "S ", -2, {1400, 1600, 1800, 2000, 2300, 2400, 2500}},
-      {5, "D ", 0, {1200, 1400, 1600, 2100}},
-      {6, "S ", 3, {1200, 1600, 1800, 2000, 2200, 2500}},
-      {6, "D ", 4, {1200, 1800, 2400}},
-      {7, "S ", 1, {1200, 1700, 1800, 2000, 2500}},
-      {7, "D ", 2, {1000, 1700, 2300}},
-      {8, "S ", -2, {1200, 1400, 1600, 2000}},
-      {8, "SO", -4, {1400, 1600, 1800, 2200, 2400, 3000, 3200}},
-      {8, "D ", -1, {1200, 1400, 1800, 1900}},
-      {9, "S ", 0, {1200, 1400, 1600, 2000, 2200, 2500}},
-      {9, "D ", 1, {1200, 1400, 1700, 2000}},
-      {10, "S ", -1, {1200, 1700, 1800, 2000, 2600}},
-      {10, "D ", 0, {1000, 1700, 2400}},
-  };
-  return tracks;
-}
-
-bool youngClass(std::string_view code) { return code[0] == 'A' || code == "B1" || code == "B2"; }
-
 }  // namespace
 
 // C and D have no newcomer, unraced or maiden classes, so their digits 1..4
@@ -165,25 +105,6 @@ StandardTimes StandardTimes::parse(std::string_view text) {
     if (!part(minutes, &m) || !part(rest, &r)) continue;
     table.add(courseNumber, std::string(tag), digitsValue(distance), std::string(classCode),
               m * 600 + r);
-  }
-  table.index();
-  return table;
-}
-
-StandardTimes StandardTimes::builtIn() {
-  StandardTimes table;
-  for (const BuiltInTrack& track : builtInTracks()) {
-    const bool dirt = track.tag[0] == 'D';
-    for (int distance : track.distances) {
-      const double base = dirt ? reference(kDirt, std::size(kDirt), distance)
-                               : reference(kTurf, std::size(kTurf), distance);
-      for (const std::string& code : classCodes()) {
-        if (youngClass(code) && distance > 2000) continue;
-        const double perKm = track.adjustment + classAdjustment(code);
-        const double tenths = base + perKm * distance / 1000.0;
-        table.add(track.course, track.tag, distance, code, static_cast<int>(tenths + 0.5));
-      }
-    }
   }
   table.index();
   return table;

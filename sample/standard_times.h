@@ -1,8 +1,6 @@
 // The standard times the generator races to: the entries of a KTIME.DAT
-// (course + surface tag + distance + class code, then the time), or, when no
-// such file can be read, a built-in model with the same shape (per course
-// the distances of its tracks, every class). The generator only runs races
-// whose key is in this table.
+// (course + surface tag + distance + class code, then the time). The
+// generator only runs races whose key is in this table.
 #pragma once
 
 #include <map>
@@ -27,11 +25,6 @@ class StandardTimes {
   /// the same key replaces an earlier one, a time of 0 is no entry.
   static StandardTimes parse(std::string_view ktimeText);
 
-  /// The built-in model: per course and surface a speed adjustment and the
-  /// distances run there; a standard time is a reference winning time of
-  /// the distance plus (course + age group + condition) tenths per 1000 m.
-  static StandardTimes builtIn();
-
   bool empty() const { return times_.empty(); }
 
   /// Standard time in tenths of a second, 0 when the key has no entry.
@@ -53,9 +46,10 @@ class StandardTimes {
   std::map<std::string, std::vector<TrackChoice>> tracks_;  // course(2) + class(2)
 };
 
-/// How much slower than class C1 a class runs, in tenths per 1000 m (the
-/// built-in model's figure; a KTIME.DAT may differ): age group by the
-/// letter, condition by the digit. REQUIRES: one of classCodes().
+/// How much slower than class C1 a class runs, in tenths per 1000 m, the
+/// scale of the runners' speeds (the shipped KTIME.DAT is made with the same
+/// figures; another table may differ): age group by the letter, condition by
+/// the digit. REQUIRES: one of classCodes().
 int classAdjustment(std::string_view classCode);
 
 /// The 22 class codes of the class table, "A1" to "D4".
