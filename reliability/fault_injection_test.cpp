@@ -76,7 +76,11 @@ TEST(FaultInjection, BabaDatKeepsItsLinesOrGetsTheWholeNewOne) {
       EXPECT_EQ(s.sys.readFile(kVariantsPath), kOldVariants);
       EXPECT_EQ(s.sys.screen.rowUtf8(10), unexpectedErrorRow());
       if (fault == Fault::kDiskFull) {
+        // The screen names the file and the cause, and waited for its key.
         EXPECT_EQ(error, kErrDiskFull);
+        EXPECT_EQ(s.sys.screen.rowUtf8(14), "         \\TAVI\\BABA.DAT");
+        EXPECT_EQ(s.sys.screen.rowUtf8(15), "         実行時エラー 61: ディスクに空きがありません");
+        EXPECT_TRUE(s.sys.keyboard.empty());
       }
       // The results file stays for another try, which appends the line once.
       ASSERT_TRUE(s.sys.exists(kResultsPath));
