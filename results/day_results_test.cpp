@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
 
@@ -72,6 +73,19 @@ TEST(DayResultsTest, ArchivesWithoutGoodResults) {
     EXPECT_EQ(day.records.size(), c.records);
     EXPECT_EQ(day.cutShort, c.cutShort);
   }
+}
+
+TEST(DayResultsTest, RecordsOfNoRaceDayAreLeftOutAndCounted) {
+  TestSystem sys;
+  putDay(sys, "DAY.LZH");
+  const std::string good = readDayResults(sys.drive, "9505075").records.at(0);
+  std::string junk(jvResult::kLength, '\0');
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                lzhArchive({{"JRA#SEI1.DAT", junk + good + junk, {}}}, LzhMethod::kStored));
+  DayResults day = readDayResults(sys.drive, "9505075");
+  ASSERT_EQ(day.records.size(), 1u);
+  EXPECT_EQ(day.records[0], good);
+  EXPECT_EQ(day.skipped, 2);
 }
 
 }  // namespace
