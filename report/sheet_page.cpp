@@ -188,11 +188,11 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   html.open("tr");
   for (std::string_view head : {"順位", "印", "枠", "馬番"}) html.element("th", head);
   html.element("th", "馬名 / 騎手");
+  if (dayHasResults) html.element("th", "着順");
   html.open("th");
   html.text("前走指数");
   if (scale) writeAxis(html, *scale);
   html.close();
-  if (dayHasResults) html.element("th", "着順");
   for (std::string_view head : {"前走", "2走前", "3走前"}) html.element("th", head);
   html.close();
 
@@ -206,17 +206,17 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
     html.text(r.name);
     html.element("small", r.jockey);
     html.close();
+    if (dayHasResults) {
+      bool win = r.finish == 1;
+      html.element("td", {{"class", win ? "finish win" : "finish"}},
+                   r.finish ? std::to_string(*r.finish) : "—");
+    }
     html.open("td");
     if (scale && r.past[0].index)
       writeBar(html, *scale, *r.past[0].index, r.top);
     else
       html.text(r.past[0].indexMark.empty() ? "—" : r.past[0].indexMark + "（指数なし）");
     html.close();
-    if (dayHasResults) {
-      bool win = r.finish == 1;
-      html.element("td", {{"class", win ? "finish win" : "finish"}},
-                   r.finish ? std::to_string(*r.finish) : "—");
-    }
     for (const PastRace& p : r.past) writePastCell(html, p);
     html.close();
   }
