@@ -23,18 +23,9 @@ Sandbox::Sandbox() {
   std::string pattern = (fs::temp_directory_path() / "tavi-sandbox-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
   path_ = pattern;
-  if (const char* old = std::getenv("TMPDIR")) {
-    hadTmpdir_ = true;
-    oldTmpdir_ = old;
-  }
-  ::setenv("TMPDIR", path_.c_str(), 1);
 }
 
 Sandbox::~Sandbox() {
-  if (hadTmpdir_)
-    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
   std::error_code ec;
   fs::remove_all(path_, ec);
 }

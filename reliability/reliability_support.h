@@ -25,8 +25,7 @@
 
 namespace tavi::reliability {
 
-/// A directory that holds a test drive: while it exists, TestSystems are
-/// made inside it (TMPDIR points there), so that a file written outside the
+/// A directory that holds a test drive, so that a file written outside the
 /// drive shows up as an entry of the sandbox.
 class Sandbox {
  public:
@@ -42,14 +41,12 @@ class Sandbox {
 
  private:
   std::string path_;
-  std::string oldTmpdir_;
-  bool hadTmpdir_ = false;
 };
 
 /// A test system inside a sandbox, over a fault-injecting file system that
 /// injects nothing until told to.
 struct SandboxedSystem {
-  SandboxedSystem() : faulty(real), sys(true, &faulty) {}
+  SandboxedSystem() : faulty(real), sys(true, &faulty, sandbox.path()) {}
   Sandbox sandbox;  // first: the system is made inside it
   RealFileSystem real;
   testing::FaultyFileSystem faulty;

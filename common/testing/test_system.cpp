@@ -14,16 +14,18 @@ namespace tavi::testing {
 
 namespace {
 
-std::string makeTempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavi-test-XXXXXX").string();
+std::string makeTempDirectory(const std::string& parent) {
+  const std::filesystem::path in =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (in / "tavi-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
   return pattern;
 }
 
 }  // namespace
 
-TestSystem::TestSystem(bool withTree, FileSystem* fs)
-    : root_(makeTempDirectory()),
+TestSystem::TestSystem(bool withTree, FileSystem* fs, const std::string& parent)
+    : root_(makeTempDirectory(parent)),
       fs_(fs != nullptr ? *fs : realFs_),
       drive(fs_, root_),
       files(drive),

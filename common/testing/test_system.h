@@ -28,7 +28,10 @@ class TestSystem {
   /// `withTree`: create \TAVI, \JRA-VAN, \TAVI\WORK, \TAVI\DATA, \TAVI\DOC
   /// and empty \TAVI\KTIME.DAT and \TAVI\BABA.DAT. `fs`: a file system to use
   /// instead of the real one (for fault injection); it must outlive this.
-  explicit TestSystem(bool withTree = true, FileSystem* fs = nullptr);
+  /// `parent`: the host directory the drive directory is made in (empty: the
+  /// system's temporary directory).
+  explicit TestSystem(bool withTree = true, FileSystem* fs = nullptr,
+                      const std::string& parent = "");
   ~TestSystem();
   TestSystem(const TestSystem&) = delete;
   TestSystem& operator=(const TestSystem&) = delete;
