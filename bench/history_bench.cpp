@@ -7,8 +7,9 @@
 // the history job once, as its own process: every day's sheet, betting file
 // and results in date order. The floor is what no implementation can
 // avoid: every archive of \JRA-VAN\ read once and every member decoded by
-// liblhasa with its CRC checked, in memory, in this process. It is measured
-// before and after the job and the faster of the two counts.
+// liblhasa with its CRC checked, in memory, in this process. The job and
+// the floor run alternately, three times each by default, and the fastest
+// of each counts, so that a moment of load on a shared machine does not.
 //
 // Times are wall-clock; the job's peak memory is its maximum resident set
 // (wait4). Nothing here is a test: it only measures and reports.
@@ -46,6 +47,7 @@ struct Options {
   std::string tavirune = TAVI_BENCH_TAVIRUNE;
   std::string tavisample = TAVI_BENCH_TAVISAMPLE;
   std::string ktime = TAVI_BENCH_KTIME;
+  int repeat = 3;
 };
 
 constexpr const char kUsage[] =
@@ -53,6 +55,8 @@ constexpr const char kUsage[] =
     "                     [--seasons N] [--dir DIR] [--tavirune PATH]\n"
     "                     [--tavisample PATH] [--ktime FILE]\n"
     "  --seasons N     world of N seasons' days and starts (default 1)\n"
+    "  --repeat N      run the job and the floor N times each, alternately, and\n"
+    "                  count the fastest of each (default 3; the machine may be shared)\n"
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
 struct Run {
@@ -160,10 +164,12 @@ bool parse(int argc, char** argv, Options* o) {
       o->tavisample = v;
     else if (a == "--ktime")
       o->ktime = v;
+    else if (a == "--repeat")
+      o->repeat = std::stoi(v);
     else
       return false;
   }
-  return o->days > 0 && o->starts >= 0 && o->seasons > 0;
+  return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0;
 }
 
 int benchmark(Options o) {
@@ -199,28 +205,55 @@ int benchmark(Options o) {
   }
   std::sort(archives.begin(), archives.end());
 
+  // The drive as it was before the job: no sheets, no work files, an empty
+  // BABA.DAT.
+  auto resetDrive = [&] {
+    for (const char* d : {"/TAVI/DATA", "/TAVI/WORK"})
+      for (const auto& e : fs::directory_iterator(drive + d)) fs::remove(e.path());
+    std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
+  };
   long long members = 0;
-  const double floorBefore = decodeAll(archives, &members);
-  Run job = spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err);
-  const double floorAfter = decodeAll(archives, &members);
-  const std::string summary = readWhole(out);
-  if (job.status != 0)
-    throw std::runtime_error("history failed with status " + std::to_string(job.status) + ":\n" +
-                             summary + readWhole(err));
-  const double floor = std::min(floorBefore, floorAfter);
+  std::vector<double> floors, jobs;
+  long peakKiB = 0;
+  std::string summary;
+  floors.push_back(decodeAll(archives, &members));
+  for (int i = 0; i < o.repeat; ++i) {
+    resetDrive();
+    Run job = spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err);
+    summary = readWhole(out);
+    if (job.status != 0)
+      throw std::runtime_error("history failed with status " + std::to_string(job.status) + ":\n" +
+                               summary + readWhole(err));
+    jobs.push_back(job.seconds);
+    peakKiB = std::max(peakKiB, job.maxRssKiB);
+    floors.push_back(decodeAll(archives, &members));
+  }
+  const double floor = *std::min_element(floors.begin(), floors.end());
+  const double history = *std::min_element(jobs.begin(), jobs.end());
+  auto list = [](const std::vector<double>& v) {
+    std::string text;
+    for (double x : v) {
+      char one[32];
+      std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : ", ", x);
+      text += one;
+    }
+    return text;
+  };
 
   std::printf("archives: %zu, %.1f MiB, %lld members\n", archives.size(),
               static_cast<double>(archiveBytes) / (1 << 20), members);
-  std::printf("history --predict: %.2f s, peak memory %.1f MiB\n%s", job.seconds,
-              static_cast<double>(job.maxRssKiB) / 1024, summary.c_str());
+  std::printf("summary of the last run:\n%s", summary.c_str());
+  std::printf("history --predict: %s s; peak memory %.1f MiB\n", list(jobs).c_str(),
+              static_cast<double>(peakKiB) / 1024);
+  std::printf("floor (every archive decoded once in memory, CRC checked): %s s\n",
+              list(floors).c_str());
   std::printf(
-      "floor (every archive decoded once in memory, CRC checked): %.2f s before, %.2f s "
-      "after\n",
-      floorBefore, floorAfter);
-  std::printf("history / floor: %.2f (target at most 1.5 for one season)\n", job.seconds / floor);
+      "fastest history / fastest floor: %.2f / %.2f = %.2f (target at most 1.5 for one "
+      "season)\n",
+      history, floor, history / floor);
   std::printf("RESULT seasons=%d days=%d history_s=%.3f floor_s=%.3f ratio=%.3f peak_mib=%.1f\n",
-              o.seasons, days, job.seconds, floor, job.seconds / floor,
-              static_cast<double>(job.maxRssKiB) / 1024);
+              o.seasons, days, history, floor, history / floor,
+              static_cast<double>(peakKiB) / 1024);
   fs::remove_all(o.dir);
   return 0;
 }

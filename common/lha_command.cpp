@@ -536,7 +536,8 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
   return extraction.finish(walk);
 }
 
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo) {
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo,
+                              bool withData) {
   LhaArchiveData result;
   std::string data;
   ArchiveLoad load = loadArchive(drive, archive, &data);
@@ -550,7 +551,7 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaM
   if (!walk.isArchive() || walk.tooLarge) return result;
   for (const MemberOutcome& member : decoded.members) {
     if (member.decoded)
-      result.members.push_back({member.name, member.data});
+      result.members.push_back({member.name, withData ? member.data : std::string()});
     else
       ++result.failed;
   }

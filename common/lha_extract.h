@@ -91,8 +91,10 @@ struct LhaArchiveData {
 /// limits, length and CRC checks); nothing is written and nothing is shown.
 /// An archive whose members pass the total limit is not readable.
 /// With a `memo`, the archive is decoded through it.
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive,
-                              LhaMemo* memo = nullptr);
+/// Without `withData`, the members carry their names only (a look at what
+/// the archive holds, without a copy of its bytes).
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo = nullptr,
+                              bool withData = true);
 
 /// The command line that extracts `archive` into `directory` with the LHA
 /// command: "LHA E archive directory".

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "common/command_interpreter.h"
 #include "common/console.h"
 #include "common/display.h"
+#include "common/file_system.h"
 #include "common/file_table.h"
 #include "common/keyboard.h"
 #include "common/lha_extract.h"
@@ -19,6 +21,7 @@
 #include "common/sjis.h"
 #include "common/text.h"
 #include "history/meeting_days.h"
+#include "history/memory_work_directory.h"
 #include "results/result_record.h"
 #include "speedindex/table_cache.h"
 
@@ -98,7 +101,6 @@ class Job {
   /// Runs `stages` in order. Throws RunError; the files are closed either way.
   void run(const std::vector<Stage>& stages) {
     try {
-      refuseLinkedDirectories(drive_);
       for (Stage stage : stages) stage(rt_);
       files_.closeAll();
     } catch (const KeyboardClosed&) {
@@ -133,7 +135,7 @@ struct DayArchive {
 
 DayArchive inspectArchive(const Drive& drive, LhaMemo& memo, std::string_view code) {
   const std::string archive = meetingArchivePath(code);
-  LhaArchiveData data = readLhaArchive(drive, archive, &memo);
+  LhaArchiveData data = readLhaArchive(drive, archive, &memo, /*withData=*/false);
   DayArchive day;
   if (!data.found) {
     day.unusable = Failure{kErrFileNotFound, archive};
@@ -179,6 +181,9 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
   DayArchive archive = inspectArchive(drive, memos.archives, code);
   if (archive.unusable) return archive.unusable;
   try {
+    // Once a day, before its first job touches the drive, as batch mode
+    // does before each job.
+    refuseLinkedDirectories(drive);
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
@@ -243,6 +248,15 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     return 0;
   }
 
+  // The work directory is held in memory for the run and written out at its
+  // end; where it cannot be, the run works on the disk as it is.
+  std::optional<std::string> workHost = drive.hostPath(withoutClosingSeparator(kWorkDirectory));
+  std::unique_ptr<MemoryWorkDirectory> work =
+      workHost ? MemoryWorkDirectory::load(drive.fileSystem(), *workHost) : nullptr;
+  std::optional<Drive> inMemory;
+  if (work) inMemory.emplace(*work, drive.root());
+  const Drive& runDrive = inMemory ? *inMemory : drive;
+
   StopOnInterrupt stop;
   Memos memos;
   Tally tally;
@@ -254,12 +268,19 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     progress.beforeDay(tally.days, total, code);
-    if (std::optional<Failure> failure = runDay(drive, memos, options, stages, code, tally)) {
+    if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, code, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }
     ++tally.days;
     progress.afterDay(tally.days, total);
+  }
+  bool flushed = true;
+  if (work) {
+    if (int err = work->flush(); err != 0) {
+      flushed = false;
+      progress.message(Failure{writeErrorNumber(err), std::string(kWorkDirectory)}.line("history"));
+    }
   }
   progress.finished();
 
@@ -277,7 +298,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return tally.skipped.empty() ? 0 : 1;
+  return tally.skipped.empty() && flushed ? 0 : 1;
 }
 
 }  // namespace tavi

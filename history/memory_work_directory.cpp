@@ -1,0 +1,152 @@
+#include "history/memory_work_directory.h"
+
+#include <cerrno>
+
+namespace tavi {
+
+MemoryWorkDirectory::MemoryWorkDirectory(FileSystem& disk, std::string directory)
+    : disk_(disk), directory_(std::move(directory)) {}
+
+std::unique_ptr<MemoryWorkDirectory> MemoryWorkDirectory::load(FileSystem& disk,
+                                                               const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  if (disk.listDirectory(directory, &entries) != 0) return nullptr;
+  std::unique_ptr<MemoryWorkDirectory> memory(new MemoryWorkDirectory(disk, directory));
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.isDirectory || entry.isSymlink) return nullptr;
+    std::string bytes;
+    if (disk.readFile(directory + "/" + entry.name, &bytes) != 0) return nullptr;
+    memory->files_[entry.name] = bytes;
+    memory->onDisk_[entry.name] = std::move(bytes);
+  }
+  return memory;
+}
+
+const std::string* MemoryWorkDirectory::nameIn(const std::string& path, std::string* name) const {
+  if (path.size() <= directory_.size() + 1 || path.compare(0, directory_.size(), directory_) != 0 ||
+      path[directory_.size()] != '/')
+    return nullptr;
+  *name = path.substr(directory_.size() + 1);
+  if (name->find('/') != std::string::npos) return nullptr;
+  return name;
+}
+
+int MemoryWorkDirectory::flush() {
+  for (auto it = onDisk_.begin(); it != onDisk_.end();) {
+    if (files_.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    int err = disk_.removeFile(directory_ + "/" + it->first);
+    if (err != 0 && err != ENOENT) return err;
+    it = onDisk_.erase(it);
+  }
+  for (const auto& [name, bytes] : files_) {
+    auto disk = onDisk_.find(name);
+    if (disk != onDisk_.end() && disk->second == bytes) continue;
+    // As a stage writes a file: a temporary file renamed into place.
+    const std::string path = directory_ + "/" + name;
+    const std::string temp = directory_ + "/.~" + name + ".flush";
+    disk_.removeFile(temp);
+    int err = disk_.writeNewFile(temp, bytes, /*executable=*/false, /*sync=*/false);
+    if (err == 0) err = disk_.renameFile(temp, path);
+    if (err != 0) {
+      disk_.removeFile(temp);
+      return err;
+    }
+    onDisk_[name] = bytes;
+  }
+  return 0;
+}
+
+int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents, uint64_t offset) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.readFile(path, contents, offset);
+  contents->clear();
+  auto it = files_.find(name);
+  if (it == files_.end()) return ENOENT;
+  contents->assign(offset < it->second.size() ? it->second.substr(offset) : std::string());
+  return 0;
+}
+
+int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string& data,
+                                      bool executable, bool sync) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.writeNewFile(path, data, executable, sync);
+  if (files_.count(name) != 0) return EEXIST;
+  files_[name] = data;
+  return 0;
+}
+
+int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
+                                 const std::string& data) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.writeAt(path, offset, data);
+  auto it = files_.find(name);
+  if (it == files_.end()) {
+    if (offset != 0) return ENOENT;
+    it = files_.emplace(name, std::string()).first;
+  }
+  std::string& bytes = it->second;
+  if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
+  bytes.replace(offset, data.size(), data);
+  return 0;
+}
+
+int MemoryWorkDirectory::truncateFile(const std::string& path, uint64_t size) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.truncateFile(path, size);
+  auto it = files_.find(name);
+  if (it == files_.end()) return ENOENT;
+  it->second.resize(size);
+  return 0;
+}
+
+int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& to) {
+  std::string fromName, toName;
+  bool fromInside = nameIn(from, &fromName) != nullptr;
+  bool toInside = nameIn(to, &toName) != nullptr;
+  if (!fromInside && !toInside) return disk_.renameFile(from, to);
+  if (fromInside != toInside) return EXDEV;
+  auto it = files_.find(fromName);
+  if (it == files_.end()) return ENOENT;
+  if (fromName == toName) return 0;
+  std::string bytes = std::move(it->second);
+  files_.erase(it);
+  files_[toName] = std::move(bytes);
+  return 0;
+}
+
+int MemoryWorkDirectory::removeFile(const std::string& path) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.removeFile(path);
+  return files_.erase(name) != 0 ? 0 : ENOENT;
+}
+
+int MemoryWorkDirectory::makeDirectory(const std::string& path) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.makeDirectory(path);
+  // The work directory holds files only while it is in memory.
+  return files_.count(name) != 0 ? EEXIST : EACCES;
+}
+
+int MemoryWorkDirectory::listDirectory(const std::string& path,
+                                       std::vector<DirectoryEntry>* entries) {
+  if (path != directory_) return disk_.listDirectory(path, entries);
+  entries->clear();
+  for (const auto& [name, bytes] : files_) entries->push_back({name, false, false});
+  return 0;
+}
+
+FileInfo MemoryWorkDirectory::stat(const std::string& path) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.stat(path);
+  auto it = files_.find(name);
+  if (it == files_.end()) return {};
+  FileInfo info;
+  info.exists = true;
+  info.size = it->second.size();
+  return info;
+}
+
+}  // namespace tavi

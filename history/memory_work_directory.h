@@ -1,0 +1,53 @@
+// The work directory of a drive kept in memory for the run of the history
+// job. The stages write, read and delete the work files many times a day
+// (the day's archive members, UMA.DAT to UMA3.DAT, KISYU.DAT); they are
+// scratch, made again from the archives at any time and never synced, so
+// holding them in memory changes nothing the stages see and saves every
+// system call on them. Every other path passes to the file system
+// underneath. flush() makes the directory on disk hold what the memory
+// holds, as the stages would have left it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/file_system.h"
+
+namespace tavi {
+
+class MemoryWorkDirectory : public FileSystem {
+ public:
+  /// Takes the regular files of the host directory `directory` into memory.
+  /// Returns nullptr (the run then uses the disk) when the directory cannot
+  /// be read or holds anything but regular files.
+  static std::unique_ptr<MemoryWorkDirectory> load(FileSystem& disk, const std::string& directory);
+
+  /// Writes the files that differ from the disk and removes those that are
+  /// gone; 0, or the errno of the first write or removal that failed.
+  int flush();
+
+  int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
+  int writeNewFile(const std::string& path, const std::string& data, bool executable,
+                   bool sync) override;
+  int writeAt(const std::string& path, uint64_t offset, const std::string& data) override;
+  int truncateFile(const std::string& path, uint64_t size) override;
+  int renameFile(const std::string& from, const std::string& to) override;
+  int removeFile(const std::string& path) override;
+  int makeDirectory(const std::string& path) override;
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
+  FileInfo stat(const std::string& path) override;
+
+ private:
+  MemoryWorkDirectory(FileSystem& disk, std::string directory);
+  /// The file name when `path` names an entry directly inside the directory.
+  const std::string* nameIn(const std::string& path, std::string* name) const;
+
+  FileSystem& disk_;
+  std::string directory_;
+  std::map<std::string, std::string> files_;   // name -> bytes, as the stages left them
+  std::map<std::string, std::string> onDisk_;  // name -> bytes, as on the disk
+};
+
+}  // namespace tavi
