@@ -147,28 +147,33 @@ TEST(RaceDayTest, FinishingPositionsAndHits) {
     const char* what;
     std::vector<std::string> finishes05;  // horse numbers 1 to 12 of race 05
     bool topWon, pairHit;
+    std::vector<std::pair<int, int>> hitPair;
   };
   const Case cases[] = {
       // 7 first, 3 second: the top runner and the pair 3-7.
       {"top and pair",
        {"05", "06", "02", "07", "08", "09", "01", "10", "03", "11", "12", "04"},
        true,
-       true},
+       true,
+       {{3, 7}}},
       // 6 first, 4 second: neither.
       {"neither",
        {"05", "06", "03", "02", "07", "01", "08", "09", "10", "11", "12", "04"},
        false,
-       false},
+       false,
+       {}},
       // 9 and 12 dead-heat for first (7 third): both win, and they are no pair.
       {"dead heat",
        {"04", "05", "06", "07", "08", "09", "03", "10", "01", "11", "12", "01"},
        false,
-       false},
+       false,
+       {}},
       // 7 and 9 dead-heat for first: both win, and their pair hits.
       {"dead heat pair",
        {"04", "05", "06", "07", "08", "09", "01", "10", "01", "11", "12", "03"},
        true,
-       true},
+       true,
+       {{7, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,6 +185,12 @@ TEST(RaceDayTest, FinishingPositionsAndHits) {
     EXPECT_EQ(race.topWon, c.topWon);
     EXPECT_EQ(race.pairHit, c.pairHit);
     EXPECT_EQ(race.runners[0].finish, std::stoi(c.finishes05[6]));  // horse 7
+    // The hit is marked on its combination alone.
+    std::vector<std::pair<int, int>> hits;
+    std::vector<std::pair<int, int>> all = pairsOf(race);
+    for (std::size_t k = 0; k < all.size(); ++k)
+      if (race.combinations[k].hit) hits.push_back(all[k]);
+    EXPECT_EQ(hits, c.hitPair);
     // Race 12 has no result; race 4 of the day is a jump race.
     EXPECT_FALSE(day.races[1].hasResult);
     ASSERT_EQ(day.missing.size(), 1u);

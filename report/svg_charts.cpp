@@ -42,6 +42,25 @@ void writeLegend(HtmlWriter& html, const std::vector<ChartSeries>& series,
   html.element("text", {{"x", n(x + 20)}, {"y", "15"}, {"font-size", "11"}}, baselineName);
 }
 
+// A figure with its caption, and the SVG of the chart in it, legend drawn.
+// End with closeChart.
+void openChart(HtmlWriter& html, const std::string& title, double width, double height,
+               const std::vector<ChartSeries>& series, const std::string& baselineName) {
+  html.open("figure");
+  html.element("figcaption", title);
+  html.open("svg", {{"width", n(width)},
+                    {"height", n(height)},
+                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
+                    {"role", "img"},
+                    {"aria-label", title}});
+  writeLegend(html, series, baselineName);
+}
+
+void closeChart(HtmlWriter& html) {
+  html.close();  // svg
+  html.close();  // figure
+}
+
 // The y axis: grid lines and labels at the ticks, and its title.
 void writeYAxis(HtmlWriter& html, const LinearScale& y, double width, bool percent,
                 const std::string& label) {
@@ -88,14 +107,7 @@ void writeBarChart(HtmlWriter& html, const BarChart& chart) {
   for (const BarGroup& g : chart.groups) top = maxOf(g.baselines, maxOf(g.values, top));
   LinearScale y = niceScale(0, top, kPlotHeight, 5);
 
-  html.open("figure");
-  html.element("figcaption", chart.title);
-  html.open("svg", {{"width", n(width)},
-                    {"height", n(height)},
-                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
-                    {"role", "img"},
-                    {"aria-label", chart.title}});
-  writeLegend(html, chart.series, chart.baselineName);
+  openChart(html, chart.title, width, height, chart.series, chart.baselineName);
   writeYAxis(html, y, width, chart.percent, chart.yLabel);
   double x = kLeft + chart.groupGap;
   for (const BarGroup& g : chart.groups) {
@@ -141,8 +153,7 @@ void writeBarChart(HtmlWriter& html, const BarChart& chart) {
                    g.note);
     x += groupWidth + chart.groupGap;
   }
-  html.close();
-  html.close();
+  closeChart(html);
 }
 
 void writeLineChart(HtmlWriter& html, const LineChart& chart) {
@@ -158,14 +169,7 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
                                                  static_cast<double>(chart.points.size() - 1);
   };
 
-  html.open("figure");
-  html.element("figcaption", chart.title);
-  html.open("svg", {{"width", n(width)},
-                    {"height", n(height)},
-                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
-                    {"role", "img"},
-                    {"aria-label", chart.title}});
-  writeLegend(html, chart.series, chart.baselineName);
+  openChart(html, chart.title, width, height, chart.series, chart.baselineName);
   writeYAxis(html, y, width, true, chart.yLabel);
   // Labels at least kMinLabelSpacing apart, the first and the last among them.
   double spacing = chart.points.size() < 2
@@ -231,8 +235,7 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
                   {"font-size", "10"},
                   {"fill", label.colour}},
                  chartValue(label.value, true));
-  html.close();
-  html.close();
+  closeChart(html);
 }
 
 }  // namespace tavi::report
