@@ -76,8 +76,8 @@ TEST(LinkedDirectories, EveryJobRefusesThemAndLeavesWhatTheyPointToAlone) {
       EXPECT_NE(o.err.find(std::string(c.directory).substr(0, 4)), std::string::npos) << o.err;
       EXPECT_NE(o.err.find("シンボリックリンク"), std::string::npos) << o.err;
     }
-    // The menu: choice 9 and choice 1 end in the error screen.
-    s.sys.keyboard.type("9\rx1\rx10\r");
+    // The menu: choices 9, 1 and 2 end in the error screen.
+    s.sys.keyboard.type("9\rx1\rx2\rx10\r");
     mainMenu(s.sys.runtime());
     EXPECT_EQ(contents(outside), before);
     EXPECT_EQ(s.sys.readFile(kVariantsPath), baba);

@@ -98,6 +98,16 @@ void dispatchChoice(Runtime& rt, real choice, const DispatchTable& table) {
   }
 }
 
+namespace {
+
+bool isMenuChoice(real choice, const DispatchTable& table) {
+  for (const DispatchEntry& d : table)
+    if (choice == static_cast<real>(d.choice)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool choiceLocksDrive(real choice) {
   return choice == 1 || choice == 3 || choice == 4 || choice == 5 || choice == 9;
 }
@@ -141,7 +151,8 @@ bool menuPass(Runtime& rt, const DispatchTable& table, DriveLock* lock) {
   {
     ChoiceLock held(rt, lock, choice);
     try {
-      if (choiceLocksDrive(choice)) refuseLinkedDirectories(rt.drive);
+      // Every choice but the calculator opens files of the drive.
+      if (choice != 6 && isMenuChoice(choice, table)) refuseLinkedDirectories(rt.drive);
       dispatchChoice(rt, choice, table);
     } catch (...) {
       // What the abandoned stage left open is committed while the lock is
