@@ -113,27 +113,29 @@ struct Step {
 std::vector<Step> installationSteps(Runtime& rt, const Environment& env, const Text& drive) {
   static const Text kCreate = sj("を作成します。");
   std::vector<Step> steps;
-  for (const char* dir :
-       {":\\TAVI", ":\\JRA-VAN", ":\\TAVI\\WORK", ":\\TAVI\\DATA", ":\\TAVI\\DOC"}) {
-    const Text path = drive + dir;
+  for (std::string_view dir :
+       {kTaviDirectory, kArchiveDirectory, kWorkDirectory, kDataDirectory, kDocDirectory}) {
+    const Text path = drive + ":" + Text(withoutClosingSeparator(dir));
     steps.push_back({path + kCreate,
                      [&rt, &env, path] { makeDriveDirectory(path, rt.drive.fileSystem(), env); }});
   }
   struct Copy {
     const char* message;
-    const char* source;
-    const char* target;
+    std::string_view source;
+    std::string_view target;  // a directory
+    bool table;
   };
   static const Copy kCopies[] = {
-      {"TAVIRUNE.EXEをコピーします。", "TAVIRUNE.EXE", ":\\TAVI"},
-      {"KTIME.DATをコピーします。   ", "KTIME.DAT", ":\\TAVI"},
-      {"BABA.DATをコピーします。    ", "BABA.DAT", ":\\TAVI"},
-      {"ドキュメントをコピーします。", "TAVI*.DOC", ":\\TAVI\\DOC"},
+      {"TAVIRUNE.EXEをコピーします。", "TAVIRUNE.EXE", kTaviDirectory, false},
+      {"KTIME.DATをコピーします。   ", kStandardTimesName, kTaviDirectory, true},
+      {"BABA.DATをコピーします。    ", kTrackVariantsName, kTaviDirectory, true},
+      {"ドキュメントをコピーします。", "TAVI*.DOC", kDocDirectory, false},
   };
   for (const Copy& copy : kCopies) {
-    const Text command = Text("COPY ") + copy.source + " " + drive + copy.target;
-    const bool table = Text(copy.source).find(".DAT") != Text::npos;
-    const Text source = copy.source;
+    const Text source(copy.source);
+    const Text command =
+        "COPY " + source + " " + drive + ":" + Text(withoutClosingSeparator(copy.target));
+    const bool table = copy.table;
     steps.push_back({sj(copy.message), [&rt, &env, drive, command, table, source] {
                        if (table)
                          copyTable(rt, env, drive, source, command);
