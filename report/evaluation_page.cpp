@@ -44,10 +44,12 @@ std::string groupLabel(const TallyGroup& g) {
   return label.empty() || g.key == "none" ? "なし" : label;
 }
 
-BarChart ratesByGroup(const std::string& title, const std::vector<TallyGroup>& groups,
+BarChart ratesByGroup(const std::string& title, const std::string& xLabel,
+                      const std::vector<TallyGroup>& groups,
                       std::string (*labelOf)(const std::string&)) {
   BarChart chart;
   chart.title = title;
+  chart.xLabel = xLabel;
   chart.yLabel = "的中率";
   chart.series = {kTopWins, kPairHits};
   for (const TallyGroup& g : groups) {
@@ -120,11 +122,11 @@ std::string dateLabel(std::string_view meetingCode) {
 }  // namespace
 
 BarChart marginChart(const Aggregates& figures) {
-  return ratesByGroup("指数差（1位−2位）別の的中率", figures.byMargin, marginLabel);
+  return ratesByGroup("指数差（1位−2位）別の的中率", "指数差（点）", figures.byMargin, marginLabel);
 }
 
 BarChart fieldSizeChart(const Aggregates& figures) {
-  return ratesByGroup("頭数別の的中率", figures.byFieldSize, fieldSizeLabel);
+  return ratesByGroup("頭数別の的中率", "出走頭数", figures.byFieldSize, fieldSizeLabel);
 }
 
 BarChart winnerRankChart(const Evaluation& evaluation) {
@@ -147,6 +149,7 @@ BarChart winnerRankChart(const Evaluation& evaluation) {
   BarChart chart;
   chart.title = "勝ち馬の順位（レース数）";
   chart.yLabel = "レース数";
+  chart.xLabel = "勝ち馬の順位（買い目計算の順位）";
   chart.percent = false;
   chart.series = {{"勝ち馬の順位", "#4a7fc1"}};
   chart.baselineName = "ランダムでの期待値";

@@ -153,6 +153,12 @@ void writeBarChart(HtmlWriter& html, const BarChart& chart) {
                    g.note);
     x += groupWidth + chart.groupGap;
   }
+  html.element("text",
+               {{"x", n((kLeft + width - kRight) / 2)},
+                {"y", n(height - 3)},
+                {"font-size", "10"},
+                {"text-anchor", "middle"}},
+               chart.xLabel);
   closeChart(html);
 }
 

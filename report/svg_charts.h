@@ -28,6 +28,7 @@ struct BarGroup {
 struct BarChart {
   std::string title;
   std::string yLabel;
+  std::string xLabel;
   bool percent = true;  // values are rates from 0 to 1
   std::vector<ChartSeries> series;
   std::vector<BarGroup> groups;
