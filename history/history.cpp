@@ -13,6 +13,7 @@
 #include "common/display.h"
 #include "common/file_system.h"
 #include "common/file_table.h"
+#include "common/headless_system.h"
 #include "common/keyboard.h"
 #include "common/lha_extract.h"
 #include "common/paths.h"
@@ -92,39 +93,30 @@ class Job {
   /// The archives the job unpacks are decoded through `memo`.
   /// The archives the job unpacks are decoded through `memo`, and the tables
   /// it reads are kept loaded in `tables`.
-  Job(const Drive& drive, Memos& memos, std::string_view keys) : drive_(drive), files_(drive) {
-    keyboard_.type(keys);
-    commands_.registerBuiltin("LHA", lhaCommandWith(memos.archives));
-    rt_.tables = &memos.tables;
+  Job(const Drive& drive, Memos& memos, std::string_view keys) : system_(drive) {
+    system_.keyboard.type(keys);
+    system_.commands.registerBuiltin("LHA", lhaCommandWith(memos.archives));
+    system_.rt.tables = &memos.tables;
   }
 
   /// Runs `stages` in order. Throws RunError; the files are closed either way.
   void run(const std::vector<Stage>& stages) {
     try {
-      for (Stage stage : stages) stage(rt_);
-      files_.closeAll();
+      for (Stage stage : stages) stage(system_.rt);
+      system_.files.closeAll();
     } catch (const KeyboardClosed&) {
-      files_.closeAllQuietly();
+      system_.files.closeAllQuietly();
       throw RunError(kErrInputPastEnd, "the job asked for more input than was given");
     } catch (...) {
-      files_.closeAllQuietly();
+      system_.files.closeAllQuietly();
       throw;
     }
   }
 
-  const std::vector<FileTable::Commit>& commits() const { return files_.commits(); }
+  const std::vector<FileTable::Commit>& commits() const { return system_.files.commits(); }
 
  private:
-  const Drive& drive_;
-  FileTable files_;
-  ScriptedKeyboard keyboard_;
-  Screen screen_;
-  NullDisplay display_;
-  Console console_{screen_, keyboard_, display_};
-  RecordingExternalCommands external_;
-  CommandInterpreter commands_{drive_, console_, external_};
-  SystemClock clock_;
-  Runtime rt_{drive_, files_, console_, commands_, clock_};
+  HeadlessSystem system_;
 };
 
 // What the day's archive holds, looked at before any job of the day runs.

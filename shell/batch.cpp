@@ -18,6 +18,7 @@
 #include "common/environment.h"
 #include "common/file_system.h"
 #include "common/file_table.h"
+#include "common/headless_system.h"
 #include "common/keyboard.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -92,22 +93,12 @@ void printRunError(const RunError& e) {
 }
 
 // Runs one job with the given keys typed ahead; returns the exit status.
-struct Job {
-  const Drive& drive;
-  FileTable files;
-  ScriptedKeyboard keyboard;
-  Screen screen;
-  NullDisplay display;
-  Console console{screen, keyboard, display};
-  RecordingExternalCommands external;
-  CommandInterpreter commands{drive, console, external};
-  SystemClock clock;
-  Runtime rt{drive, files, console, commands, clock};
+struct Job : HeadlessSystem {
   bool verbose;
 
   std::vector<Text> shown;  // rows that left the screen, for --verbose
 
-  Job(const Drive& d, bool v) : drive(d), files(d), verbose(v) {
+  Job(const Drive& d, bool v) : HeadlessSystem(d), verbose(v) {
     files.setActivityHook([this] { console.update(); });
     if (verbose) screen.keepLeavingRows(&shown);
   }
