@@ -260,6 +260,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     progress.beforeDay(tally.days, total, code);
+    if (work) work->forgetDirectories();
     if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, code, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());

@@ -32,6 +32,8 @@ const std::string* MemoryWorkDirectory::nameIn(const std::string& path, std::str
 }
 
 int MemoryWorkDirectory::flush() {
+  FileInfo directory = disk_.stat(directory_);
+  if (directory.isSymlink || !directory.isDirectory) return ELOOP;
   for (auto it = onDisk_.begin(); it != onDisk_.end();) {
     if (files_.count(it->first) != 0) {
       ++it;
@@ -106,7 +108,10 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
   std::string fromName, toName;
   bool fromInside = nameIn(from, &fromName) != nullptr;
   bool toInside = nameIn(to, &toName) != nullptr;
-  if (!fromInside && !toInside) return disk_.renameFile(from, to);
+  if (!fromInside && !toInside) {
+    directories_.erase(to);
+    return disk_.renameFile(from, to);
+  }
   if (fromInside != toInside) return EXDEV;
   auto it = files_.find(fromName);
   if (it == files_.end()) return ENOENT;
@@ -119,13 +124,19 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
 
 int MemoryWorkDirectory::removeFile(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.removeFile(path);
+  if (nameIn(path, &name) == nullptr) {
+    directories_.erase(path);
+    return disk_.removeFile(path);
+  }
   return files_.erase(name) != 0 ? 0 : ENOENT;
 }
 
 int MemoryWorkDirectory::makeDirectory(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.makeDirectory(path);
+  if (nameIn(path, &name) == nullptr) {
+    directories_.clear();
+    return disk_.makeDirectory(path);
+  }
   // The work directory holds files only while it is in memory.
   return files_.count(name) != 0 ? EEXIST : EACCES;
 }
@@ -140,7 +151,13 @@ int MemoryWorkDirectory::listDirectory(const std::string& path,
 
 FileInfo MemoryWorkDirectory::stat(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.stat(path);
+  if (nameIn(path, &name) == nullptr) {
+    auto known = directories_.find(path);
+    if (known != directories_.end()) return known->second;
+    FileInfo info = disk_.stat(path);
+    if (info.isDirectory && !info.isSymlink) directories_[path] = info;
+    return info;
+  }
   auto it = files_.find(name);
   if (it == files_.end()) return {};
   FileInfo info;

@@ -25,8 +25,18 @@ class MemoryWorkDirectory : public FileSystem {
   static std::unique_ptr<MemoryWorkDirectory> load(FileSystem& disk, const std::string& directory);
 
   /// Writes the files that differ from the disk and removes those that are
-  /// gone; 0, or the errno of the first write or removal that failed.
+  /// gone; 0, or the errno of the first write or removal that failed. A
+  /// work directory that has become a symbolic link is not written through
+  /// (ELOOP).
   int flush();
+
+  /// Forgets what it has learnt about the directories of the disk. The stat
+  /// of a directory (the drive's \TAVI, \TAVI\DATA, ...) is asked for at every
+  /// path the stages name, and is kept from one call to the next until
+  /// this is called: at the start of each day, before the day's check of
+  /// linked directories, so that a day sees its directories as one job
+  /// sees them, from the check at its start.
+  void forgetDirectories() { directories_.clear(); }
 
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
   int writeNewFile(const std::string& path, const std::string& data, bool executable,
@@ -46,8 +56,9 @@ class MemoryWorkDirectory : public FileSystem {
 
   FileSystem& disk_;
   std::string directory_;
-  std::map<std::string, std::string> files_;   // name -> bytes, as the stages left them
-  std::map<std::string, std::string> onDisk_;  // name -> bytes, as on the disk
+  std::map<std::string, std::string> files_;     // name -> bytes, as the stages left them
+  std::map<std::string, std::string> onDisk_;    // name -> bytes, as on the disk
+  std::map<std::string, FileInfo> directories_;  // host path -> its stat, directories only
 };
 
 }  // namespace tavi
