@@ -1,15 +1,15 @@
 #include "sample/generator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "common/drive.h"
+#include "common/file_system.h"
+#include "common/paths.h"
 #include "common/record_field.h"
 #include "common/sjis.h"
 #include "sample/calendar.h"
@@ -935,41 +935,22 @@ void World::run(const std::string& outputDirectory, SampleSummary* summary,
   summary->jockeys = static_cast<int>(jockeys_.size());
 }
 
-bool readWholeFile(const std::string& path, std::string* contents) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  *contents = buffer.str();
-  return true;
-}
-
-// The entry of `directory` named `name` without regard to case, or `name`.
-std::string entryIgnoringCase(const std::string& directory, const std::string& name) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    const std::string found = entry.path().filename().string();
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) ==
-                 std::toupper(static_cast<unsigned char>(b));
-        }))
-      return found;
-  }
-  return name;
+// The host path of a system path of the drive, names matched without case
+// as the system matches them.
+std::string onDrive(const std::string& drive, std::string_view systemPath) {
+  RealFileSystem fs;
+  return Drive(fs, drive).hostPath(systemPath).value_or(drive);
 }
 
 // The table of --ktime, else the drive's installed \TAVI\KTIME.DAT; the
 // world is raced to it, so without one there is no world.
 StandardTimes loadStandardTimes(const SampleOptions& options, std::string* source) {
-  std::string path = options.ktime;
-  if (path.empty()) {
-    const std::string tavi = options.drive + "/" + entryIgnoringCase(options.drive, "TAVI");
-    path = tavi + "/" + entryIgnoringCase(tavi, "KTIME.DAT");
-  }
+  const std::string path =
+      options.ktime.empty() ? onDrive(options.drive, kStandardTimesPath) : options.ktime;
   const std::string hint = " (give --ktime FILE, such as the shipped data/KTIME.DAT)";
   std::string text;
-  if (!readWholeFile(path, &text))
+  RealFileSystem fs;
+  if (fs.readFile(path, &text) != 0)
     throw std::invalid_argument("cannot read the standard times " + path + hint);
   StandardTimes table = StandardTimes::parse(text);
   if (table.empty()) throw std::invalid_argument("no standard time in " + path + hint);
@@ -1084,7 +1065,7 @@ SampleSummary generateSample(const SampleOptions& options, const DayReport& repo
 
   std::error_code error;
   std::filesystem::create_directories(options.drive, error);
-  const std::string output = options.drive + "/" + entryIgnoringCase(options.drive, "JRA-VAN");
+  const std::string output = onDrive(options.drive, withoutClosingSeparator(kArchiveDirectory));
   std::filesystem::create_directories(output, error);
   if (!std::filesystem::is_directory(output)) throw std::runtime_error("cannot create " + output);
 
