@@ -11,10 +11,11 @@ real timeTextTenths(std::string_view time) {
 }
 
 Text tenthsTimeText(int tenths) {
-  constexpr int kLongest = 9 * 600 + 599;
+  using timeTextLayout::kTenthsPerMinute;
+  constexpr int kLongest = 10 * kTenthsPerMinute - 1;  // 9:59.9, one digit of minutes
   if (tenths < 0 || tenths > kLongest) return {};
   char text[5];
-  std::snprintf(text, sizeof text, "%d%03d", tenths / 600, tenths % 600);
+  std::snprintf(text, sizeof text, "%d%03d", tenths / kTenthsPerMinute, tenths % kTenthsPerMinute);
   return text;
 }
 

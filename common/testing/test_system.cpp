@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/paths.h"
 #include "common/run_error.h"
 
 namespace tavi::testing {
@@ -34,10 +35,11 @@ TestSystem::TestSystem(bool withTree, FileSystem* fs, const std::string& parent)
       runtime_{drive, files, console, commands, clock} {
   environment.setCurrentDirectory(root_);
   if (withTree) {
-    for (const char* dir : {"\\TAVI", "\\JRA-VAN", "\\TAVI\\WORK", "\\TAVI\\DATA", "\\TAVI\\DOC"})
-      makeDirectory(dir);
-    writeFile("\\TAVI\\KTIME.DAT", "");
-    writeFile("\\TAVI\\BABA.DAT", "");
+    for (std::string_view dir :
+         {kTaviDirectory, kArchiveDirectory, kWorkDirectory, kDataDirectory, kDocDirectory})
+      makeDirectory(withoutClosingSeparator(dir));
+    writeFile(kStandardTimesPath, "");
+    writeFile(kTrackVariantsPath, "");
   }
 }
 
