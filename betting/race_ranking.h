@@ -49,6 +49,19 @@ constexpr Field cell(int k) {
 constexpr std::size_t kWidth =
     kTopHorseNumber.end() + (kCellWidth + 1) * static_cast<std::size_t>(kCells);
 }  // namespace bettingRaceLineLayout
+
+/// The two forms of a combination cell, within the cell: "   35" (the
+/// horse numbers' second digits, for races of up to kCompactCellRunners
+/// runners) and " 3-12" (both numbers without a leading zero).
+namespace combinationCellLayout {
+constexpr Field kCompactFirst{3, 1};
+constexpr Field kCompactSecond = kCompactFirst.next(1);
+constexpr Field kDashFirst{0, 2};
+constexpr Field kDash = kDashFirst.next(1);
+constexpr Field kDashSecond = kDash.next(2);
+static_assert(kCompactSecond.end() == bettingRaceLineLayout::kCellWidth &&
+              kDashSecond.end() == bettingRaceLineLayout::kCellWidth);
+}  // namespace combinationCellLayout
 static_assert(bettingRaceLineLayout::cell(1).offset == 8 &&
               bettingRaceLineLayout::cell(bettingRaceLineLayout::kCells).end() ==
                   bettingRaceLineLayout::kWidth &&

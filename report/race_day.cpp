@@ -184,12 +184,13 @@ void marksOf(Race& race, std::string_view line) {
     std::string_view cell = bettingRaceLineLayout::cell(k).in(line);
     Pair& pair = race.combinations[static_cast<std::size_t>(k - 1)];
     if (cell.size() < bettingRaceLineLayout::kCellWidth) continue;
+    namespace C = combinationCellLayout;
     if (compact) {
-      pair.first = runnerShown(race, cell.substr(3, 1), true);
-      pair.second = runnerShown(race, cell.substr(4, 1), true);
+      pair.first = runnerShown(race, C::kCompactFirst.in(cell), true);
+      pair.second = runnerShown(race, C::kCompactSecond.in(cell), true);
     } else {
-      pair.first = runnerShown(race, cell.substr(0, 2), false);
-      pair.second = runnerShown(race, cell.substr(3, 2), false);
+      pair.first = runnerShown(race, C::kDashFirst.in(cell), false);
+      pair.second = runnerShown(race, C::kDashSecond.in(cell), false);
     }
   }
   int top = runnerShown(race, bettingRaceLineLayout::kTopHorseNumber.in(line), false);
