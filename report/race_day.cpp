@@ -44,7 +44,7 @@ std::string twoDigits(int value) {
 // The course name of a course code, or the code when it names none.
 std::string courseName(std::string_view code) {
   std::string name = textOf(courseNameText(code));
-  return name.empty() ? std::string(code) : name;
+  return name.empty() ? textOf(code) : name;
 }
 
 // Takes the code in from..to whose text `rest` starts with; 0 when none.
@@ -93,14 +93,14 @@ std::string trackName(std::string_view surfaceTag) {
   if (surfaceTag == "SO") return "芝外";
   if (!surfaceTag.empty() && surfaceTag[0] == 'S') return "芝";
   if (!surfaceTag.empty() && surfaceTag[0] == 'D') return "ダ";
-  return trimmed(surfaceTag);
+  return textOf(surfaceTag);
 }
 
 // "2378" as 2:37.8.
 std::string timeText(std::string_view time) {
-  if (time.size() != 4 || isBlank(time)) return trimmed(time);
-  return std::string(time.substr(0, 1)) + ":" + std::string(time.substr(1, 2)) + "." +
-         std::string(time.substr(3, 1));
+  if (time.size() != 4 || isBlank(time)) return textOf(time);
+  return toUtf8(std::string(time.substr(0, 1)) + ":" + std::string(time.substr(1, 2)) + "." +
+                std::string(time.substr(3, 1)));
 }
 
 std::optional<int> numberIn(std::string_view text) {
@@ -113,7 +113,7 @@ PastRace readPastBlock(std::string_view line) {
   PastRace p;
   std::string_view summary = sheetPastBlockLayout::kPastRaceSummary.in(block);
   std::string_view indexText = sheetPastBlockLayout::kSpeedIndexText.in(block);
-  p.tag = trimmed(sheetPastBlockLayout::kPastTag.in(block));
+  p.tag = textOf(sheetPastBlockLayout::kPastTag.in(block));
   std::string mark = textOf(indexText);
   if (mark == "未" || mark == "休") {
     p.indexMark = mark;
@@ -121,7 +121,7 @@ PastRace readPastBlock(std::string_view line) {
     p.surface = indexText[0] == 'S' ? "芝" : indexText[0] == 'D' ? "ダ" : "";
     p.index = numberIn(indexText.substr(1));
   }
-  p.figure = trimmed(sheetPastBlockLayout::kPastFigure.in(block));
+  p.figure = textOf(sheetPastBlockLayout::kPastFigure.in(block));
   p.variant = numberIn(sheetPastBlockLayout::kTrackVariantText.in(block));
   std::string_view date = pastRaceSummaryLayout::kPastDate.in(summary);
   if (numberIn(date)) {
@@ -133,17 +133,17 @@ PastRace readPastBlock(std::string_view line) {
   p.shown = !isBlank(date) || !isBlank(course);
   if (!isBlank(course)) p.course = courseName(course);
   p.track = trackName(pastRaceSummaryLayout::kSurfaceTag.in(summary));
-  p.distance = trimmed(pastRaceSummaryLayout::kDistance.in(summary));
+  p.distance = textOf(pastRaceSummaryLayout::kDistance.in(summary));
   p.time = timeText(pastRaceSummaryLayout::kPastTime.in(summary));
   return p;
 }
 
 Race readRaceHeader(std::string_view line) {
   Race race;
-  race.raceNumber = std::string(raceHeaderLayout::kRaceNumber.in(line));
+  race.raceNumber = toUtf8(raceHeaderLayout::kRaceNumber.in(line));
   race.surface = textOf(raceHeaderLayout::kSurfaceMark.in(line));
-  race.distance = trimmed(raceHeaderLayout::kDistance.in(line));
-  race.classCode = trimmed(raceHeaderLayout::kClassCode.in(line));
+  race.distance = textOf(raceHeaderLayout::kDistance.in(line));
+  race.classCode = textOf(raceHeaderLayout::kClassCode.in(line));
   race.name = textOf(raceHeaderLayout::kRaceName.in(line));
   std::string grade = textOf(raceHeaderLayout::kGradeText.in(line));
   if (grade == "Ｇ１") grade = "G1";
@@ -152,7 +152,7 @@ Race readRaceHeader(std::string_view line) {
   race.grade = grade;
   std::string_view hours = raceHeaderLayout::kPostHours.in(line);
   std::string_view minutes = raceHeaderLayout::kPostMinutes.in(line);
-  if (!isBlank(hours)) race.postTime = std::string(hours) + ":" + std::string(minutes);
+  if (!isBlank(hours)) race.postTime = toUtf8(std::string(hours) + ":" + std::string(minutes));
   return race;
 }
 
@@ -204,13 +204,13 @@ void marksOf(Race& race, std::string_view line) {
 Runner runnerOf(const std::vector<std::string_view>& lines) {
   Runner runner;
   std::string_view line = lines[0];
-  runner.bracket = trimmed(runnerLineLayout::kBracketNumber.in(line));
+  runner.bracket = textOf(runnerLineLayout::kBracketNumber.in(line));
   runner.horseNumber = std::string(runnerLineLayout::kHorseNumber.in(line));
   runner.number = numberIn(runner.horseNumber).value_or(0);
   runner.name = textOf(runnerLineLayout::kHorseName.in(line));
   runner.jockey = textOf(runnerLineLayout::kJockey.in(line));
   for (std::size_t k = 0; k < 3 && k < lines.size(); ++k) runner.past[k] = readPastBlock(lines[k]);
-  if (lines.size() > 1) runner.classCode = trimmed(secondLineLayout::kClassCode.in(lines[1]));
+  if (lines.size() > 1) runner.classCode = textOf(secondLineLayout::kClassCode.in(lines[1]));
   return runner;
 }
 
@@ -305,8 +305,9 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
   for (const UnmatchedRecord& u : evaluation.unmatched) {
     if (u.courseCode != course || u.raceDate != date || isBlank(u.raceNumber)) continue;
     dayInResults = true;
-    if (!onSheet.contains(u.raceNumber) && missing.insert(u.raceNumber).second)
-      day.missing.push_back(MissingRace{u.raceNumber, u.raceTypeCode >= "18"});
+    std::string number = toUtf8(u.raceNumber);
+    if (!onSheet.contains(number) && missing.insert(number).second)
+      day.missing.push_back(MissingRace{number, u.raceTypeCode >= "18"});
   }
   if (!dayInResults) {
     std::set<int> numbers;

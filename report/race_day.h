@@ -4,7 +4,8 @@
 // betting calculator ranks, the top runner and six combinations of the
 // betting file when it matches the sheet (else the race line the calculator
 // would write), and the finishing positions of the day's results. Texts are
-// UTF-8, trimmed of the sheet's padding; nothing here is HTML.
+// UTF-8 (a byte that is no Shift-JIS becomes U+FFFD), trimmed of the
+// sheet's padding; nothing here is HTML.
 #pragma once
 
 #include <array>
@@ -36,7 +37,7 @@ struct PastRace {
 
 struct Runner {
   std::string bracket;      // 枠
-  std::string horseNumber;  // as on the sheet ("01")
+  std::string horseNumber;  // the sheet's bytes ("01"), for matching; shown as `number`
   int number = 0;           // its value
   std::string name;
   std::string jockey;
