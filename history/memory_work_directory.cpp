@@ -67,7 +67,7 @@ int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents
   contents->clear();
   auto it = files_.find(name);
   if (it == files_.end()) return ENOENT;
-  contents->assign(offset < it->second.size() ? it->second.substr(offset) : std::string());
+  if (offset < it->second.size()) contents->assign(it->second, offset);
   return 0;
 }
 
