@@ -90,8 +90,7 @@ struct Memos {
 // file table, the answers typed ahead, a screen nobody sees.
 class Job {
  public:
-  /// The archives the job unpacks are decoded through `memo`.
-  /// The archives the job unpacks are decoded through `memo`, and the tables
+  /// The archives the job unpacks are decoded through `memos`, and the tables
   /// it reads are kept loaded in `tables`.
   Job(const Drive& drive, Memos& memos, std::string_view keys) : system_(drive) {
     system_.keyboard.type(keys);
