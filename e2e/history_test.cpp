@@ -217,7 +217,7 @@ TEST(History, DryRunPrintsThePlanAndWritesNothing) {
 TEST(History, UsageErrors) {
   TestSystem sys;
   for (std::vector<std::string> bad :
-       {std::vector<std::string>{"--from"}, {"--from", "95050"}, {"--to", "950507x"}, {"--all"}}) {
+       {std::vector<std::string>{"--from"}, {"--from", "9"}, {"--to", "950507x"}, {"--all"}}) {
     std::vector<std::string> args = {"--drive", sys.root(), "history"};
     args.insert(args.end(), bad.begin(), bad.end());
     EXPECT_EQ(testing::runBatchJob(args).status, 2) << bad.back();

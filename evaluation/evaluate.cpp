@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/file_system.h"
+#include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -26,21 +27,17 @@ std::vector<SheetFile> sheetFiles(const Drive& drive) {
   for (const DirectoryEntry& entry : entries) {
     if (entry.isDirectory || entry.isSymlink || !wildcardMatch(kSheetPattern, entry.name)) continue;
     Text name = entry.name.substr(0, kSheetNameLength);
-    sheets.push_back({name.substr(1), name});
+    if (isMeetingCode(name.substr(1))) sheets.push_back({name.substr(1), name});
   }
   std::sort(sheets.begin(), sheets.end(), [](const SheetFile& a, const SheetFile& b) {
-    return a.meetingCode != b.meetingCode ? a.meetingCode < b.meetingCode : a.name < b.name;
+    return a.meetingCode != b.meetingCode
+               ? raceDayOrder(a.meetingCode) < raceDayOrder(b.meetingCode)
+               : a.name < b.name;
   });
   return sheets;
 }
 
 }  // namespace
-
-bool inMeetingRange(std::string_view meetingCode, std::string_view from, std::string_view to) {
-  if (!from.empty() && meetingCode.substr(0, from.size()) < from) return false;
-  if (!to.empty() && meetingCode.substr(0, to.size()) > to) return false;
-  return true;
-}
 
 Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view to,
                     const EvaluationProgress& progress) {

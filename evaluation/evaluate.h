@@ -14,21 +14,17 @@
 namespace tavi {
 
 struct Evaluation {
-  std::vector<SheetEvaluation> sheets;  // in order of meeting code
+  std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;
 };
-
-/// True when `meetingCode` lies in the range: `from` and `to` are inclusive
-/// and compared with as many bytes of the code as they have, so "9505" as
-/// both is May 1995; an empty bound is open.
-bool inMeetingRange(std::string_view meetingCode, std::string_view from, std::string_view to);
 
 /// Called after each sheet with the sheets done and their number.
 using EvaluationProgress = std::function<void(int done, int total)>;
 
-/// The sheets are the files H<7 characters>.DAT of \TAVI\DATA\ (name
-/// matched without case); their meeting code is the 7 characters. A drive
-/// without the data directory has no sheets.
+/// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name
+/// matched without case) whose code is in the range of days from `from` to
+/// `to` (inMeetingRange), in race day order. A drive without the data
+/// directory has no sheets. REQUIRES: a bound is empty or isMeetingBound.
 Evaluation evaluate(const Drive& drive, std::string_view from = {}, std::string_view to = {},
                     const EvaluationProgress& progress = {});
 

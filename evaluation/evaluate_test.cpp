@@ -114,12 +114,28 @@ TEST(EvaluateTest, DriveWithoutSheets) {
   EXPECT_TRUE(evaluate(bare.drive).sheets.empty());
 }
 
-TEST(EvaluateTest, MeetingRange) {
-  EXPECT_TRUE(inMeetingRange("9505075", "", ""));
-  EXPECT_TRUE(inMeetingRange("9505075", "9505075", "9505075"));
-  EXPECT_TRUE(inMeetingRange("9505075", "9505", "950507"));
-  EXPECT_FALSE(inMeetingRange("9505075", "9505076", ""));
-  EXPECT_FALSE(inMeetingRange("9505075", "", "950506"));
+// A history that crosses 2000: the sheets of 1999 come before those of 2000,
+// and a range from December 1999 to January 2000 holds both.
+TEST(EvaluateTest, SheetsInRaceDayOrderAcrossTheYear2000) {
+  testing::TestSystem sys;
+  for (const char* name : {"H0001055", "H9912285", "H0002065", "H9911285", "H99122X5"})
+    putSheet(sys, name, sheetLines({{"01", runners(10)}}));
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"", "", {"9911285", "9912285", "0001055", "0002065"}},
+      {"9912", "0001", {"9912285", "0001055"}},
+      {"9912285", "0001055", {"9912285", "0001055"}},
+      {"00", "", {"0001055", "0002065"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> codes;
+    for (const SheetEvaluation& sheet : evaluate(sys.drive, c.from, c.to).sheets)
+      codes.push_back(sheet.meetingCode);
+    EXPECT_EQ(codes, c.codes) << c.from << " to " << c.to;
+  }
 }
 
 }  // namespace

@@ -26,8 +26,8 @@
 namespace tavi {
 
 struct HistoryOptions {
-  std::string from;  // first meeting code of the run; empty: the first day
-  std::string to;    // last meeting code of the run; empty: the last day
+  std::string from;  // first day of the run (a meeting bound); empty: the first day
+  std::string to;    // last day of the run (a meeting bound); empty: the last day
   bool predict = false;
   bool dryRun = false;  // print the plan, write nothing
 };
@@ -60,7 +60,7 @@ inline constexpr int kExitHistoryStopped = 130;
 /// `out`; skipped days are told to `progress` as they happen and listed in
 /// the summary. Returns 0 when every day was done, 1 when a day was skipped
 /// or \JRA-VAN\ is missing, kExitHistoryStopped when Ctrl-C stopped it.
-/// REQUIRES: from and to are empty or meeting codes.
+/// REQUIRES: from and to are empty or meeting bounds (isMeetingBound).
 int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryStages& stages,
                HistoryProgress& progress, std::FILE* out);
 

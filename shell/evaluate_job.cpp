@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/meeting_days.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "evaluation/evaluate.h"
@@ -20,6 +21,15 @@ struct Options {
   std::string from, to, csv, json, html;
 };
 
+bool usageError(const std::string& what) {
+  std::fprintf(stderr,
+               "tavirune: evaluate: %s\n"
+               "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
+               "                         [--html FILE]\n",
+               what.c_str());
+  return false;
+}
+
 bool parse(const std::vector<std::string>& args, Options& options) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -29,16 +39,13 @@ bool parse(const std::vector<std::string>& args, Options& options) {
                          : a == "--json" ? &options.json
                          : a == "--html" ? &options.html
                                          : nullptr;
-    if (value == nullptr || i + 1 == args.size() || args[i + 1].empty()) {
-      std::fprintf(stderr,
-                   "tavirune: evaluate: %s %s\n"
-                   "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
-                   "                         [--html FILE]\n",
-                   a.c_str(), value == nullptr ? "is no option" : "needs a value");
-      return false;
-    }
+    if (value == nullptr || i + 1 == args.size() || args[i + 1].empty())
+      return usageError(a + (value == nullptr ? " is no option" : " needs a value"));
     *value = args[++i];
   }
+  for (const std::string* bound : {&options.from, &options.to})
+    if (!bound->empty() && !isMeetingBound(*bound))
+      return usageError("not a meeting code or its first digits: " + *bound);
   return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "common/meeting_days.h"
 #include "history/history.h"
-#include "history/meeting_days.h"
 #include "history/progress_bar.h"
 #include "shell/main_menu.h"
 
@@ -39,7 +39,8 @@ int runHistoryJob(const Drive& drive, const std::vector<std::string>& args) {
     } else if (a == "--from" || a == "--to") {
       if (i + 1 >= args.size()) return usageError(a + " takes a meeting code");
       const std::string& code = args[++i];
-      if (!isMeetingCode(code)) return usageError("not a meeting code: " + code);
+      if (!isMeetingBound(code))
+        return usageError("not a meeting code or its first digits: " + code);
       (a == "--from" ? options.from : options.to) = code;
     } else {
       return usageError("unknown option " + a);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/meeting_days.h"
 #include "standardtimes/standard_times_job.h"
 
 namespace tavi {
@@ -36,9 +37,9 @@ int runStandardTimesJob(const Drive& drive, const std::vector<std::string>& args
     const bool hasValue = i + 1 < args.size();
     if (a == "--install") {
       request.install = true;
-    } else if (a == "--from" && hasValue) {
+    } else if (a == "--from" && hasValue && isMeetingBound(args[i + 1])) {
       request.from = args[++i];
-    } else if (a == "--to" && hasValue) {
+    } else if (a == "--to" && hasValue && isMeetingBound(args[i + 1])) {
       request.to = args[++i];
     } else if (a == "--out" && hasValue) {
       request.outPath = args[++i];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/meeting_days.h"
 #include "common/testing/test_system.h"
 #include "sample/generator.h"
 #include "speedindex/standard_time_table.h"
@@ -48,7 +49,7 @@ TEST(GeneratedWorld, ParsLieNearTheStandardTimesTheWorldWasMadeWith) {
     start = end + 2;
   }
 
-  ResultsHistory history = readResultsHistory(sys.drive, meetingCodesInRange(sys.drive, "", ""));
+  ResultsHistory history = readResultsHistory(sys.drive, listMeetingDays(sys.drive));
   EXPECT_EQ(history.days, 144);
   ParResult result = computeParTimes(history.winners);
   int compared = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/paths.h"
 #include "common/text.h"
 #include "results/day_results.h"
 #include "results/race_winner.h"
@@ -13,37 +12,12 @@ namespace tavi {
 
 namespace {
 
-constexpr std::size_t kMeetingCodeLength = 7;
-
 bool isDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
-
-std::vector<std::string> meetingCodesInRange(const Drive& drive, std::string_view from,
-                                             std::string_view to) {
-  std::vector<std::string> codes;
-  std::optional<std::string> directory = drive.hostPath(withoutClosingSeparator(kArchiveDirectory));
-  if (!directory) return codes;
-  std::vector<DirectoryEntry> entries;
-  drive.fileSystem().listDirectory(*directory, &entries);
-  for (const DirectoryEntry& entry : entries) {
-    std::string_view name = entry.name;
-    if (entry.isDirectory || name.size() != kMeetingCodeLength + kArchiveExtension.size() ||
-        !equalsIgnoringAsciiCase(name.substr(kMeetingCodeLength), kArchiveExtension))
-      continue;
-    std::string_view code = name.substr(0, kMeetingCodeLength);
-    if (!isDigits(code)) continue;
-    if (!from.empty() && code < from) continue;
-    if (!to.empty() && code.substr(0, to.size()) > to) continue;
-    codes.emplace_back(code);
-  }
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  return codes;
-}
 
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
                                   const HistoryProgress& progress) {

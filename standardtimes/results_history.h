@@ -5,20 +5,12 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/drive.h"
 #include "standardtimes/par_times.h"
 
 namespace tavi {
-
-/// The meeting codes of the day archives in \JRA-VAN\ (names of seven digits
-/// with ".LZH", any case), sorted, from `from` on and up to `to`. A bound may
-/// be shorter than a code and then compares with the code's first bytes:
-/// "9504" to "9504" is every day of April 1995. An empty bound is open.
-std::vector<std::string> meetingCodesInRange(const Drive& drive, std::string_view from,
-                                             std::string_view to);
 
 struct ResultsHistory {
   std::vector<WinnerTime> winners;  // of the flat races that count, in day order

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/file_table.h"
+#include "common/meeting_days.h"
 #include "common/numbered_backup.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -80,7 +81,8 @@ std::string comparison(const TableUpdate& update, bool currentFound) {
 
 StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request) {
   StandardTimesOutcome outcome;
-  const std::vector<std::string> codes = meetingCodesInRange(drive, request.from, request.to);
+  const std::vector<std::string> codes =
+      daysBetween(listMeetingDays(drive), request.from, request.to);
   const ResultsHistory history = readResultsHistory(drive, codes, request.progress);
 
   const std::string range = (request.from.empty() ? std::string("the first day") : request.from) +

@@ -12,7 +12,7 @@
 namespace tavi {
 
 struct StandardTimesRequest {
-  std::string from, to;      // meeting codes (or their first bytes); empty: open
+  std::string from, to;      // meeting bounds (isMeetingBound); empty: open
   int minRaces = 3;          // winners a key needs for a par of its own
   std::string outPath;       // a host path to write the table to; empty: none
   bool install = false;      // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
@@ -30,7 +30,8 @@ struct StandardTimesOutcome {
 /// install, the current table is first kept as KTIME.BAK (then KTIME.BA1,
 /// ...; no new backup when the newest one is the same) and the new table
 /// replaces it in one piece. A range without any winner of a flat race is an
-/// error and writes nothing.
+/// error and writes nothing; so is a drive without \JRA-VAN\ (RunError 53).
+/// REQUIRES: request.from and request.to are empty or meeting bounds.
 StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request);
 
 }  // namespace tavi

@@ -221,25 +221,29 @@ TEST(StandardTimesJob, ARangeWithoutResultsIsAnErrorAndWritesNothing) {
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
 }
 
-TEST(StandardTimesJob, TheRangeNamesDaysByTheirCodesOrTheirFirstDigits) {
+// The days run in race day order across 2000, and a range from December
+// 1999 to January 2000 holds the days of both years.
+TEST(StandardTimesJob, TheRangeIsInRaceDayOrderAcrossTheYear2000) {
   TestSystem sys;
-  for (const char* name : {"9504015.LZH", "9504025.lzh", "9504085.LZH", "9505015.LZH", "KISI.LZH",
-                           "950401.LZH", "9504a15.LZH", "9506015.TXT"})
-    sys.writeFile(std::string("\\JRA-VAN\\") + name, "");
+  for (const char* code : {"0001055", "9912285", "0002065", "9911285"})
+    putDay(sys, code, {turf("1345")});
   struct Case {
     const char* from;
     const char* to;
-    std::vector<std::string> codes;
+    const char* days;
   } cases[] = {
-      {"", "", {"9504015", "9504025", "9504085", "9505015"}},
-      {"9504025", "", {"9504025", "9504085", "9505015"}},
-      {"", "9504025", {"9504015", "9504025"}},
-      {"9504", "9504", {"9504015", "9504025", "9504085"}},
-      {"950402", "950408", {"9504025", "9504085"}},
-      {"9506", "", {}},
+      {"", "", "race days: 4 from the first day to the last day (9911285 to 0002065)"},
+      {"9912", "0001", "race days: 2 from 9912 to 0001 (9912285 to 0001055)"},
+      {"9912285", "00", "race days: 3 from 9912285 to 00 (9912285 to 0002065)"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(meetingCodesInRange(sys.drive, c.from, c.to), c.codes) << c.from << " " << c.to;
+  for (const Case& c : cases) {
+    StandardTimesRequest request;
+    request.from = c.from;
+    request.to = c.to;
+    StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+    ASSERT_EQ(outcome.status, 0) << outcome.error;
+    EXPECT_NE(outcome.report.find(c.days), std::string::npos) << outcome.report;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "history/meeting_days.h"
+#include "common/meeting_days.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +13,7 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kCodeLength = 7;
+constexpr std::size_t kYearLength = 2;
 constexpr int kFirstYearOf1900s = 86;  // two-digit years from here are 19xx
 
 int digits(std::string_view code, std::size_t from, std::size_t count) {
@@ -21,11 +22,25 @@ int digits(std::string_view code, std::size_t from, std::size_t count) {
   return value;
 }
 
+bool isDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The first and the last code a bound stands for: a shorter bound is filled
+// with zeros or nines, which no real code goes below or above.
+long long lowestOrder(std::string_view bound) {
+  return raceDayOrder(std::string(bound) + std::string(kCodeLength - bound.size(), '0'));
+}
+long long highestOrder(std::string_view bound) {
+  return raceDayOrder(std::string(bound) + std::string(kCodeLength - bound.size(), '9'));
+}
+
 }  // namespace
 
-bool isMeetingCode(std::string_view code) {
-  return code.size() == kCodeLength &&
-         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool isMeetingCode(std::string_view code) { return code.size() == kCodeLength && isDigits(code); }
+
+bool isMeetingBound(std::string_view bound) {
+  return bound.size() >= kYearLength && bound.size() <= kCodeLength && isDigits(bound);
 }
 
 long long raceDayOrder(std::string_view code) {
@@ -56,14 +71,17 @@ std::vector<std::string> listMeetingDays(const Drive& drive) {
   return codes;
 }
 
+bool inMeetingRange(std::string_view code, std::string_view from, std::string_view to) {
+  if (!isMeetingCode(code)) return false;
+  const long long order = raceDayOrder(code);
+  return (from.empty() || order >= lowestOrder(from)) && (to.empty() || order <= highestOrder(to));
+}
+
 std::vector<std::string> daysBetween(const std::vector<std::string>& days, std::string_view from,
                                      std::string_view to) {
   std::vector<std::string> range;
-  for (const std::string& code : days) {
-    if (!from.empty() && raceDayOrder(code) < raceDayOrder(from)) continue;
-    if (!to.empty() && raceDayOrder(code) > raceDayOrder(to)) continue;
-    range.push_back(code);
-  }
+  for (const std::string& code : days)
+    if (inMeetingRange(code, from, to)) range.push_back(code);
   return range;
 }
 

@@ -1,4 +1,4 @@
-#include "history/meeting_days.h"
+#include "common/meeting_days.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,32 @@ TEST(MeetingDays, NoArchiveDirectoryIsError53) {
 
 TEST(MeetingDays, TheRangeIncludesBothBoundsInRaceDayOrder) {
   const std::vector<std::string> days = {"9912311", "9912315", "0001055", "0001063"};
-  EXPECT_EQ(daysBetween(days, "9912315", "0001055"),
-            (std::vector<std::string>{"9912315", "0001055"}));
-  EXPECT_EQ(daysBetween(days, "9912312", ""),
-            (std::vector<std::string>{"9912315", "0001055", "0001063"}));
-  EXPECT_EQ(daysBetween(days, "", "9912311"), (std::vector<std::string>{"9912311"}));
-  EXPECT_TRUE(daysBetween(days, "0001063", "9912311").empty());
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> days;
+  } cases[] = {
+      {"", "", days},
+      {"9912315", "0001055", {"9912315", "0001055"}},
+      {"9912312", "", {"9912315", "0001055", "0001063"}},
+      {"", "9912311", {"9912311"}},
+      {"0001063", "9912311", {}},
+      // A shorter bound stands for every code that begins with it.
+      {"9912", "0001", days},
+      {"99", "99", {"9912311", "9912315"}},
+      {"000106", "", {"0001063"}},
+      {"991231", "000105", {"9912311", "9912315", "0001055"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(daysBetween(days, c.from, c.to), c.days) << c.from << " to " << c.to;
+  EXPECT_FALSE(inMeetingRange("950507X", "", ""));
+}
+
+TEST(MeetingDays, ABoundIsACodeOrItsFirstDigitsDownToTheYear) {
+  for (const char* bound : {"95", "9505", "950507", "9505075"})
+    EXPECT_TRUE(isMeetingBound(bound)) << bound;
+  for (const char* bound : {"", "9", "95050755", "9505x", " 9505"})
+    EXPECT_FALSE(isMeetingBound(bound)) << bound;
 }
 
 }  // namespace
