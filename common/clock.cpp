@@ -1,5 +1,6 @@
 #include "common/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace tavi {
@@ -9,6 +10,10 @@ Date SystemClock::today() {
   std::tm local{};
   localtime_r(&now, &local);
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+double SystemClock::seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace tavi

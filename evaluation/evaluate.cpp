@@ -40,16 +40,17 @@ std::vector<SheetFile> sheetFiles(const Drive& drive) {
 }  // namespace
 
 Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view to,
-                    const EvaluationProgress& progress) {
+                    const ProgressCallback& progress) {
   std::vector<SheetFile> sheets = sheetFiles(drive);
   std::erase_if(sheets,
                 [&](const SheetFile& s) { return !inMeetingRange(s.meetingCode, from, to); });
   Evaluation evaluation;
   const int total = static_cast<int>(sheets.size());
   for (const SheetFile& sheet : sheets) {
+    if (progress) progress(static_cast<int>(evaluation.sheets.size()), total, sheet.meetingCode);
     evaluation.sheets.push_back(evaluateSheet(drive, sheet.name));
-    if (progress) progress(static_cast<int>(evaluation.sheets.size()), total);
   }
+  if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);
   return evaluation;
 }

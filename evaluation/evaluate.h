@@ -3,11 +3,11 @@
 // from the day's archive: the per-race rows and the figures. Only reads.
 #pragma once
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "common/drive.h"
+#include "common/progress_bar.h"
 #include "evaluation/sheet_evaluation.h"
 #include "evaluation/tally.h"
 
@@ -18,14 +18,12 @@ struct Evaluation {
   Aggregates figures;
 };
 
-/// Called after each sheet with the sheets done and their number.
-using EvaluationProgress = std::function<void(int done, int total)>;
-
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name
 /// matched without case) whose code is in the range of days from `from` to
 /// `to` (inMeetingRange), in race day order. A drive without the data
-/// directory has no sheets. REQUIRES: a bound is empty or isMeetingBound.
+/// directory has no sheets. `progress` is told of each sheet as it begins
+/// and of the end. REQUIRES: a bound is empty or isMeetingBound.
 Evaluation evaluate(const Drive& drive, std::string_view from = {}, std::string_view to = {},
-                    const EvaluationProgress& progress = {});
+                    const ProgressCallback& progress = {});
 
 }  // namespace tavi

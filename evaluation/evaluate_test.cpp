@@ -65,10 +65,14 @@ TEST(EvaluateTest, FiguresOfTheSheetsInTheRange) {
   putDayArchive(sys, "9506035", {resultRecord("01", {{"01", 1}})});
   sys.writeFile("\\TAVI\\DATA\\HNOTES.DAT", "not a sheet\r\n");
 
-  std::vector<int> progress;
-  Evaluation e = evaluate(sys.drive, "9505", "9505",
-                          [&](int done, int total) { progress.push_back(done * 10 + total); });
-  EXPECT_EQ(progress, (std::vector<int>{13, 23, 33}));
+  std::vector<std::string> progress;
+  Evaluation e =
+      evaluate(sys.drive, "9505", "9505", [&](int done, int total, std::string_view code) {
+        progress.push_back(std::to_string(done) + "/" + std::to_string(total) + " " +
+                           std::string(code));
+      });
+  EXPECT_EQ(progress,
+            (std::vector<std::string>{"0/3 9505075", "1/3 9505085", "2/3 9505095", "3/3 "}));
   ASSERT_EQ(e.sheets.size(), 3u);
   EXPECT_EQ(e.sheets[0].meetingCode, "9505075");
   EXPECT_EQ(e.sheets[2].day, DayStatus::kNoArchive);

@@ -1,11 +1,11 @@
 #include "shell/evaluate_job.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 
+#include "common/clock.h"
 #include "common/meeting_days.h"
+#include "common/progress_bar.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "evaluation/evaluate.h"
@@ -58,27 +58,19 @@ bool writeHostFile(const std::string& path, const std::string& text) {
   return false;
 }
 
-// A bar on standard error while the sheets are read, when that is a terminal.
-void showProgress(int done, int total) {
-  constexpr int kWidth = 40;
-  int filled = total == 0 ? kWidth : done * kWidth / total;
-  std::fprintf(stderr, "\r[%s%s] %d/%d sheets", std::string(filled, '#').c_str(),
-               std::string(kWidth - filled, ' ').c_str(), done, total);
-  if (done == total) std::fprintf(stderr, "\r%s\r", std::string(kWidth + 24, ' ').c_str());
-  std::fflush(stderr);
-}
-
 }  // namespace
 
 int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
   Options options;
   if (!parse(args, options)) return 2;
-  EvaluationProgress progress;
-  if (::isatty(STDERR_FILENO)) progress = showProgress;
+  SystemClock clock;
+  ProgressBar bar(stderr, clock);
   Evaluation evaluation;
   try {
-    evaluation = evaluate(drive, options.from, options.to, progress);
+    evaluation = evaluate(drive, options.from, options.to, bar.callback());
+    bar.clear();
   } catch (const RunError& e) {
+    bar.clear();
     // A sheet that went away or cannot be read while the sheets are read.
     std::fprintf(stderr, "tavirune: evaluate: 実行時エラー %d (%s)\n", e.number(),
                  toUtf8(e.context()).c_str());

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "common/clock.h"
 #include "common/meeting_days.h"
+#include "common/progress_bar.h"
 #include "history/history.h"
-#include "history/progress_bar.h"
 #include "shell/main_menu.h"
 
 namespace tavi {
@@ -17,6 +18,23 @@ const std::vector<Stage>& stagesOf(int choice) {
   static const std::vector<Stage> none;
   return none;
 }
+
+// The run's days as a bar on standard error, the skipped days above it.
+class DaysProgress : public HistoryProgress {
+ public:
+  explicit DaysProgress(Clock& clock) : bar_(stderr, clock) {}
+  void beforeDay(int done, int total, std::string_view code) override {
+    bar_.show(done, total, code);
+  }
+  void afterDay(int done, int total) override { bar_.show(done, total, {}); }
+  void message(std::string_view utf8Line) override {
+    bar_.message("tavirune: " + std::string(utf8Line));
+  }
+  void finished() override { bar_.clear(); }
+
+ private:
+  ProgressBar bar_;
+};
 
 int usageError(const std::string& what) {
   std::fprintf(stderr,
@@ -47,7 +65,8 @@ int runHistoryJob(const Drive& drive, const std::vector<std::string>& args) {
     }
   }
   HistoryStages stages{stagesOf(1), stagesOf(3), stagesOf(4)};
-  TerminalProgress progress(stderr);
+  SystemClock clock;
+  DaysProgress progress(clock);
   return runHistory(drive, options, stages, progress, stdout);
 }
 

@@ -1,25 +1,15 @@
 #include "shell/standard_times_job.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "common/clock.h"
 #include "common/meeting_days.h"
+#include "common/progress_bar.h"
 #include "standardtimes/standard_times_job.h"
 
 namespace tavi {
 
 namespace {
-
-constexpr int kBarWidth = 40;
-
-// A progress bar on standard error when it is a terminal.
-void showProgress(int done, int total) {
-  const int filled = total > 0 ? done * kBarWidth / total : kBarWidth;
-  std::fprintf(stderr, "\r[%-*.*s] %d/%d days", kBarWidth, filled,
-               "########################################", done, total);
-  if (done == total) std::fputs("\n", stderr);
-}
 
 bool isCount(const std::string& text) {
   if (text.empty() || text.size() > 4) return false;
@@ -54,9 +44,11 @@ int runStandardTimesJob(const Drive& drive, const std::vector<std::string>& args
       return 2;
     }
   }
-  if (isatty(STDERR_FILENO)) request.progress = showProgress;
-
+  SystemClock clock;
+  ProgressBar bar(stderr, clock);
+  request.progress = bar.callback();
   StandardTimesOutcome outcome = runStandardTimes(drive, request);
+  bar.clear();
   std::fputs(outcome.report.c_str(), stdout);
   if (outcome.status != 0)
     std::fprintf(stderr, "tavirune: standard-times: %s\n", outcome.error.c_str());

@@ -20,9 +20,11 @@ bool isDigits(std::string_view text) {
 }  // namespace
 
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
-                                  const HistoryProgress& progress) {
+                                  const ProgressCallback& progress) {
   ResultsHistory history;
+  const int total = static_cast<int>(codes.size());
   for (const std::string& code : codes) {
+    if (progress) progress(history.days, total, code);
     ++history.days;
     DayResults day = readDayResults(drive, code);
     if (day.hasResults) ++history.daysWithResults;
@@ -47,8 +49,8 @@ ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::str
       }
       history.winners.push_back(WinnerTime{race->key, code, race->surface, tenths});
     }
-    if (progress) progress(history.days, static_cast<int>(codes.size()));
   }
+  if (progress) progress(total, total, {});
   return history;
 }
 

@@ -3,11 +3,11 @@
 // are.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/drive.h"
+#include "common/progress_bar.h"
 #include "standardtimes/par_times.h"
 
 namespace tavi {
@@ -22,13 +22,11 @@ struct ResultsHistory {
   int cutShort = 0;  // results files ending inside a record (that record is left out)
 };
 
-/// Called after each day read, with the days read and the days in all.
-using HistoryProgress = std::function<void(int done, int total)>;
-
 /// Reads the results of every day of `codes` (flatRaceWinner of each
 /// record), keeping each winner's key, day, surface and time. Days without
-/// an archive or a results file are counted in `days` only.
+/// an archive or a results file are counted in `days` only. `progress` is
+/// told of each day as it begins and of the end.
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
-                                  const HistoryProgress& progress = {});
+                                  const ProgressCallback& progress = {});
 
 }  // namespace tavi

@@ -1,4 +1,4 @@
-#include "history/progress_bar.h"
+#include "common/progress_bar.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@ namespace tavi {
 namespace {
 
 constexpr std::size_t kBarWidth = 30;
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr double kRedrawSeconds = 0.1;
 
 std::string minutesText(double seconds) {
   long s = static_cast<long>(seconds + 0.5);
@@ -28,59 +28,51 @@ std::size_t terminalWidth(std::FILE* stream) {
 
 }  // namespace
 
-std::string progressLine(int done, int total, std::string_view code, double elapsedSeconds,
+std::string progressLine(int done, int total, std::string_view item, double elapsedSeconds,
                          std::size_t width) {
   std::size_t filled =
       total > 0 ? kBarWidth * static_cast<std::size_t>(done) / static_cast<std::size_t>(total)
                 : kBarWidth;
   std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "]  ";
-  line += std::to_string(done) + "/" + std::to_string(total) + "  " + std::string(code) + "  ";
+  line += std::to_string(done) + "/" + std::to_string(total) + "  ";
+  if (!item.empty()) line += std::string(item) + "  ";
   line += minutesText(elapsedSeconds) + " elapsed";
   if (done > 0) line += ", " + minutesText(elapsedSeconds / done * (total - done)) + " left";
   if (line.size() > width) line.resize(width);
   return line;
 }
 
-TerminalProgress::TerminalProgress(std::FILE* stream)
-    : stream_(stream),
-      terminal_(::isatty(fileno(stream)) != 0),
-      start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar(std::FILE* stream, Clock& clock)
+    : ProgressBar(stream, clock, ::isatty(fileno(stream)) != 0) {}
 
-void TerminalProgress::beforeDay(int done, int total, std::string_view code) {
+ProgressBar::ProgressBar(std::FILE* stream, Clock& clock, bool terminal)
+    : stream_(stream), clock_(clock), terminal_(terminal), start_(clock.seconds()) {}
+
+void ProgressBar::show(int done, int total, std::string_view item) {
+  const bool due = done == 0 || done == total || clock_.seconds() - drawnAt_ >= kRedrawSeconds;
   done_ = done;
   total_ = total;
-  code_ = code;
-  draw(done == 0);
+  if (!item.empty()) item_ = item;
+  if (due) draw();
 }
 
-void TerminalProgress::afterDay(int done, int total) {
-  done_ = done;
-  total_ = total;
-  draw(done == total);
-}
-
-void TerminalProgress::message(std::string_view utf8Line) {
+void ProgressBar::message(std::string_view line) {
   clear();
-  std::fprintf(stream_, "tavirune: %.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
+  std::fprintf(stream_, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stream_);
-  draw(true);
+  draw();
 }
 
-void TerminalProgress::finished() { clear(); }
-
-void TerminalProgress::draw(bool force) {
+void ProgressBar::draw() {
   if (!terminal_) return;
-  auto now = std::chrono::steady_clock::now();
-  if (!force && now - drawn_ < kRedrawInterval) return;
-  drawn_ = now;
-  double elapsed = std::chrono::duration<double>(now - start_).count();
-  std::string line = progressLine(done_, total_, code_, elapsed, terminalWidth(stream_));
+  drawnAt_ = clock_.seconds();
+  std::string line = progressLine(done_, total_, item_, drawnAt_ - start_, terminalWidth(stream_));
   std::fprintf(stream_, "\r\x1b[K%s", line.c_str());
   std::fflush(stream_);
   shown_ = true;
 }
 
-void TerminalProgress::clear() {
+void ProgressBar::clear() {
   if (!shown_) return;
   std::fprintf(stream_, "\r\x1b[K");
   std::fflush(stream_);
