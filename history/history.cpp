@@ -259,7 +259,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     progress.beforeDay(tally.days, total, code);
-    if (work) work->forgetDirectories();
+    if (work) work->forgetStats();
     if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, code, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());

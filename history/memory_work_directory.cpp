@@ -31,6 +31,14 @@ const std::string* MemoryWorkDirectory::nameIn(const std::string& path, std::str
   return name;
 }
 
+void MemoryWorkDirectory::forget(const std::string& path) {
+  stats_.erase(path);
+  const std::string below = path + "/";
+  auto it = stats_.lower_bound(below);
+  while (it != stats_.end() && it->first.compare(0, below.size(), below) == 0)
+    it = stats_.erase(it);
+}
+
 int MemoryWorkDirectory::flush() {
   FileInfo directory = disk_.stat(directory_);
   if (directory.isSymlink || !directory.isDirectory) return ELOOP;
@@ -74,7 +82,10 @@ int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents
 int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string& data,
                                       bool executable, bool sync) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.writeNewFile(path, data, executable, sync);
+  if (nameIn(path, &name) == nullptr) {
+    forget(path);
+    return disk_.writeNewFile(path, data, executable, sync);
+  }
   if (files_.count(name) != 0) return EEXIST;
   files_[name] = data;
   return 0;
@@ -83,7 +94,10 @@ int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string
 int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
                                  const std::string& data) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.writeAt(path, offset, data);
+  if (nameIn(path, &name) == nullptr) {
+    forget(path);
+    return disk_.writeAt(path, offset, data);
+  }
   auto it = files_.find(name);
   if (it == files_.end()) {
     if (offset != 0) return ENOENT;
@@ -97,7 +111,10 @@ int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
 
 int MemoryWorkDirectory::truncateFile(const std::string& path, uint64_t size) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.truncateFile(path, size);
+  if (nameIn(path, &name) == nullptr) {
+    forget(path);
+    return disk_.truncateFile(path, size);
+  }
   auto it = files_.find(name);
   if (it == files_.end()) return ENOENT;
   it->second.resize(size);
@@ -109,7 +126,8 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
   bool fromInside = nameIn(from, &fromName) != nullptr;
   bool toInside = nameIn(to, &toName) != nullptr;
   if (!fromInside && !toInside) {
-    directories_.erase(to);
+    forget(from);
+    forget(to);
     return disk_.renameFile(from, to);
   }
   if (fromInside != toInside) return EXDEV;
@@ -125,7 +143,7 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
 int MemoryWorkDirectory::removeFile(const std::string& path) {
   std::string name;
   if (nameIn(path, &name) == nullptr) {
-    directories_.erase(path);
+    forget(path);
     return disk_.removeFile(path);
   }
   return files_.erase(name) != 0 ? 0 : ENOENT;
@@ -134,7 +152,7 @@ int MemoryWorkDirectory::removeFile(const std::string& path) {
 int MemoryWorkDirectory::makeDirectory(const std::string& path) {
   std::string name;
   if (nameIn(path, &name) == nullptr) {
-    directories_.clear();
+    forget(path);
     return disk_.makeDirectory(path);
   }
   // The work directory holds files only while it is in memory.
@@ -152,10 +170,10 @@ int MemoryWorkDirectory::listDirectory(const std::string& path,
 FileInfo MemoryWorkDirectory::stat(const std::string& path) {
   std::string name;
   if (nameIn(path, &name) == nullptr) {
-    auto known = directories_.find(path);
-    if (known != directories_.end()) return known->second;
+    auto known = stats_.find(path);
+    if (known != stats_.end()) return known->second;
     FileInfo info = disk_.stat(path);
-    if (info.isDirectory && !info.isSymlink) directories_[path] = info;
+    stats_.emplace(path, info);
     return info;
   }
   auto it = files_.find(name);

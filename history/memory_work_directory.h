@@ -30,13 +30,15 @@ class MemoryWorkDirectory : public FileSystem {
   /// (ELOOP).
   int flush();
 
-  /// Forgets what it has learnt about the directories of the disk. The stat
-  /// of a directory (the drive's \TAVI, \TAVI\DATA, ...) is asked for at every
-  /// path the stages name, and is kept from one call to the next until
-  /// this is called: at the start of each day, before the day's check of
-  /// linked directories, so that a day sees its directories as one job
-  /// sees them, from the check at its start.
-  void forgetDirectories() { directories_.clear(); }
+  /// Forgets what it has learnt about the paths of the disk. The stages ask
+  /// for the stat of every path they name, and of each spelling of a name
+  /// that is not there yet (a new sheet costs a dozen look-ups); what the
+  /// disk answered is kept from one call to the next, and dropped for a path
+  /// (and what lies below it) when it is written, renamed or removed through
+  /// this file system, until this is called: at the start of each day,
+  /// before the day's check of linked directories, so that a day sees the
+  /// drive as one job sees it, from the check at its start.
+  void forgetStats() { stats_.clear(); }
 
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
   int writeNewFile(const std::string& path, const std::string& data, bool executable,
@@ -53,12 +55,14 @@ class MemoryWorkDirectory : public FileSystem {
   MemoryWorkDirectory(FileSystem& disk, std::string directory);
   /// The file name when `path` names an entry directly inside the directory.
   const std::string* nameIn(const std::string& path, std::string* name) const;
+  /// Drops the stat kept for `path` and for every path below it.
+  void forget(const std::string& path);
 
   FileSystem& disk_;
   std::string directory_;
-  std::map<std::string, std::string> files_;     // name -> bytes, as the stages left them
-  std::map<std::string, std::string> onDisk_;    // name -> bytes, as on the disk
-  std::map<std::string, FileInfo> directories_;  // host path -> its stat, directories only
+  std::map<std::string, std::string> files_;   // name -> bytes, as the stages left them
+  std::map<std::string, std::string> onDisk_;  // name -> bytes, as on the disk
+  std::map<std::string, FileInfo> stats_;      // host path -> its stat, outside the directory
 };
 
 }  // namespace tavi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "common/testing/test_system.h"
@@ -40,6 +41,34 @@ TEST(MemoryWorkDirectory, FlushLeavesOnDiskWhatTheStagesLeftInMemory) {
   EXPECT_EQ(names, (std::vector<std::string>{"CHANGED.DAT", "KEPT.DAT", "NEW.DAT"}));
   EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\CHANGED.DAT"), "after, longer");
   EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\NEW.DAT"), "new");
+}
+
+TEST(MemoryWorkDirectory, AStatKeptOutsideIsDroppedWhenThePathChanges) {
+  TestSystem sys;
+  RealFileSystem disk;
+  auto memory = MemoryWorkDirectory::load(disk, sys.hostPath("\\TAVI\\WORK"));
+  ASSERT_NE(memory, nullptr);
+  const std::string data = sys.hostPath("\\TAVI\\DATA");
+  const std::string temp = data + "/.~H.tmp", sheet = data + "/H.DAT";
+  EXPECT_FALSE(memory->stat(temp).exists);
+  EXPECT_FALSE(memory->stat(sheet).exists);
+  EXPECT_EQ(memory->writeNewFile(temp, "sheet", false, false), 0);
+  EXPECT_EQ(memory->stat(temp).size, 5u);
+  EXPECT_EQ(memory->renameFile(temp, sheet), 0);
+  EXPECT_FALSE(memory->stat(temp).exists);
+  EXPECT_EQ(memory->stat(sheet).size, 5u);
+  EXPECT_EQ(memory->writeAt(sheet, 5, " more"), 0);
+  EXPECT_EQ(memory->stat(sheet).size, 10u);
+  EXPECT_EQ(memory->truncateFile(sheet, 2), 0);
+  EXPECT_EQ(memory->stat(sheet).size, 2u);
+  EXPECT_EQ(memory->removeFile(sheet), 0);
+  EXPECT_FALSE(memory->stat(sheet).exists);
+  // A directory removed takes what was known below it along.
+  EXPECT_EQ(memory->writeNewFile(sheet, "x", false, false), 0);
+  EXPECT_TRUE(memory->stat(sheet).exists);
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(memory->removeFile(data), ENOENT);
+  EXPECT_FALSE(memory->stat(sheet).exists);
 }
 
 TEST(MemoryWorkDirectory, AWorkDirectoryWithMoreThanFilesStaysOnDisk) {
