@@ -27,8 +27,11 @@ struct Field {
   void put(std::string& record, std::string_view bytes) const {
     if (record.size() < end()) record.resize(end(), ' ');
     std::size_t n = bytes.size() < width ? bytes.size() : width;
-    record.replace(offset, n, bytes.substr(0, n));
-    record.replace(offset + n, width - n, width - n, ' ');
+    // In place: the field keeps its width, so nothing of the record moves.
+    // `bytes` may be a view of `record` itself.
+    char* at = record.data() + offset;
+    std::char_traits<char>::move(at, bytes.data(), n);
+    std::char_traits<char>::assign(at + n, width - n, ' ');
   }
   /// The field following this one directly, `width` bytes wide.
   constexpr Field next(std::size_t nextWidth) const { return Field{end(), nextWidth}; }
