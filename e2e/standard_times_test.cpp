@@ -21,6 +21,7 @@
 namespace tavi {
 namespace {
 
+using testing::crlfLines;
 using testing::readHostFile;
 using testing::runBatchJob;
 using testing::sourcePath;
@@ -33,12 +34,8 @@ constexpr int kDays = 144;  // three courses, 1728 races; the first 72 days make
 // wrong by the same amount would do little harm: the day's dirt variant,
 // converted from the results with the same table, takes it back out.)
 std::string wrongTable() {
-  const std::string table = readHostFile(sourcePath("data/KTIME.DAT"));
   std::string out;
-  for (std::size_t start = 0; start < table.size();) {
-    const std::size_t end = std::min(table.find("\r\n", start), table.size());
-    std::string line = table.substr(start, end - start);
-    start = end + 2;
+  for (std::string line : crlfLines(readHostFile(sourcePath("data/KTIME.DAT")))) {
     if (standardTimeLine::kCourseCode.in(line) == "05" &&
         line[standardTimeLine::kSurfaceTag.offset] == 'D' &&
         textValue(standardTimeLine::kDistance.in(line)) <= 1400) {

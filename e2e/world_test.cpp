@@ -14,6 +14,7 @@
 namespace tavi {
 namespace {
 
+using testing::crlfLines;
 using testing::TestSystem;
 
 int batch(std::vector<std::string> args, std::string* out = nullptr) {
@@ -21,18 +22,6 @@ int batch(std::vector<std::string> args, std::string* out = nullptr) {
   if (out != nullptr) *out = o.out;
   if (o.status != 0) ADD_FAILURE() << args[2] << " " << args.back() << ": " << o.err;
   return o.status;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    result.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return result;
 }
 
 // What the past-race blocks of a sheet show.
@@ -44,7 +33,7 @@ struct SheetCounts {
 
 SheetCounts countSheet(const std::string& sheet) {
   SheetCounts c;
-  for (const std::string& line : lines(sheet)) {
+  for (const std::string& line : crlfLines(sheet)) {
     if (line.size() < 76 || (line[0] != '@' && line[0] != 'D') || line[32] != '[') continue;
     if (line.substr(56, 18).find_first_not_of(' ') == std::string::npos) continue;
     ++c.blocks;
@@ -74,10 +63,10 @@ TEST(World, EveryDayOfASeasonGivesASheetABettingFileAndItsTrackVariants) {
     ASSERT_TRUE(sys.exists(sheetPath)) << code;
     EXPECT_NE(out.find("H" + code + ".DAT"), std::string::npos);
     ASSERT_EQ(batch({"--drive", sys.root(), "bets", "H" + code}), 0);
-    std::vector<std::string> bets = lines(sys.readFile("\\TAVI\\DATA\\K" + code + ".DAT"));
+    std::vector<std::string> bets = crlfLines(sys.readFile("\\TAVI\\DATA\\K" + code + ".DAT"));
     EXPECT_GE(bets.size(), 5u) << code;
     ASSERT_EQ(batch({"--drive", sys.root(), "results", code}), 0);
-    std::vector<std::string> baba = lines(sys.readFile("\\TAVI\\BABA.DAT"));
+    std::vector<std::string> baba = crlfLines(sys.readFile("\\TAVI\\BABA.DAT"));
     ASSERT_EQ(baba.size(), day + 1) << code;
     EXPECT_EQ(baba.back().size(), 16u);
     EXPECT_EQ(baba.back().substr(0, 2) + baba.back().substr(2, 2) + baba.back().substr(4, 4),

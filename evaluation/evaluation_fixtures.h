@@ -126,17 +126,4 @@ inline void putDayArchive(testing::TestSystem& sys, std::string_view code,
                 lzhArchive({{"JRA#SEI1.DAT", data, {}}}, LzhMethod::kStored));
 }
 
-/// The lines of a file's bytes, CR LF removed.
-inline std::vector<Text> splitLines(const std::string& bytes) {
-  std::vector<Text> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 }  // namespace tavi::evaluation_fixtures

@@ -164,7 +164,7 @@ TEST(SheetEvaluationTest, BettingFileGivesThePicksWhenItMatchesTheSheet) {
   sys.keyboard.type(std::string(kSheetName) + "\r");
   calculateBets(sys.runtime());
   sys.files.closeAll();
-  std::vector<Text> betting = splitLines(sys.readFile(bettingPath(kSheetName)));
+  std::vector<Text> betting = testing::crlfLines(sys.readFile(bettingPath(kSheetName)));
 
   DayResults day = dayResults({resultRecord("01", {{"01", 1}, {"05", 2}, {"03", 3}}),
                                resultRecord("02", {{"05", 1}, {"02", 2}, {"07", 3}})});

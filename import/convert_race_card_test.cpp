@@ -13,6 +13,7 @@
 namespace tavi {
 namespace {
 
+using testing::crlfLines;
 using testing::RaceFields;
 using testing::raceRecord;
 using testing::runnerEntry;
@@ -25,17 +26,6 @@ constexpr const char* kUma1 = "\\TAVI\\WORK\\UMA1.DAT";
 // A 167-byte UMA.DAT line (without CR LF) for a horse.
 std::string umaLine(const std::string& horseId, char fill) {
   return horseId + std::string(159, fill);
-}
-
-std::vector<std::string> linesOf(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    std::size_t end = file.find("\r\n", at);
-    lines.push_back(file.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 std::string entryFor(int k, const std::string& horseId) {
@@ -75,7 +65,7 @@ TEST(ConvertRaceCardTest, RunnersEndAtTheFirstBlankEntry) {
   sys.writeFile(kRaceCard, raceRecord({}, fourteen) + raceRecord({}, gap) + raceRecord({}, none));
   ASSERT_EQ(sys.runStage(convertRaceCard), 0);
 
-  std::vector<std::string> lines = linesOf(sys.readFile(kUma1));
+  std::vector<std::string> lines = crlfLines(sys.readFile(kUma1));
   ASSERT_EQ(lines.size(), 14u + 1u);  // 14 runners, then 1 before the gap, none for the last race
   for (int k = 1; k <= 14; ++k) {
     const std::string& line = lines[k - 1];
@@ -93,7 +83,7 @@ TEST(ConvertRaceCardTest, JoinsTheFirstMatchingHorseAndBlanksAnUnknownOne) {
   sys.writeFile(kRaceCard, raceRecord({}, {runnerEntry("1", "95100001", "550", "0001"),
                                            runnerEntry("2", "95100009", "550", "0001")}));
   ASSERT_EQ(sys.runStage(convertRaceCard), 0);
-  std::vector<std::string> lines = linesOf(sys.readFile(kUma1));
+  std::vector<std::string> lines = crlfLines(sys.readFile(kUma1));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(100), umaLine("95100001", 'x'));
   EXPECT_EQ(lines[1].substr(100), "95100009" + std::string(159, ' '));
@@ -142,7 +132,7 @@ TEST(ConvertRaceCardTest, ErrorsKeepTheInputsAndWhatWasWritten) {
     const std::string race = raceRecord({}, {entryFor(1, "95100011")});
     sys.writeFile(kRaceCard, race + race.substr(0, 300));
     EXPECT_EQ(sys.runStage(convertRaceCard), kErrInputPastEnd);
-    EXPECT_EQ(linesOf(sys.readFile(kUma1)).size(), 1u);
+    EXPECT_EQ(crlfLines(sys.readFile(kUma1)).size(), 1u);
     EXPECT_TRUE(sys.exists(kRaceCard));
   }
   {
@@ -150,7 +140,7 @@ TEST(ConvertRaceCardTest, ErrorsKeepTheInputsAndWhatWasWritten) {
     sys.writeFile(kUma, umaLine("95100011", 'x') + "\r\n\x1a");
     sys.writeFile(kRaceCard, raceRecord({}, {entryFor(1, "95100011")}) + "\x1a");
     EXPECT_EQ(sys.runStage(convertRaceCard), 0);
-    EXPECT_EQ(linesOf(sys.readFile(kUma1)).size(), 1u);
+    EXPECT_EQ(crlfLines(sys.readFile(kUma1)).size(), 1u);
   }
 }
 

@@ -16,19 +16,10 @@
 namespace tavi {
 namespace {
 
+using testing::crlfLines;
 using testing::readHostFile;
 using testing::sourcePath;
 using testing::TestSystem;
-
-std::vector<std::string> linesOf(const std::string& file) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < file.size();) {
-    std::size_t end = file.find("\r\n", at);
-    lines.push_back(file.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 std::string padded(const std::string& utf8, std::size_t width) {
   std::string s = sj(utf8);
@@ -47,7 +38,7 @@ TEST(ImportChainTest, ADayFromArchivesToUma2) {
   convertRaceCard(rt);
   mergeJockeyData(rt);
 
-  const std::vector<std::string> lines = linesOf(sys.readFile("\\TAVI\\WORK\\UMA2.DAT"));
+  const std::vector<std::string> lines = crlfLines(sys.readFile("\\TAVI\\WORK\\UMA2.DAT"));
   ASSERT_EQ(lines.size(), 4u);
   const struct {
     const char* horseId;

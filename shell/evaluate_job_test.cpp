@@ -19,6 +19,7 @@
 namespace tavi {
 namespace {
 
+using testing::crlfLines;
 using testing::readHostFile;
 using testing::runBatchJob;
 using testing::sourcePath;
@@ -95,13 +96,7 @@ bool showsAnIndex(const std::string& line) {
 void reverseTheIndices(TestSystem& sys, const std::vector<std::string>& codes) {
   for (const std::string& code : codes) {
     const std::string sheet = sheetPath("H" + code);
-    std::string bytes = sys.readFile(sheet);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
-      std::size_t end = bytes.find("\r\n", at);
-      lines.push_back(bytes.substr(at, end - at));
-      at = end + 2;
-    }
+    std::vector<std::string> lines = crlfLines(sys.readFile(sheet));
     std::size_t blockStart = kSheetOpeningLines;
     for (std::size_t i = blockStart; i < lines.size(); ++i) {
       if (lines[i].empty() || lines[i][0] != sheetLineKind::kRaceSeparator) continue;

@@ -43,11 +43,7 @@ TEST(GeneratedWorld, ParsLieNearTheStandardTimesTheWorldWasMadeWith) {
   sample::generateSample(options);
 
   StandardTimeTable truth;
-  for (std::size_t start = 0; start < table.size();) {
-    const std::size_t end = std::min(table.find("\r\n", start), table.size());
-    truth.addLine(std::string_view(table).substr(start, end - start));
-    start = end + 2;
-  }
+  for (const std::string& line : testing::crlfLines(table)) truth.addLine(line);
 
   ResultsHistory history = readResultsHistory(sys.drive, listMeetingDays(sys.drive));
   EXPECT_EQ(history.days, 144);

@@ -114,6 +114,16 @@ int runErrorOf(const std::function<void()>& f, std::string* context) {
   return 0;
 }
 
+std::vector<std::string> crlfLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+    lines.emplace_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 std::string sp(std::string_view text) {
   std::string out;
   const std::string_view mark = "␣";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/command_interpreter.h"
@@ -86,6 +87,10 @@ std::string readHostFile(const std::string& path);
 /// The number of the run-time error `f` throws (its context into
 /// `*context`), 0 when it returns.
 int runErrorOf(const std::function<void()>& f, std::string* context = nullptr);
+
+/// The lines of a file's bytes without their CR LF; a last line without one
+/// is a line too.
+std::vector<std::string> crlfLines(std::string_view bytes);
 
 /// The text with every "␣" replaced by one space byte, so that expected
 /// texts show their spaces.
