@@ -1,6 +1,8 @@
 #include "import/convert_race_card.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/sjis.h"
@@ -25,15 +27,29 @@ std::vector<Text> loadHorseTable(FileTable& files) {
   return horses;
 }
 
-// The first line of the table whose horseId is `horseId`; for a horse that
-// is not there, the identifier followed by blank horse data.
-Text horseLineOf(const std::vector<Text>& horses, std::string_view horseId) {
-  for (const Text& line : horses)
+// The horse table's lines by their horse identifiers, the first line of an
+// identifier where the table holds it more than once.
+class HorseIndex {
+ public:
+  /// REQUIRES: `horses` outlives the index and stays as it is.
+  explicit HorseIndex(const std::vector<Text>& horses) {
+    lines_.reserve(horses.size());
+    for (const Text& line : horses) lines_.emplace(uma::kHorseId.in(line), &line);
+  }
+
+  /// The line of `horseId`; for a horse that is not there, the identifier
+  /// followed by blank horse data.
+  Text lineOf(std::string_view horseId) const {
+    auto it = lines_.find(horseId);
+    if (it == lines_.end()) return padRight(horseId, uma::kLength);
     // A line of another length (a damaged or hand-edited UMA.DAT) is cut or
     // padded to its width, so that every UMA1.DAT line keeps its own.
-    if (uma::kHorseId.in(line) == horseId) return cutToWidth(line, uma::kLength);
-  return padRight(horseId, uma::kLength);
-}
+    return cutToWidth(*it->second, uma::kLength);
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Text*> lines_;
+};
 
 // "01" to "18".
 Text horseNumberText(int k) {
@@ -49,6 +65,7 @@ void convertRaceCard(Runtime& rt) {
 
   FileTable& files = rt.files;
   const std::vector<Text> horses = loadHorseTable(files);
+  const HorseIndex horseIndex(horses);
 
   files.openForReading(kInput, jvRace::kPath);
   files.openForWriting(kOutput, uma1::kPath);
@@ -73,7 +90,7 @@ void convertRaceCard(Runtime& rt) {
       files.writeField(kOutput, horseNumberText(k));
       files.writeField(kOutput, jvRunner::kWeightCarried.in(entry));
       files.writeField(kOutput, jvRunner::kJockeyCode.in(entry));
-      files.writeField(kOutput, horseLineOf(horses, horseId));
+      files.writeField(kOutput, horseIndex.lineOf(horseId));
       files.endLine(kOutput);
     }
   }

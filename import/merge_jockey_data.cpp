@@ -1,6 +1,8 @@
 #include "import/merge_jockey_data.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/paths.h"
@@ -38,11 +40,26 @@ std::vector<Text> loadJockeyTable(FileTable& files) {
   return jockeys;
 }
 
-Text jockeyNameOf(const std::vector<Text>& jockeys, std::string_view jockeyCode) {
-  for (const Text& line : jockeys)
-    if (kisyu::kJockeyCode.in(line) == jockeyCode) return Text(kisyu::kJockeyName.in(line));
-  return Text(kisyu::kJockeyName.width, ' ');
-}
+// The jockey table's lines by their jockey codes, the first line of a code
+// where the table holds it more than once.
+class JockeyIndex {
+ public:
+  /// REQUIRES: `jockeys` outlives the index and stays as it is.
+  explicit JockeyIndex(const std::vector<Text>& jockeys) {
+    lines_.reserve(jockeys.size());
+    for (const Text& line : jockeys) lines_.emplace(kisyu::kJockeyCode.in(line), &line);
+  }
+
+  /// The name of the jockey of `jockeyCode`; blanks for one not in the table.
+  Text nameOf(std::string_view jockeyCode) const {
+    auto it = lines_.find(jockeyCode);
+    if (it == lines_.end()) return Text(kisyu::kJockeyName.width, ' ');
+    return Text(kisyu::kJockeyName.in(*it->second));
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Text*> lines_;
+};
 
 }  // namespace
 
@@ -55,6 +72,7 @@ void mergeJockeyData(Runtime& rt) {
   FileTable& files = rt.files;
   convertJockeyFile(files);
   const std::vector<Text> jockeys = loadJockeyTable(files);
+  const JockeyIndex jockeyIndex(jockeys);
 
   files.openForReading(kInput, uma1::kPath);
   files.openForWriting(kOutput, uma2::kPath);
@@ -66,7 +84,7 @@ void mergeJockeyData(Runtime& rt) {
     files.readBytes(kInput, kLineEndBytes);
     files.writeField(kOutput, head);
     files.writeField(kOutput, horsePart);
-    files.writeField(kOutput, jockeyNameOf(jockeys, jockeyCode));
+    files.writeField(kOutput, jockeyIndex.nameOf(jockeyCode));
     files.writeField(kOutput, tags);
     files.endLine(kOutput);
   }
