@@ -14,39 +14,30 @@
 // Times are wall-clock; the job's peak memory is its maximum resident set
 // (wait4). Nothing here is a test: it only measures and reports.
 
-#include <fcntl.h>
 #include <lhasa.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bench/bench_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Options {
-  unsigned long long seed = 1;
-  int days = 288;
-  long long starts = 47000;
-  int courses = 10;
-  int seasons = 1;
-  std::string dir;
-  std::string tavirune = TAVI_BENCH_TAVIRUNE;
-  std::string tavisample = TAVI_BENCH_TAVISAMPLE;
-  std::string ktime = TAVI_BENCH_KTIME;
+using tavi::bench::Output;
+using tavi::bench::readWhole;
+using tavi::bench::Run;
+using tavi::bench::spawn;
+
+struct Options : tavi::bench::WorldOptions {
   int repeat = 3;
 };
 
@@ -59,85 +50,21 @@ constexpr const char kUsage[] =
     "                  count the fastest of each (default 3; the machine may be shared)\n"
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
-struct Run {
-  double seconds = 0;
-  long maxRssKiB = 0;
-  int status = 0;
-};
-
-// Runs `argv` with stdout and stderr to files, and measures it. It forks
-// rather than spawns, so that the child's peak is its own.
-Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (pid == 0) {
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  Run run;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.maxRssKiB = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (run.status == 127) throw std::runtime_error("cannot start " + argv[0]);
-  return run;
-}
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Memory {
-  const std::string* data;
-  std::size_t at = 0;
-};
-
-int readMemory(void* handle, void* buffer, std::size_t length) {
-  auto* m = static_cast<Memory*>(handle);
-  std::size_t n = std::min(length, m->data->size() - m->at);
-  std::memcpy(buffer, m->data->data() + m->at, n);
-  m->at += n;
-  return static_cast<int>(n);
-}
-
-const LHAInputStreamType kMemoryType = {readMemory, nullptr, nullptr};
-
 // The floor: every archive read once, every member decoded with its CRC
 // checked. Returns the seconds; throws when a member fails its check.
 double decodeAll(const std::vector<std::string>& archives, long long* members) {
   const auto start = Clock::now();
   *members = 0;
   for (const std::string& path : archives) {
-    std::string data = readWhole(path);
-    Memory memory{&data};
-    LHAInputStream* stream = lha_input_stream_new(&kMemoryType, &memory);
-    LHAReader* reader = lha_reader_new(stream);
-    while (LHAFileHeader* header = lha_reader_next_file(reader)) {
-      (void)header;
-      if (lha_reader_check(reader, nullptr, nullptr) == 0)
+    const std::string data = readWhole(path);
+    tavi::bench::MemoryArchive archive(data);
+    while (lha_reader_next_file(archive.reader()) != nullptr) {
+      if (lha_reader_check(archive.reader(), nullptr, nullptr) == 0)
         throw std::runtime_error("a member of " + path + " fails its check");
       ++*members;
     }
-    lha_reader_free(reader);
-    lha_input_stream_free(stream);
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string lastLines(const std::string& text, int n) {
-  std::size_t at = text.size();
-  for (int i = 0; i <= n && at != std::string::npos && at > 0; ++i) at = text.rfind('\n', at - 1);
-  return at == std::string::npos ? text : text.substr(at + 1);
 }
 
 bool parse(int argc, char** argv, Options* o) {
@@ -146,56 +73,25 @@ bool parse(int argc, char** argv, Options* o) {
     if (a == "--help") return false;
     if (i + 1 >= argc) return false;
     std::string v = argv[++i];
-    if (a == "--seed")
-      o->seed = std::stoull(v);
-    else if (a == "--days")
-      o->days = std::stoi(v);
-    else if (a == "--starts")
-      o->starts = std::stoll(v);
-    else if (a == "--courses")
-      o->courses = std::stoi(v);
-    else if (a == "--seasons")
-      o->seasons = std::stoi(v);
-    else if (a == "--dir")
-      o->dir = v;
-    else if (a == "--tavirune")
-      o->tavirune = v;
-    else if (a == "--tavisample")
-      o->tavisample = v;
-    else if (a == "--ktime")
-      o->ktime = v;
-    else if (a == "--repeat")
+    if (a == "--repeat")
       o->repeat = std::stoi(v);
-    else
+    else if (!tavi::bench::takeWorldOption(a, v, o))
       return false;
   }
   return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0;
 }
 
 int benchmark(Options o) {
-  const int days = o.days * o.seasons;
-  const long long starts = o.starts * o.seasons;
-  if (o.dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    o.dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/history-bench-" +
-            std::to_string(::getpid());
-  }
-  const std::string drive = o.dir + "/drive";
+  const int days = o.allDays();
+  const long long starts = o.allStarts();
+  const std::string drive = tavi::bench::makeDrive(&o, "history-bench");
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
-  fs::remove_all(o.dir);
-  for (const char* d : {"/TAVI/WORK", "/TAVI/DATA", "/TAVI/DOC", "/JRA-VAN"})
-    fs::create_directories(drive + d);
-  fs::copy_file(o.ktime, drive + "/TAVI/KTIME.DAT");
-  std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
 
   std::printf("world: seed %llu, %d race days, %lld starts, %d courses (%d season%s)\n", o.seed,
               days, starts, o.courses, o.seasons, o.seasons == 1 ? "" : "s");
-  Run gen = spawn({o.tavisample, "--drive", drive, "--seed", std::to_string(o.seed), "--days",
-                   std::to_string(days), "--starts", std::to_string(starts), "--courses",
-                   std::to_string(o.courses)},
-                  out, err);
-  if (gen.status != 0) throw std::runtime_error("tavisample failed: " + readWhole(err));
-  std::printf("generated in %.2f s: %s", gen.seconds, lastLines(readWhole(out), 3).c_str());
+  Run gen = tavi::bench::generateWorld(o, drive, out, err);
+  std::printf("generated in %.2f s: %s", gen.seconds,
+              tavi::bench::lastLines(readWhole(out), 3).c_str());
 
   std::vector<std::string> archives;
   uintmax_t archiveBytes = 0;
@@ -219,7 +115,8 @@ int benchmark(Options o) {
   floors.push_back(decodeAll(archives, &members));
   for (int i = 0; i < o.repeat; ++i) {
     resetDrive();
-    Run job = spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err);
+    Run job =
+        spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err, Output::kReplace);
     summary = readWhole(out);
     if (job.status != 0)
       throw std::runtime_error("history failed with status " + std::to_string(job.status) + ":\n" +

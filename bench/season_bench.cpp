@@ -25,45 +25,38 @@
 // Times are wall-clock; the peak memory of a job is its maximum resident set
 // (wait4). Nothing here is a test: it only measures and reports.
 
-#include <fcntl.h>
 #include <lhasa.h>
-#include <sys/resource.h>
 #include <sys/statfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_world.h"
+#include "common/drive.h"
+#include "common/file_system.h"
 #include "common/lzh_writer.h"
+#include "common/meeting_days.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-struct Options {
-  unsigned long long seed = 1;
-  int days = 288;
-  long long starts = 47000;
-  int courses = 10;
-  int seasons = 1;
-  std::string dir;
-  std::string tavirune = TAVI_BENCH_TAVIRUNE;
-  std::string tavisample = TAVI_BENCH_TAVISAMPLE;
-  std::string ktime = TAVI_BENCH_KTIME;
+using tavi::bench::lastLines;
+using tavi::bench::readWhole;
+using tavi::bench::Run;
+using tavi::bench::spawn;
+
+struct Options : tavi::bench::WorldOptions {
   std::string lha;
   bool split = false;
   bool oneProcessPerDay = false;
@@ -89,50 +82,6 @@ constexpr const char kUsage[] =
     "  --lha PATH      the LHA extractor (default lhasa, else lha, on PATH)\n"
     "  --keep          keep the world and the drive afterwards\n";
 
-// One finished child process.
-struct Run {
-  double seconds = 0;
-  long maxRssKiB = 0;
-  double userSeconds = 0;
-  double systemSeconds = 0;
-  int status = 0;
-};
-
-double toSeconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-// Runs `argv` with stdout to `out` (appended) and stderr to `err`, waits for
-// it and measures it. It forks rather than spawns: a child that shares this
-// process's memory until it execs (vfork, posix_spawn) would be charged this
-// process's resident set as its peak.
-Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  Run run;
-  const auto start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (pid == 0) {
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.maxRssKiB = usage.ru_maxrss;
-  run.userSeconds = toSeconds(usage.ru_utime);
-  run.systemSeconds = toSeconds(usage.ru_stime);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (run.status == 127) throw std::runtime_error("cannot start " + argv[0]);
-  return run;
-}
-
 // Totals over a kind of job.
 struct Tally {
   int count = 0;
@@ -156,28 +105,6 @@ struct Tally {
     maxRssKiB = std::max(maxRssKiB, t.maxRssKiB);
   }
 };
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeWhole(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string lastLines(const std::string& path, int n) {
-  std::vector<std::string> lines;
-  std::stringstream in(readWhole(path));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string text;
-  for (std::size_t i = lines.size() > static_cast<std::size_t>(n) ? lines.size() - n : 0;
-       i < lines.size(); ++i)
-    text += lines[i] + "\n";
-  return text;
-}
 
 std::string fileSystemName(const std::string& path) {
   struct statfs s {};
@@ -222,28 +149,10 @@ std::string findOnPath(const std::vector<std::string>& names) {
 
 // --- repacking for the split delivery -----------------------------------
 
-struct MemoryStream {
-  const std::string* data;
-  std::size_t position = 0;
-};
-
-int readMemory(void* handle, void* buffer, std::size_t length) {
-  auto* s = static_cast<MemoryStream*>(handle);
-  std::size_t n = std::min(length, s->data->size() - s->position);
-  s->data->copy(static_cast<char*>(buffer), n, s->position);
-  s->position += n;
-  return static_cast<int>(n);
-}
-
-void closeMemory(void*) {}
-
-const LHAInputStreamType kMemoryStream = {readMemory, nullptr, closeMemory};
-
 std::vector<tavi::LzhMember> readArchive(const std::string& path) {
   const std::string bytes = readWhole(path);
-  MemoryStream memory{&bytes};
-  LHAInputStream* stream = lha_input_stream_new(&kMemoryStream, &memory);
-  LHAReader* reader = lha_reader_new(stream);
+  tavi::bench::MemoryArchive archive(bytes);
+  LHAReader* reader = archive.reader();
   std::vector<tavi::LzhMember> members;
   while (LHAFileHeader* h = lha_reader_next_file(reader)) {
     tavi::LzhMember m;
@@ -261,8 +170,6 @@ std::vector<tavi::LzhMember> readArchive(const std::string& path) {
     if (m.data.size() != h->length) throw std::runtime_error("cannot read " + path);
     members.push_back(std::move(m));
   }
-  lha_reader_free(reader);
-  lha_input_stream_free(stream);
   return members;
 }
 
@@ -290,26 +197,10 @@ bool parse(int argc, char** argv, Options* o) {
     if (a == "--help" || i + 1 >= argc) return false;
     std::string v = argv[++i];
     try {
-      if (a == "--seed")
-        o->seed = std::stoull(v);
-      else if (a == "--days")
-        o->days = std::stoi(v);
-      else if (a == "--starts")
-        o->starts = std::stoll(v);
-      else if (a == "--courses")
-        o->courses = std::stoi(v);
-      else if (a == "--seasons")
-        o->seasons = std::stoi(v);
-      else if (a == "--dir")
-        o->dir = v;
-      else if (a == "--tavirune")
-        o->tavirune = v;
-      else if (a == "--tavisample")
-        o->tavisample = v;
+      if (tavi::bench::takeWorldOption(a, v, o))
+        continue;
       else if (a == "--lha")
         o->lha = v;
-      else if (a == "--ktime")
-        o->ktime = v;
       else if (a == "--processes" && (v == "job" || v == "day"))
         o->oneProcessPerDay = v == "day";
       else if (a == "--delivery" && (v == "combined" || v == "split"))
@@ -326,7 +217,7 @@ bool parse(int argc, char** argv, Options* o) {
 void check(const Run& r, const std::string& what, const std::string& log) {
   if (r.status == 0) return;
   throw std::runtime_error(what + " failed with status " + std::to_string(r.status) + "; see " +
-                           log + ":\n" + lastLines(log, 5));
+                           log + ":\n" + lastLines(readWhole(log), 5));
 }
 
 double mean(const std::vector<double>& v, std::size_t from, std::size_t to) {
@@ -338,27 +229,17 @@ double mean(const std::vector<double>& v, std::size_t from, std::size_t to) {
 int benchmark(Options o) {
   if (o.lha.empty()) o.lha = findOnPath({"lhasa", "lha"});
   if (o.lha.empty()) throw std::runtime_error("no LHA extractor (lhasa) on PATH");
-  const int days = o.days * o.seasons;
-  const long long starts = o.starts * o.seasons;
-  if (o.dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    o.dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/season-bench-" +
-            std::to_string(::getpid());
-  }
-  const std::string drive = o.dir + "/drive";
+  const int days = o.allDays();
+  const long long starts = o.allStarts();
+  const std::string drive = tavi::bench::makeDrive(&o, "season-bench");
   const std::string jraVan = drive + "/JRA-VAN";
   const std::string prerace = o.dir + "/PRERACE";
   const std::string results = o.dir + "/RESULTS";
   const std::string scratch = o.dir + "/scratch";
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
-  fs::remove_all(o.dir);
-  for (const char* d : {"/TAVI/WORK", "/TAVI/DATA", "/TAVI/DOC", "/JRA-VAN"})
-    fs::create_directories(drive + d);
   fs::create_directories(prerace);
   fs::create_directories(results);
   fs::create_directories(scratch);
-  fs::copy_file(o.ktime, drive + "/TAVI/KTIME.DAT");
-  writeWhole(drive + "/TAVI/BABA.DAT", "");
 
   std::printf("machine: %ld CPUs, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str());
   std::printf("scratch: %s (%s)\n", o.dir.c_str(), fileSystemName(o.dir).c_str());
@@ -370,22 +251,11 @@ int benchmark(Options o) {
   std::fflush(stdout);
 
   const std::string sampleLog = o.dir + "/tavisample.log";
-  Run gen = spawn({o.tavisample, "--drive", drive, "--seed", std::to_string(o.seed), "--days",
-                   std::to_string(days), "--starts", std::to_string(starts), "--courses",
-                   std::to_string(o.courses)},
-                  sampleLog, err);
-  check(gen, "tavisample", err);
-  std::printf("generated in %.2f s: %s", gen.seconds, lastLines(sampleLog, 3).c_str());
+  Run gen = tavi::bench::generateWorld(o, drive, sampleLog, err);
+  std::printf("generated in %.2f s: %s", gen.seconds, lastLines(readWhole(sampleLog), 3).c_str());
 
-  // Meeting codes are year, month, day and course digit: one season's codes
-  // sort in date order.
-  std::vector<std::string> codes;
-  for (const auto& e : fs::directory_iterator(jraVan)) {
-    std::string name = e.path().filename().string();
-    if (name.size() == 11 && name.substr(7) == ".LZH" && name != "KISI.LZH")
-      codes.push_back(name.substr(0, 7));
-  }
-  std::sort(codes.begin(), codes.end());
+  tavi::RealFileSystem files;
+  const std::vector<std::string> codes = tavi::listMeetingDays(tavi::Drive(files, drive));
   if (codes.empty()) throw std::runtime_error("the generator wrote no day archive");
   if (o.split)
     for (const std::string& c : codes)

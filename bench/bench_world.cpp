@@ -1,0 +1,147 @@
+#include "bench/bench_world.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace tavi::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double toSeconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+bool takeWorldOption(const std::string& name, const std::string& value, WorldOptions* o) {
+  if (name == "--seed")
+    o->seed = std::stoull(value);
+  else if (name == "--days")
+    o->days = std::stoi(value);
+  else if (name == "--starts")
+    o->starts = std::stoll(value);
+  else if (name == "--courses")
+    o->courses = std::stoi(value);
+  else if (name == "--seasons")
+    o->seasons = std::stoi(value);
+  else if (name == "--dir")
+    o->dir = value;
+  else if (name == "--tavirune")
+    o->tavirune = value;
+  else if (name == "--tavisample")
+    o->tavisample = value;
+  else if (name == "--ktime")
+    o->ktime = value;
+  else
+    return false;
+  return true;
+}
+
+Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+          Output mode) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Output::kAppend ? O_APPEND : O_TRUNC);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid == 0) {
+    int o = ::open(out.c_str(), flags, 0644);
+    int e = ::open(err.c_str(), flags, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.maxRssKiB = usage.ru_maxrss;
+  run.userSeconds = toSeconds(usage.ru_utime);
+  run.systemSeconds = toSeconds(usage.ru_stime);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (run.status == 127) throw std::runtime_error("cannot start " + argv[0]);
+  return run;
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string lastLines(const std::string& text, int n) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string last;
+  for (std::size_t i = lines.size() > static_cast<std::size_t>(n) ? lines.size() - n : 0;
+       i < lines.size(); ++i)
+    last += lines[i] + "\n";
+  return last;
+}
+
+std::string makeDrive(WorldOptions* o, const std::string& name) {
+  if (o->dir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    o->dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + name + "-" +
+             std::to_string(::getpid());
+  }
+  const std::string drive = o->dir + "/drive";
+  fs::remove_all(o->dir);
+  for (const char* d : {"/TAVI/WORK", "/TAVI/DATA", "/TAVI/DOC", "/JRA-VAN"})
+    fs::create_directories(drive + d);
+  fs::copy_file(o->ktime, drive + "/TAVI/KTIME.DAT");
+  std::ofstream baba(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
+  if (!baba) throw std::runtime_error("cannot write " + drive + "/TAVI/BABA.DAT");
+  return drive;
+}
+
+Run generateWorld(const WorldOptions& o, const std::string& drive, const std::string& out,
+                  const std::string& err) {
+  Run run = spawn({o.tavisample, "--drive", drive, "--seed", std::to_string(o.seed), "--days",
+                   std::to_string(o.allDays()), "--starts", std::to_string(o.allStarts()),
+                   "--courses", std::to_string(o.courses)},
+                  out, err);
+  if (run.status != 0)
+    throw std::runtime_error("tavisample failed with status " + std::to_string(run.status) + ":\n" +
+                             lastLines(readWhole(err), 5));
+  return run;
+}
+
+MemoryArchive::MemoryArchive(const std::string& bytes) : bytes_(bytes) {
+  static const LHAInputStreamType kType = {read, nullptr, nullptr};
+  stream_ = lha_input_stream_new(&kType, this);
+  reader_ = lha_reader_new(stream_);
+}
+
+MemoryArchive::~MemoryArchive() {
+  lha_reader_free(reader_);
+  lha_input_stream_free(stream_);
+}
+
+int MemoryArchive::read(void* self, void* buffer, std::size_t length) {
+  auto* archive = static_cast<MemoryArchive*>(self);
+  const std::size_t n = std::min(length, archive->bytes_.size() - archive->position_);
+  archive->bytes_.copy(static_cast<char*>(buffer), n, archive->position_);
+  archive->position_ += n;
+  return static_cast<int>(n);
+}
+
+}  // namespace tavi::bench
