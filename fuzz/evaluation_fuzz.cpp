@@ -12,28 +12,12 @@
 #include "fuzz/harness.h"
 #include "results/result_record.h"
 
-namespace {
-
-std::vector<tavi::Text> lines(std::string_view bytes) {
-  std::vector<tavi::Text> out;
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find('\r');
-    out.emplace_back(bytes.substr(0, end));
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
-    if (!bytes.empty() && bytes[0] == '\n') bytes.remove_prefix(1);
-  }
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tavi;
   using namespace tavi::fuzz;
   auto parts = splitInput(data, size, 3);
   std::optional<std::vector<Text>> betting;
-  if (!parts[1].empty()) betting = lines(parts[1]);
+  if (!parts[1].empty()) betting = inputLines(parts[1]);
   DayResults day;
   day.archiveFound = day.hasResults = true;
   for (std::string_view r = parts[2]; r.size() >= jvResult::kLength;
@@ -41,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     day.records.emplace_back(r.substr(0, jvResult::kLength));
 
   Evaluation e;
-  e.sheets.push_back(evaluateSheet("H9505075", lines(parts[0]), betting, day));
+  e.sheets.push_back(evaluateSheet("H9505075", inputLines(parts[0]), betting, day));
   e.figures = aggregate(e.sheets);
   std::size_t rows = 1;
   for (const RaceEvaluation& race : e.sheets[0].races) {

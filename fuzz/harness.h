@@ -246,6 +246,20 @@ inline std::vector<std::string_view> splitInput(const uint8_t* data, std::size_t
   return parts;
 }
 
+/// The lines of a part as a hand-edited text file gives them: cut at each
+/// CR, a LF after it dropped, a last line without a line end kept.
+inline std::vector<std::string> inputLines(std::string_view bytes) {
+  std::vector<std::string> out;
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\r');
+    out.emplace_back(bytes.substr(0, end));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+    if (!bytes.empty() && bytes[0] == '\n') bytes.remove_prefix(1);
+  }
+  return out;
+}
+
 /// The inverse of splitInput (for writing seeds).
 inline std::string joinInput(const std::vector<std::string>& parts) {
   std::string out;

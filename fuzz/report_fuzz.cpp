@@ -18,18 +18,6 @@
 
 namespace {
 
-std::vector<std::string> lines(std::string_view bytes) {
-  std::vector<std::string> out;
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find('\r');
-    out.emplace_back(bytes.substr(0, end));
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
-    if (!bytes.empty() && bytes[0] == '\n') bytes.remove_prefix(1);
-  }
-  return out;
-}
-
 bool validUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -65,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tavi::fuzz;
   auto parts = splitInput(data, size, 3);
   std::optional<std::vector<std::string>> betting;
-  if (!parts[1].empty()) betting = lines(parts[1]);
+  if (!parts[1].empty()) betting = inputLines(parts[1]);
   DayResults day;
   day.archiveFound = day.hasResults = true;
   for (std::string_view r = parts[2]; r.size() >= jvResult::kLength;
        r.remove_prefix(jvResult::kLength))
     day.records.emplace_back(r.substr(0, jvResult::kLength));
 
-  std::vector<std::string> sheet = lines(parts[0]);
+  std::vector<std::string> sheet = inputLines(parts[0]);
   SheetEvaluation evaluation = evaluateSheet("H9505075", sheet, betting, day);
   report::RaceDay raceDay = report::readRaceDay("H9505075", sheet, evaluation);
   for (const report::Race& race : raceDay.races) {
