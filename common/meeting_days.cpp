@@ -22,10 +22,6 @@ int digits(std::string_view code, std::size_t from, std::size_t count) {
   return value;
 }
 
-bool isDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The first and the last code a bound stands for: a shorter bound is filled
 // with zeros or nines, which no real code goes below or above.
 long long lowestOrder(std::string_view bound) {

@@ -45,6 +45,13 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool isDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 Text padRight(std::string_view text, std::size_t width) {
   Text result(text);
   if (result.size() < width) result.append(width - result.size(), ' ');

@@ -32,6 +32,10 @@ Text lineSafe(std::string_view text);
 /// names are matched so on the drive).
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+/// True for a text of one or more ASCII digits (a code or count field that
+/// holds a number and nothing else).
+bool isDigits(std::string_view text);
+
 /// `text` followed by spaces up to `width` bytes; longer texts are unchanged.
 Text padRight(std::string_view text, std::size_t width);
 

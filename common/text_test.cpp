@@ -29,6 +29,12 @@ TEST(CutToWidth, NeverEndsInHalfACharacter) {
   EXPECT_EQ(cutToWidth("\xB1\xB2\xB3", 2), "\xB1\xB2");  // half-width katakana are single bytes
 }
 
+TEST(IsDigits, OneOrMoreAsciiDigitsAndNothingElse) {
+  for (const char* text : {"0", "9505075", "0000"}) EXPECT_TRUE(isDigits(text)) << text;
+  for (const char* text : {"", " 1", "1 ", "16A0", "-1", "\x82\x4F"})
+    EXPECT_FALSE(isDigits(text)) << text;
+}
+
 TEST(Sjis, RoundTripsAndReplacesWhatItCannotHold) {
   EXPECT_EQ(sj("競馬"), "\x8B\xA3\x94\x6E");
   EXPECT_EQ(toUtf8("\x8B\xA3\x94\x6E"), "競馬");

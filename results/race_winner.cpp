@@ -1,5 +1,6 @@
 #include "results/race_winner.h"
 
+#include "common/text.h"
 #include "import/class_table.h"
 #include "results/convert_results.h"
 #include "results/result_record.h"
@@ -8,13 +9,6 @@
 namespace tavi {
 
 namespace {
-
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 int twoDigits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
@@ -25,7 +19,7 @@ bool namesARaceDay(std::string_view record) {
   const std::string_view course = jvResult::kCourseCode.in(record);
   const std::string_view year = jvResult::kYear.in(record);
   const std::string_view date = jvResult::kRaceDate.in(record);
-  if (!allDigits(course) || !allDigits(year) || !allDigits(date)) return false;
+  if (!isDigits(course) || !isDigits(year) || !isDigits(date)) return false;
   constexpr int kDaysOfMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int courseNumber = twoDigits(course);
   const int month = twoDigits(date.substr(0, 2));

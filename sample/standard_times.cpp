@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text.h"
+
 namespace tavi::sample {
 
 namespace {
-
-bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 int digitsValue(std::string_view text) {
   int value = 0;
@@ -83,7 +80,7 @@ StandardTimes StandardTimes::parse(std::string_view text) {
     const std::string_view course = line.substr(0, 2), tag = line.substr(2, 2),
                            distance = line.substr(4, 4), classCode = line.substr(8, 2),
                            minutes = line.substr(10, 1), rest = line.substr(11, 3);
-    if (!allDigits(course) || !allDigits(distance)) continue;
+    if (!isDigits(course) || !isDigits(distance)) continue;
     const int courseNumber = digitsValue(course);
     if (courseNumber < 1 || courseNumber > 10) continue;
     if (tag != "S " && tag != "D " && !(tag == "SO" && courseNumber == 8)) continue;

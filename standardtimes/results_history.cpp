@@ -10,15 +10,6 @@
 
 namespace tavi {
 
-namespace {
-
-bool isDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
                                   const ProgressCallback& progress) {
   ResultsHistory history;
