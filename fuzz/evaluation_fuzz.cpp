@@ -10,7 +10,6 @@
 #include "evaluation/evaluate.h"
 #include "evaluation/evaluation_output.h"
 #include "fuzz/harness.h"
-#include "results/result_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tavi;
@@ -18,11 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto parts = splitInput(data, size, 3);
   std::optional<std::vector<Text>> betting;
   if (!parts[1].empty()) betting = inputLines(parts[1]);
-  DayResults day;
-  day.archiveFound = day.hasResults = true;
-  for (std::string_view r = parts[2]; r.size() >= jvResult::kLength;
-       r.remove_prefix(jvResult::kLength))
-    day.records.emplace_back(r.substr(0, jvResult::kLength));
+  const DayResults day = dayResultsOf(parts[2]);
 
   Evaluation e;
   e.sheets.push_back(evaluateSheet("H9505075", inputLines(parts[0]), betting, day));

@@ -38,6 +38,8 @@
 #include "common/run_error.h"
 #include "common/runtime.h"
 #include "common/screen.h"
+#include "results/day_results.h"
+#include "results/result_record.h"
 
 namespace tavi::fuzz {
 
@@ -258,6 +260,16 @@ inline std::vector<std::string> inputLines(std::string_view bytes) {
     if (!bytes.empty() && bytes[0] == '\n') bytes.remove_prefix(1);
   }
   return out;
+}
+
+/// A day's results delivered whole: the part cut into results records, a
+/// shorter rest left out.
+inline DayResults dayResultsOf(std::string_view bytes) {
+  DayResults day;
+  day.archiveFound = day.hasResults = true;
+  for (; bytes.size() >= jvResult::kLength; bytes.remove_prefix(jvResult::kLength))
+    day.records.emplace_back(bytes.substr(0, jvResult::kLength));
+  return day;
 }
 
 /// The inverse of splitInput (for writing seeds).

@@ -14,7 +14,6 @@
 #include "report/evaluation_page.h"
 #include "report/race_day.h"
 #include "report/sheet_page.h"
-#include "results/result_record.h"
 
 namespace {
 
@@ -54,11 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto parts = splitInput(data, size, 3);
   std::optional<std::vector<std::string>> betting;
   if (!parts[1].empty()) betting = inputLines(parts[1]);
-  DayResults day;
-  day.archiveFound = day.hasResults = true;
-  for (std::string_view r = parts[2]; r.size() >= jvResult::kLength;
-       r.remove_prefix(jvResult::kLength))
-    day.records.emplace_back(r.substr(0, jvResult::kLength));
+  const DayResults day = dayResultsOf(parts[2]);
 
   std::vector<std::string> sheet = inputLines(parts[0]);
   SheetEvaluation evaluation = evaluateSheet("H9505075", sheet, betting, day);
