@@ -51,6 +51,18 @@ int writeAll(int fd, const std::string& data, uint64_t offset) {
 
 }  // namespace
 
+int FileSystem::readShared(const std::string& path, std::shared_ptr<const std::string>* contents) {
+  auto bytes = std::make_shared<std::string>();
+  int err = readFile(path, bytes.get());
+  if (err == 0) *contents = std::move(bytes);
+  return err;
+}
+
+int FileSystem::writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
+                               bool executable, bool sync) {
+  return writeNewFile(path, *data, executable, sync);
+}
+
 int RealFileSystem::readFile(const std::string& path, std::string* contents, uint64_t offset) {
   contents->clear();
   // Opened without blocking, so that a FIFO or a device in the place of a

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ class FileSystem {
 
   /// Does not follow a final symlink.
   virtual FileInfo stat(const std::string& path) = 0;
+
+  /// The whole of a regular file, as readFile reads it, in bytes that
+  /// nobody changes: a file system that holds the file in memory hands out
+  /// its own bytes instead of a copy. `*contents` is set only on success.
+  virtual int readShared(const std::string& path, std::shared_ptr<const std::string>* contents);
+  /// As writeNewFile; a file system that holds files in memory keeps `data`
+  /// itself instead of a copy.
+  virtual int writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
+                             bool executable, bool sync);
 };
 
 /// The POSIX implementation.

@@ -45,8 +45,13 @@ struct FileTable::OpenFile {
   Mode mode;
   std::string systemPath;
   std::string hostPath;
-  std::string data;  // the whole file when reading; the new bytes when writing
+  std::shared_ptr<const std::string> input;  // the whole file when reading
+  std::string data;                          // the new bytes when writing
   std::size_t position = 0;
+
+  /// What the reading functions read: the file, or the new bytes of a file
+  /// open for writing.
+  const std::string& bytes() const { return input ? *input : data; }
 };
 
 namespace {
@@ -88,7 +93,7 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
   file->systemPath = std::string(systemPath);
   if (mode == Mode::kRead) {
     if (!host) throw RunError(kErrFileNotFound, std::string(systemPath));
-    int err = fs.readFile(*host, &file->data);
+    int err = fs.readShared(*host, &file->input);
     if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP || err == ENAMETOOLONG)
       throw RunError(kErrFileNotFound, std::string(systemPath));
     if (err == EINVAL) throw RunError(kErrPathFileAccess, notRegularFileText(systemPath));
@@ -119,11 +124,12 @@ Text FileTable::readBytes(int number, std::size_t n) {
   tick();
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
-  if (f.data.size() - f.position < n) {
-    f.position = f.data.size();
+  const std::string& data = f.bytes();
+  if (data.size() - f.position < n) {
+    f.position = data.size();
     throw RunError(kErrInputPastEnd, f.systemPath);
   }
-  Text bytes = f.data.substr(f.position, n);
+  Text bytes = data.substr(f.position, n);
   f.position += n;
   return bytes;
 }
@@ -134,12 +140,13 @@ std::string_view FileTable::readLineView(int number) {
   tick();
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
-  if (f.position >= f.data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
+  const std::string& data = f.bytes();
+  if (f.position >= data.size()) throw RunError(kErrInputPastEnd, f.systemPath);
   // A line ends at CR (a LF after it belongs to the end) or at a bare LF, so
   // a table saved by an editor with LF line ends reads the same.
-  const char* bytes = f.data.data();
+  const char* bytes = data.data();
   const char* from = bytes + f.position;
-  std::size_t left = f.data.size() - f.position;
+  std::size_t left = data.size() - f.position;
   const void* lf = std::memchr(from, '\n', left);
   std::size_t upToLf =
       lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : left;
@@ -149,20 +156,21 @@ std::string_view FileTable::readLineView(int number) {
   std::size_t end = f.position + length;
   std::string_view line(from, length);
   f.position = end;
-  if (f.position < f.data.size() && f.data[f.position] == '\r') ++f.position;
-  if (f.position < f.data.size() && f.data[f.position] == '\n') ++f.position;
+  if (f.position < data.size() && data[f.position] == '\r') ++f.position;
+  if (f.position < data.size() && data[f.position] == '\n') ++f.position;
   return line;
 }
 
 std::string_view FileTable::contents(int number) const {
   const OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
-  return f.data;
+  return f.bytes();
 }
 
 bool FileTable::atEnd(int number) const {
   const OpenFile& f = get(number);
-  return f.position >= f.data.size() || f.data[f.position] == kCtrlZ;
+  const std::string& data = f.bytes();
+  return f.position >= data.size() || data[f.position] == kCtrlZ;
 }
 
 void FileTable::writeField(int number, std::string_view text) {

@@ -248,7 +248,7 @@ void takeOffMacBinaryHeader(std::string_view name, std::string* data) {
 struct MemberOutcome {
   bool decoded = false;
   std::string name;
-  std::string data;
+  std::shared_ptr<const std::string> data;  // shared with the files written of it
   Text refusal;
   std::string shown;
 };
@@ -289,10 +289,12 @@ MemberOutcome decodeMember(const LHAFileHeader& header, const std::string& archi
   if (header.length > kMaxMemberLength) return refuse(sj("ファイルが大きすぎます - "));
 
   uint16_t crc = 0;
-  if (!decode(header, archive, dataStart, &outcome.data, &crc))
+  std::string data;
+  if (!decode(header, archive, dataStart, &data, &crc))
     return refuse(sj("データが壊れています - "));
   if (crc != header.crc) return refuse(sj("CRC エラーです - "));
-  if (header.os_type == LHA_OS_TYPE_MACOS) takeOffMacBinaryHeader(name, &outcome.data);
+  if (header.os_type == LHA_OS_TYPE_MACOS) takeOffMacBinaryHeader(name, &data);
+  outcome.data = std::make_shared<const std::string>(std::move(data));
   outcome.decoded = true;
   outcome.name = name;
   return outcome;
@@ -433,7 +435,7 @@ class Extraction {
     std::string target = directoryHost_ + "/" + entryNamed(fs_, directoryHost_, name);
     std::string temp = directoryHost_ + "/.~" + name + ".lha";
     fs_.removeFile(temp);
-    int err = fs_.writeNewFile(temp, member.data, false, /*sync=*/false);
+    int err = fs_.writeNewShared(temp, member.data, false, /*sync=*/false);
     if (err == 0) err = fs_.renameFile(temp, target);
     if (err != 0) {
       fs_.removeFile(temp);
@@ -551,7 +553,7 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaM
   if (!walk.isArchive() || walk.tooLarge) return result;
   for (const MemberOutcome& member : decoded.members) {
     if (member.decoded)
-      result.members.push_back({member.name, withData ? member.data : std::string()});
+      result.members.push_back({member.name, withData ? *member.data : std::string()});
     else
       ++result.failed;
   }

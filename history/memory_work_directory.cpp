@@ -14,8 +14,8 @@ std::unique_ptr<MemoryWorkDirectory> MemoryWorkDirectory::load(FileSystem& disk,
   std::unique_ptr<MemoryWorkDirectory> memory(new MemoryWorkDirectory(disk, directory));
   for (const DirectoryEntry& entry : entries) {
     if (entry.isDirectory || entry.isSymlink) return nullptr;
-    std::string bytes;
-    if (disk.readFile(directory + "/" + entry.name, &bytes) != 0) return nullptr;
+    auto bytes = std::make_shared<std::string>();
+    if (disk.readFile(directory + "/" + entry.name, bytes.get()) != 0) return nullptr;
     memory->files_[entry.name] = bytes;
     memory->onDisk_[entry.name] = std::move(bytes);
   }
@@ -29,6 +29,14 @@ const std::string* MemoryWorkDirectory::nameIn(const std::string& path, std::str
   *name = path.substr(directory_.size() + 1);
   if (name->find('/') != std::string::npos) return nullptr;
   return name;
+}
+
+std::string& MemoryWorkDirectory::ownBytes(const std::string& name) {
+  Bytes& bytes = files_[name];
+  auto own = bytes ? std::make_shared<std::string>(*bytes) : std::make_shared<std::string>();
+  std::string& result = *own;
+  bytes = std::move(own);
+  return result;
 }
 
 void MemoryWorkDirectory::forget(const std::string& path) {
@@ -53,12 +61,12 @@ int MemoryWorkDirectory::flush() {
   }
   for (const auto& [name, bytes] : files_) {
     auto disk = onDisk_.find(name);
-    if (disk != onDisk_.end() && disk->second == bytes) continue;
+    if (disk != onDisk_.end() && (disk->second == bytes || *disk->second == *bytes)) continue;
     // As a stage writes a file: a temporary file renamed into place.
     const std::string path = directory_ + "/" + name;
     const std::string temp = directory_ + "/.~" + name + ".flush";
     disk_.removeFile(temp);
-    int err = disk_.writeNewFile(temp, bytes, /*executable=*/false, /*sync=*/false);
+    int err = disk_.writeNewFile(temp, *bytes, /*executable=*/false, /*sync=*/false);
     if (err == 0) err = disk_.renameFile(temp, path);
     if (err != 0) {
       disk_.removeFile(temp);
@@ -75,7 +83,30 @@ int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents
   contents->clear();
   auto it = files_.find(name);
   if (it == files_.end()) return ENOENT;
-  if (offset < it->second.size()) contents->assign(it->second, offset);
+  if (offset < it->second->size()) contents->assign(*it->second, offset);
+  return 0;
+}
+
+int MemoryWorkDirectory::readShared(const std::string& path,
+                                    std::shared_ptr<const std::string>* contents) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return disk_.readShared(path, contents);
+  auto it = files_.find(name);
+  if (it == files_.end()) return ENOENT;
+  *contents = it->second;
+  return 0;
+}
+
+int MemoryWorkDirectory::writeNewShared(const std::string& path,
+                                        std::shared_ptr<const std::string> data, bool executable,
+                                        bool sync) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) {
+    forget(path);
+    return disk_.writeNewShared(path, std::move(data), executable, sync);
+  }
+  if (files_.count(name) != 0) return EEXIST;
+  files_[name] = std::move(data);
   return 0;
 }
 
@@ -87,7 +118,7 @@ int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string
     return disk_.writeNewFile(path, data, executable, sync);
   }
   if (files_.count(name) != 0) return EEXIST;
-  files_[name] = data;
+  files_[name] = std::make_shared<const std::string>(data);
   return 0;
 }
 
@@ -98,12 +129,8 @@ int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
     forget(path);
     return disk_.writeAt(path, offset, data);
   }
-  auto it = files_.find(name);
-  if (it == files_.end()) {
-    if (offset != 0) return ENOENT;
-    it = files_.emplace(name, std::string()).first;
-  }
-  std::string& bytes = it->second;
+  if (files_.count(name) == 0 && offset != 0) return ENOENT;
+  std::string& bytes = ownBytes(name);
   if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
   bytes.replace(offset, data.size(), data);
   return 0;
@@ -115,9 +142,8 @@ int MemoryWorkDirectory::truncateFile(const std::string& path, uint64_t size) {
     forget(path);
     return disk_.truncateFile(path, size);
   }
-  auto it = files_.find(name);
-  if (it == files_.end()) return ENOENT;
-  it->second.resize(size);
+  if (files_.count(name) == 0) return ENOENT;
+  ownBytes(name).resize(size);
   return 0;
 }
 
@@ -134,7 +160,7 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
   auto it = files_.find(fromName);
   if (it == files_.end()) return ENOENT;
   if (fromName == toName) return 0;
-  std::string bytes = std::move(it->second);
+  Bytes bytes = std::move(it->second);
   files_.erase(it);
   files_[toName] = std::move(bytes);
   return 0;
@@ -180,7 +206,7 @@ FileInfo MemoryWorkDirectory::stat(const std::string& path) {
   if (it == files_.end()) return {};
   FileInfo info;
   info.exists = true;
-  info.size = it->second.size();
+  info.size = it->second->size();
   return info;
 }
 

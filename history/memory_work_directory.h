@@ -50,6 +50,11 @@ class MemoryWorkDirectory : public FileSystem {
   int makeDirectory(const std::string& path) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileInfo stat(const std::string& path) override;
+  /// The bytes of a file of the directory are handed out and taken in
+  /// without a copy; a later write to the file replaces them.
+  int readShared(const std::string& path, std::shared_ptr<const std::string>* contents) override;
+  int writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
+                     bool executable, bool sync) override;
 
  private:
   MemoryWorkDirectory(FileSystem& disk, std::string directory);
@@ -60,9 +65,13 @@ class MemoryWorkDirectory : public FileSystem {
 
   FileSystem& disk_;
   std::string directory_;
-  std::map<std::string, std::string> files_;   // name -> bytes, as the stages left them
-  std::map<std::string, std::string> onDisk_;  // name -> bytes, as on the disk
-  std::map<std::string, FileInfo> stats_;      // host path -> its stat, outside the directory
+  using Bytes = std::shared_ptr<const std::string>;  // never changed once stored
+  /// The bytes of the file `name`, for a change: a copy of its own.
+  std::string& ownBytes(const std::string& name);
+
+  std::map<std::string, Bytes> files_;     // name -> bytes, as the stages left them
+  std::map<std::string, Bytes> onDisk_;    // name -> bytes, as on the disk
+  std::map<std::string, FileInfo> stats_;  // host path -> its stat, outside the directory
 };
 
 }  // namespace tavi
