@@ -42,7 +42,7 @@ cp "$testdata/KTIME.DAT" "$drive/TAVI/KTIME.DAT"
 cp "$testdata/9505075.LZH" "$testdata/KISI.LZH" "$drive/JRA-VAN/"
 row23() { screen | sed -n 23p; }
 wait_row23() {
-  for _ in $(seq 1 50); do row23 | grep -qF -- "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 150); do row23 | grep -qF -- "$1" && return 0; sleep 0.1; done
   fail "row 23 is not: $1"
 }
 tmux send-keys -t "$session" 1 Enter 9505075 Enter

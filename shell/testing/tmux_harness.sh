@@ -6,20 +6,25 @@
 tavirune=$(realpath "$1")
 drive=$(mktemp -d)
 session=tavi-${TAVI_TMUX_PREFIX:-test}-$$
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive"' EXIT
+# Each test runs its own tmux server on a socket of its own: tests that run at
+# the same time never share a server, so one test's last session ending never
+# takes another test's server down with it.
+tmux() { command tmux -L "$session" "$@"; }
+trap 'tmux kill-server 2>/dev/null || true; rm -rf "$drive"' EXIT
 mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
 : >"$drive/TAVI/KTIME.DAT"
 : >"$drive/TAVI/BABA.DAT"
 
 fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux capture-pane -p -t "$session" || true; exit 1; }
 screen() { tmux capture-pane -p -t "$session"; }
-# Waits up to 5 seconds for a text to appear on the terminal.
+# Waits up to 15 seconds for a text to appear on the terminal (a loaded
+# machine running the sanitizer build can be slow to draw).
 wait_for() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 150); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
   fail "did not see: $1"
 }
-# Waits up to 5 seconds for a text to leave the terminal.
+# Waits up to 15 seconds for a text to leave the terminal.
 wait_gone() {
-  for _ in $(seq 1 50); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
+  for _ in $(seq 1 150); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
   fail "still see: $1"
 }
