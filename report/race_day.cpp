@@ -7,6 +7,7 @@
 
 #include "betting/race_ranking.h"
 #include "betting/sheet_races.h"
+#include "common/meeting_days.h"
 #include "common/numbers.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -76,6 +77,11 @@ Meeting readMeeting(std::string_view sheetName, std::string_view header) {
   m.day = takeCode(rest, dateText, 1, 31, true);
   if (course > 0) m.course = textOf(courseNameText(twoDigits(course)));
   if (year > 0) m.year = 1900 + year;
+  // The header names only the years 94 to 99; the sheet's own name ("H" and
+  // its meeting code) gives every other year, 2000 and later among them.
+  if (year == 0 && m.month > 0 && m.day > 0 && sheetName.size() == 8 &&
+      isMeetingCode(sheetName.substr(1)))
+    m.year = static_cast<int>(raceDayOrder(sheetName.substr(1)) / 100000);
   if (m.year > 0 && m.month > 0 && m.day > 0) {
     using namespace std::chrono;
     year_month_day date{std::chrono::year(m.year),

@@ -139,6 +139,14 @@ TEST(RaceDayTest, MeetingHeaderInWords) {
   RaceDay bare = readRaceDay(kSheetName, {rep('=', 76), "[0019] TAVI RUNE ! Ver3.20  "},
                              std::nullopt, DayResults{});
   EXPECT_EQ(meetingTitle(bare.meeting), kSheetName);
+  // The header has no year text from 2000 on: the sheet's name gives it.
+  std::vector<std::string> lines = sheetLines({});
+  const std::string yearText = sj("９５ 年 ");
+  std::string& header = lines[1];
+  ASSERT_NE(header.find(yearText), std::string::npos);
+  header.erase(header.find(yearText), yearText.size());
+  RaceDay y2000 = readRaceDay("H0005075", lines, std::nullopt, DayResults{});
+  EXPECT_EQ(meetingTitle(y2000.meeting), "2000年5月7日（日） 東京 1回2日目");
 }
 
 TEST(RaceDayTest, FinishingPositionsAndHits) {
