@@ -14,18 +14,19 @@ bool isSjisLeadByte(unsigned char byte) {
 
 Text cutToWidth(std::string_view text, std::size_t width) {
   Text result = padRight(text.substr(0, std::min(width, text.size())), width);
-  std::size_t i = 0;
-  while (i < result.size()) {
-    if (isSjisLeadByte(static_cast<unsigned char>(result[i]))) {
-      if (i + 1 >= result.size()) {
-        result[i] = ' ';
-        break;
-      }
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
+  // Only the last byte can be half a character. A byte outside the lead
+  // range ends a character (a single byte or a trail byte), so a character
+  // starts just after the nearest such byte before the last; from there the
+  // bytes pair up, and the last byte starts a character when an even number
+  // of lead-range bytes lies between. This looks at the end of the line
+  // only, not at every byte of it.
+  if (result.empty()) return result;
+  const std::size_t last = result.size() - 1;
+  std::size_t leadRun = 0;
+  while (leadRun < last && isSjisLeadByte(static_cast<unsigned char>(result[last - 1 - leadRun])))
+    ++leadRun;
+  if (leadRun % 2 == 0 && isSjisLeadByte(static_cast<unsigned char>(result[last])))
+    result[last] = ' ';
   return result;
 }
 

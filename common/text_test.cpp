@@ -27,6 +27,19 @@ TEST(CutToWidth, NeverEndsInHalfACharacter) {
   EXPECT_EQ(cutToWidth(name, 6), sj("アイウ"));
   EXPECT_EQ(cutToWidth(name, 9), sj("アイウ") + "x  ");
   EXPECT_EQ(cutToWidth("\xB1\xB2\xB3", 2), "\xB1\xB2");  // half-width katakana are single bytes
+  // Bytes of the lead range are also trail bytes: whether the last byte
+  // starts a character depends on how the bytes before it pair up.
+  const struct {
+    std::string text, cut;
+  } cases[] = {
+      {"\x81\x81\x81", "\x81\x81 "},             // a pair, then a lead byte alone
+      {"\x81\x81\x81\x81", "\x81\x81\x81\x81"},  // two pairs
+      {"x\x81\x81\x81", "x\x81\x81 "},           // the pairs start after the x
+      {"\x81x\x81", "\x81x "},                   // x is a trail byte
+      {"\x81", " "},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cutToWidth(c.text, c.text.size()), c.cut) << c.text;
 }
 
 TEST(IsDigits, OneOrMoreAsciiDigitsAndNothingElse) {
