@@ -55,6 +55,17 @@ void Screen::newLine() {
 }
 
 void Screen::put(std::string_view bytes) {
+  // Text that ends on the cursor's row needs no wrapping: its bytes go to
+  // their cells in one copy, with what setCell would do to each.
+  if (column_ <= kScreenColumns &&
+      bytes.size() <= static_cast<std::size_t>(kScreenColumns - column_ + 1)) {
+    const int start = index(row_, column_);
+    std::copy(bytes.begin(), bytes.end(), cells_.begin() + start);
+    std::fill_n(colours_.begin() + start, bytes.size(), static_cast<unsigned char>(colour_));
+    column_ += static_cast<int>(bytes.size());
+    version_ += bytes.size() + 1;
+    return;
+  }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(bytes[i]);
     bool pair = isSjisLeadByte(byte) && i + 1 < bytes.size();
