@@ -4,6 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -290,6 +293,18 @@ void FileTable::deleteFiles(std::string_view systemPattern) {
     ++deleted;
   }
   if (deleted == 0) throw RunError(kErrFileNotFound, std::string(systemPattern));
+}
+
+std::vector<std::string> FileTable::writtenUnder(std::string_view directory) const {
+  std::vector<std::string> paths;
+  std::optional<std::string> dir = drive_.hostPath(directory);
+  if (!dir) return paths;
+  std::set<std::string> seen;
+  for (const Commit& c : commits_) {
+    if (c.mode != Mode::kWrite || c.hostPath.rfind(*dir + "/", 0) != 0) continue;
+    if (seen.insert(c.hostPath).second) paths.push_back(c.hostPath);
+  }
+  return paths;
 }
 
 }  // namespace tavi

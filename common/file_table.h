@@ -79,6 +79,9 @@ class FileTable {
     std::string bytes;  // empty for a file replaced whole
   };
   const std::vector<Commit>& commits() const { return commits_; }
+  /// Host paths of the files this table replaced whole under the system
+  /// directory `directory`, each once, in the order of their first commit.
+  std::vector<std::string> writtenUnder(std::string_view directory) const;
 
   const Drive& drive() const { return drive_; }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/run_error.h"
 #include "common/testing/faulty_file_system.h"
@@ -90,6 +92,24 @@ TEST(FileTable, WritingReplacesTheOldFileOnlyWhenClosed) {
   EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\S.DAT"), "old\r\n");
   f.close(2);
   EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\S.DAT"), "new");
+}
+
+// Batch mode and the history job report the sheets and betting files a
+// stage wrote: files replaced whole under the directory, each once.
+TEST(FileTable, WrittenUnderADirectoryListsEachReplacedFileOnce) {
+  TestSystem sys;
+  FileTable& f = sys.files;
+  for (int i = 0; i < 2; ++i) {
+    f.openForWriting(2, "\\TAVI\\DATA\\S.DAT");
+    f.close(2);
+  }
+  f.openForWriting(2, "\\TAVI\\WORK\\W.DAT");
+  f.close(2);
+  f.openForAppending(2, "\\TAVI\\DATA\\A.DAT");
+  f.writeField(2, "x");
+  f.close(2);
+  EXPECT_EQ(f.writtenUnder("\\TAVI\\DATA"),
+            std::vector<std::string>{sys.hostPath("\\TAVI\\DATA\\S.DAT")});
 }
 
 TEST(FileTable, NamesMatchWithoutCaseAndNewNamesKeepTheirs) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "common/clock.h"
 #include "common/command_interpreter.h"
@@ -125,6 +124,9 @@ class Job {
   }
 
   const std::vector<FileTable::Commit>& commits() const { return system_.files.commits(); }
+  std::vector<std::string> writtenUnder(std::string_view directory) const {
+    return system_.files.writtenUnder(directory);
+  }
 
  private:
   HeadlessSystem system_;
@@ -159,19 +161,6 @@ struct Tally {
   std::vector<std::string> skipped;  // one line each
 };
 
-// The host paths written whole under `directory`, each once.
-std::vector<std::string> written(const Drive& drive, const Job& job, std::string_view directory) {
-  std::vector<std::string> paths;
-  std::set<std::string> seen;
-  std::optional<std::string> dir = drive.hostPath(directory);
-  if (!dir) return paths;
-  for (const FileTable::Commit& c : job.commits()) {
-    if (c.mode != FileTable::Mode::kWrite || c.hostPath.rfind(*dir + "/", 0) != 0) continue;
-    if (seen.insert(c.hostPath).second) paths.push_back(c.hostPath);
-  }
-  return paths;
-}
-
 // The sheet name ("H9505075") of a sheet's host path.
 std::string sheetNameOf(const std::string& hostPath) {
   std::string name = hostPath.substr(hostPath.rfind('/') + 1);
@@ -190,12 +179,12 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
-      std::vector<std::string> sheets = written(drive, predict, kDataDirectory);
+      std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       tally.sheets += static_cast<int>(sheets.size());
       for (const std::string& sheet : sheets) {
         Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
-        tally.bettingFiles += static_cast<int>(written(drive, bets, kDataDirectory).size());
+        tally.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
     if (!archive.hasResults) {

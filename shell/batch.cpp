@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -120,19 +119,6 @@ struct Job : HeadlessSystem {
     if (verbose) printShown(shown, screen);
     return 1;
   }
-
-  // Host paths committed under a directory of the drive, each once.
-  std::vector<std::string> written(std::string_view systemDirectory, FileTable::Mode mode) {
-    std::vector<std::string> paths;
-    std::set<std::string> seen;
-    auto dir = drive.hostPath(systemDirectory);
-    for (const FileTable::Commit& c : files.commits()) {
-      if (dir && c.hostPath.rfind(*dir + "/", 0) != 0) continue;
-      if (mode != FileTable::Mode::kRead && c.mode != mode) continue;
-      if (seen.insert(c.hostPath).second) paths.push_back(c.hostPath);
-    }
-    return paths;
-  }
 };
 
 // `file` is a system path, or without a separator the name of a file of the
@@ -211,7 +197,7 @@ int runJob(const Drive& drive, bool verbose, const std::vector<std::string>& cal
     run.keyboard.type(call[1] + "\r");
     int status = run.run(job == "predict" ? 1 : 3);
     if (status == 0)
-      for (const std::string& p : run.written(kDataDirectory, FileTable::Mode::kWrite))
+      for (const std::string& p : run.files.writtenUnder(kDataDirectory))
         std::printf("%s\n", p.c_str());
     return status;
   }
