@@ -14,10 +14,7 @@ namespace {
 constexpr std::string_view kSheetPattern = "H???????.DAT";
 constexpr std::size_t kSheetNameLength = 8;  // H and the meeting code
 
-struct SheetFile {
-  Text meetingCode;
-  Text name;  // without the extension, as on the disk
-};
+}  // namespace
 
 std::vector<SheetFile> sheetFiles(const Drive& drive) {
   std::vector<SheetFile> sheets;
@@ -36,8 +33,6 @@ std::vector<SheetFile> sheetFiles(const Drive& drive) {
   });
   return sheets;
 }
-
-}  // namespace
 
 Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view to,
                     const ProgressCallback& progress) {

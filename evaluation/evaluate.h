@@ -13,6 +13,17 @@
 
 namespace tavi {
 
+/// A prediction sheet of \TAVI\DATA\.
+struct SheetFile {
+  Text meetingCode;
+  Text name;  // without the extension, as on the disk ("H9505075")
+};
+
+/// The sheets of \TAVI\DATA\: the plain files H<meeting code>.DAT (name
+/// matched without case), in race day order. A drive without the data
+/// directory has none.
+std::vector<SheetFile> sheetFiles(const Drive& drive);
+
 struct Evaluation {
   std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;

@@ -1,11 +1,10 @@
 #include "report/report_files.h"
 
-#include <algorithm>
-
 #include "common/file_table.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/text.h"
+#include "evaluation/evaluate.h"
 #include "report/index_page.h"
 #include "report/sheet_page.h"
 #include "results/day_results.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr int kInputFile = 1;
 constexpr int kPageFile = 2;
-constexpr std::size_t kSheetNameLength = 8;
 
 std::vector<std::string> readLines(FileTable& files, std::string_view path) {
   std::vector<std::string> lines;
@@ -84,25 +82,11 @@ std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
   return writeHostPage(drive.fileSystem(), *out, page);
 }
 
-std::vector<std::string> sheetNames(const Drive& drive) {
-  std::vector<std::string> names;
-  std::optional<std::string> directory = drive.hostPath(kDataDirectory);
-  std::vector<DirectoryEntry> entries;
-  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return names;
-  for (const DirectoryEntry& e : entries) {
-    if (e.isDirectory || e.name.size() != kSheetNameLength + kSheetExtension.size()) continue;
-    if (e.name[0] != 'H' && e.name[0] != 'h') continue;
-    if (!equalsIgnoringAsciiCase(e.name.substr(kSheetNameLength), kSheetExtension)) continue;
-    names.push_back(e.name.substr(0, kSheetNameLength));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> writeReportIndex(const Drive& drive) {
   std::vector<std::string> written;
   std::vector<IndexEntry> entries;
-  for (const std::string& name : sheetNames(drive)) {
+  for (const SheetFile& sheet : sheetFiles(drive)) {
+    const std::string& name = sheet.name;
     RaceDay day = loadRaceDay(drive, name);
     written.push_back(writePage(drive, sheetPagePath(name), sheetPage(day)));
     entries.push_back(indexEntry(day));

@@ -38,9 +38,6 @@ std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
 /// 64 for a path that ends in no file name.
 std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page);
 
-/// The names of the sheets of \TAVI\DATA\ (H and seven characters, ".DAT").
-std::vector<std::string> sheetNames(const Drive& drive);
-
 /// Writes every sheet's page and the index page kIndexPagePath linking them
 /// by date; returns the host paths written, the index last.
 std::vector<std::string> writeReportIndex(const Drive& drive);
