@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "betting/race_ranking.h"
@@ -109,9 +110,14 @@ std::string timeText(std::string_view time) {
                 std::string(time.substr(3, 1)));
 }
 
+// The number a field of the sheet shows; none without a digit, or when a
+// hand-edited field holds a value no int can take ("6e9").
 std::optional<int> numberIn(std::string_view text) {
   if (text.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
-  return static_cast<int>(textValue(text));
+  const double value = textValue(text);
+  const double bound = -static_cast<double>(std::numeric_limits<int>::min());  // 2^31
+  if (!(value >= -bound && value < bound)) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 PastRace readPastBlock(std::string_view line) {
