@@ -136,7 +136,9 @@ PastRace readPastBlock(std::string_view line) {
   p.figure = textOf(sheetPastBlockLayout::kPastFigure.in(block));
   p.variant = numberIn(sheetPastBlockLayout::kTrackVariantText.in(block));
   std::string_view date = pastRaceSummaryLayout::kPastDate.in(summary);
-  if (numberIn(date)) {
+  // A line cut short by hand can end inside the date: only a whole date
+  // gives a month and day.
+  if (date.size() == pastRaceSummaryLayout::kPastDate.width && numberIn(date)) {
     p.month = static_cast<int>(textValue(date.substr(0, 2)));
     p.day = static_cast<int>(textValue(date.substr(2)));
   }
