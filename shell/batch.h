@@ -10,11 +10,12 @@
 //   tavirune index STANDARD TIME DISTANCE CORRECTION
 //   tavirune [--drive DIR] clean            menu choice 9, without confirmation
 //   tavirune [--drive DIR] show FILE        prints a Shift-JIS file as UTF-8
-//   tavirune [--drive DIR] standard-times [OPTIONS...]
-//                                           a standard-time table from the results
+//   ... and the other jobs of the one table of jobs (job_table.h).
 #pragma once
 
 namespace tavi {
+
+class FileSystem;
 
 /// Exit status of a job that found the drive in use with --no-wait.
 inline constexpr int kExitDriveBusy = 3;
@@ -23,6 +24,8 @@ inline constexpr int kExitDriveBusy = 3;
 /// on standard error), 2 on a usage error, kExitDriveBusy when --no-wait
 /// found another process using the drive. Every job but index and show holds
 /// the drive's lock while it runs; without --no-wait a job waits for it.
-int runBatch(int argc, char** argv);
+/// Every job runs on the host's files, or on `fileSystem` when one is given
+/// (a fault-injecting one, in tests).
+int runBatch(int argc, char** argv, FileSystem* fileSystem = nullptr);
 
 }  // namespace tavi

@@ -12,42 +12,11 @@
 #include "evaluation/evaluation_output.h"
 #include "report/evaluation_page.h"
 #include "report/report_files.h"
+#include "shell/job_errors.h"
 
 namespace tavi {
 
 namespace {
-
-struct Options {
-  std::string from, to, csv, json, html;
-};
-
-bool usageError(const std::string& what) {
-  std::fprintf(stderr,
-               "tavirune: evaluate: %s\n"
-               "usage: tavirune evaluate [--from CODE] [--to CODE] [--csv FILE] [--json FILE]\n"
-               "                         [--html FILE]\n",
-               what.c_str());
-  return false;
-}
-
-bool parse(const std::vector<std::string>& args, Options& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* value = a == "--from"   ? &options.from
-                         : a == "--to"   ? &options.to
-                         : a == "--csv"  ? &options.csv
-                         : a == "--json" ? &options.json
-                         : a == "--html" ? &options.html
-                                         : nullptr;
-    if (value == nullptr || i + 1 == args.size() || args[i + 1].empty())
-      return usageError(a + (value == nullptr ? " is no option" : " needs a value"));
-    *value = args[++i];
-  }
-  for (const std::string* bound : {&options.from, &options.to})
-    if (!bound->empty() && !isMeetingBound(*bound))
-      return usageError("not a meeting code or its first digits: " + *bound);
-  return true;
-}
 
 bool writeHostFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,9 +29,12 @@ bool writeHostFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
-  Options options;
-  if (!parse(args, options)) return 2;
+int runEvaluateJob(const JobContext& context, const JobArgs& args) {
+  const Drive& drive = context.drive;
+  struct {
+    std::string from, to, csv, json, html;
+  } options{args.value("--from"), args.value("--to"), args.value("--csv"), args.value("--json"),
+            args.value("--html")};
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   Evaluation evaluation;
@@ -72,8 +44,7 @@ int runEvaluateJob(const Drive& drive, const std::vector<std::string>& args) {
   } catch (const RunError& e) {
     bar.clear();
     // A sheet that went away or cannot be read while the sheets are read.
-    std::fprintf(stderr, "tavirune: evaluate: 実行時エラー %d (%s)\n", e.number(),
-                 toUtf8(e.context()).c_str());
+    printRunError(e);
     return 1;
   }
   if (evaluation.figures.sheetsWithResults == 0) {

@@ -5,16 +5,12 @@
 // files.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "common/drive.h"
+#include "shell/job_table.h"
 
 namespace tavi {
 
-/// `options` are the arguments after the job's name. Returns the exit
-/// status: 0; 1 when no sheet in the range had results or an output file
-/// could not be written; 2 for a usage error.
-int runEvaluateJob(const Drive& drive, const std::vector<std::string>& options);
+/// Returns the exit status: 0; 1 when no sheet in the range had results or
+/// an output file could not be written.
+int runEvaluateJob(const JobContext& context, const JobArgs& args);
 
 }  // namespace tavi

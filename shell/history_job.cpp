@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/clock.h"
-#include "common/meeting_days.h"
 #include "common/progress_bar.h"
 #include "history/history.h"
 #include "shell/main_menu.h"
@@ -36,34 +35,15 @@ class DaysProgress : public HistoryProgress {
   ProgressBar bar_;
 };
 
-int usageError(const std::string& what) {
-  std::fprintf(stderr,
-               "tavirune: history: %s\n"
-               "usage: tavirune history [--from CODE] [--to CODE] [--predict] [--dry-run]\n",
-               what.c_str());
-  return 2;
-}
-
 }  // namespace
 
-int runHistoryJob(const Drive& drive, const std::vector<std::string>& args) {
+int runHistoryJob(const JobContext& context, const JobArgs& args) {
+  const Drive& drive = context.drive;
   HistoryOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--predict") {
-      options.predict = true;
-    } else if (a == "--dry-run") {
-      options.dryRun = true;
-    } else if (a == "--from" || a == "--to") {
-      if (i + 1 >= args.size()) return usageError(a + " takes a meeting code");
-      const std::string& code = args[++i];
-      if (!isMeetingBound(code))
-        return usageError("not a meeting code or its first digits: " + code);
-      (a == "--from" ? options.from : options.to) = code;
-    } else {
-      return usageError("unknown option " + a);
-    }
-  }
+  options.predict = args.has("--predict");
+  options.dryRun = args.has("--dry-run");
+  options.from = args.value("--from");
+  options.to = args.value("--to");
   HistoryStages stages{stagesOf(1), stagesOf(3), stagesOf(4)};
   SystemClock clock;
   DaysProgress progress(clock);

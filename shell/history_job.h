@@ -3,15 +3,11 @@
 // stages.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "common/drive.h"
+#include "shell/job_table.h"
 
 namespace tavi {
 
-/// Runs the job with `args`, the words after "history". Exit status: that of
-/// runHistory, or 2 for a usage error.
-int runHistoryJob(const Drive& drive, const std::vector<std::string>& args);
+/// Exit status: that of runHistory.
+int runHistoryJob(const JobContext& context, const JobArgs& args);
 
 }  // namespace tavi

@@ -5,16 +5,12 @@
 //   report --index              every sheet's page and \TAVI\DATA\INDEX.html
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "common/drive.h"
+#include "shell/job_table.h"
 
 namespace tavi {
 
-/// `args` are the job's arguments (after "report"). Prints the host path of
-/// every page written. Returns 0, 1 on a run-time error (on standard
-/// error), 2 on a usage error.
-int runReportJob(const Drive& drive, const std::vector<std::string>& args);
+/// Prints the host path of every page written; returns 0. A run-time error
+/// is thrown to batch mode's error printer.
+int runReportJob(const JobContext& context, const JobArgs& args);
 
 }  // namespace tavi

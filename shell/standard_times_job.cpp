@@ -3,47 +3,19 @@
 #include <cstdio>
 
 #include "common/clock.h"
-#include "common/meeting_days.h"
 #include "common/progress_bar.h"
 #include "standardtimes/standard_times_job.h"
 
 namespace tavi {
 
-namespace {
-
-bool isCount(const std::string& text) {
-  if (text.empty() || text.size() > 4) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return std::stoi(text) >= 1;
-}
-
-}  // namespace
-
-int runStandardTimesJob(const Drive& drive, const std::vector<std::string>& args) {
+int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
+  const Drive& drive = context.drive;
   StandardTimesRequest request;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--install") {
-      request.install = true;
-    } else if (a == "--from" && hasValue && isMeetingBound(args[i + 1])) {
-      request.from = args[++i];
-    } else if (a == "--to" && hasValue && isMeetingBound(args[i + 1])) {
-      request.to = args[++i];
-    } else if (a == "--out" && hasValue) {
-      request.outPath = args[++i];
-    } else if (a == "--min-races" && hasValue && isCount(args[i + 1])) {
-      request.minRaces = std::stoi(args[++i]);
-    } else {
-      std::fprintf(stderr,
-                   "tavirune: standard-times: bad option %s\n"
-                   "usage: tavirune standard-times [--from CODE] [--to CODE] [--min-races N] "
-                   "[--out FILE] [--install]\n",
-                   a.c_str());
-      return 2;
-    }
-  }
+  request.install = args.has("--install");
+  request.from = args.value("--from");
+  request.to = args.value("--to");
+  request.outPath = args.value("--out");
+  request.minRaces = args.count("--min-races", request.minRaces);
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   request.progress = bar.callback();

@@ -1,15 +1,12 @@
 // The batch job standard-times: its options, then standardtimes/.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "common/drive.h"
+#include "shell/job_table.h"
 
 namespace tavi {
 
-/// `args` are the words after the job's name. Exit status: 0 done, 1 no
+/// Exit status: 0 done, 1 no
 /// results in the range or a table that could not be written, 2 a usage error.
-int runStandardTimesJob(const Drive& drive, const std::vector<std::string>& args);
+int runStandardTimesJob(const JobContext& context, const JobArgs& args);
 
 }  // namespace tavi

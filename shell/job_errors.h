@@ -1,0 +1,29 @@
+// How batch jobs tell an error on standard error: one format for every job.
+//
+//   tavirune: 実行時エラー 53: ファイルが見つかりません (\TAVI\DATA\H9505076.DAT)
+//   tavirune: evaluate: --csv needs a value
+//   usage: tavirune evaluate [--from CODE] ...
+#pragma once
+
+#include <string>
+
+#include "common/run_error.h"
+
+namespace tavi {
+
+/// The program's message of a run-time error: for 53 "ファイルが見つかりません",
+/// else "予想できないエラーが発生しました。" and what failed.
+std::string runErrorMessage(int number);
+
+/// "tavirune: 実行時エラー N: MESSAGE (CONTEXT)" and a newline on standard
+/// error; without the parenthesis when the error names nothing.
+void printRunError(const RunError& e);
+
+/// "tavirune: JOB: WHAT" and the job's usage line, for a usage error.
+/// Returns 2, the exit status of a usage error.
+int printUsageError(const std::string& job, const std::string& what, const std::string& usage);
+
+/// "tavirune: JOB: WHAT" for a job that failed otherwise. Returns 1.
+int printJobFailure(const std::string& job, const std::string& what);
+
+}  // namespace tavi

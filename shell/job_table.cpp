@@ -1,0 +1,254 @@
+#include "shell/job_table.h"
+
+#include <algorithm>
+
+#include "common/meeting_days.h"
+#include "common/numbers.h"
+#include "shell/evaluate_job.h"
+#include "shell/history_job.h"
+#include "shell/menu_jobs.h"
+#include "shell/report_job.h"
+#include "shell/standard_times_job.h"
+
+namespace tavi {
+
+std::string JobArgs::value(std::string_view option) const {
+  auto it = options.find(option);
+  return it == options.end() ? std::string() : it->second;
+}
+
+int JobArgs::count(std::string_view option, int otherwise) const {
+  auto it = options.find(option);
+  return it == options.end() ? otherwise : std::stoi(it->second);
+}
+
+namespace {
+
+bool isCount(const std::string& text) {
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return std::stoi(text) >= 1;
+}
+
+// What is wrong with `value` of an option of kind `kind`; empty when nothing.
+std::string valueError(std::string_view option, OptionValue kind, const std::string& value) {
+  switch (kind) {
+    case OptionValue::kNone:
+      return value.empty() ? "" : std::string(option) + " takes no value";
+    case OptionValue::kText:
+      return value.empty() ? std::string(option) + " needs a value" : "";
+    case OptionValue::kMeetingBound:
+      return isMeetingBound(value) ? "" : "not a meeting code or its first digits: " + value;
+    case OptionValue::kCount:
+      return isCount(value) ? "" : std::string(option) + " takes a whole number from 1: " + value;
+  }
+  return "";
+}
+
+std::string checkIndex(const JobArgs& args) {
+  for (const std::string& word : args.words)
+    if (!isNumberEntry(word)) return "not a number: " + word;
+  return "";
+}
+
+std::string checkReport(const JobArgs& args) {
+  if (args.has("--index") == !args.words.empty()) return "give a sheet or --index";
+  if (args.has("--index") && args.has("--out")) return "--out names the page of one sheet";
+  return "";
+}
+
+constexpr OptionValue kFlag = OptionValue::kNone;
+constexpr OptionValue kFile = OptionValue::kText;
+constexpr OptionValue kBound = OptionValue::kMeetingBound;
+
+}  // namespace
+
+const std::vector<Job>& jobTable() {
+  static const std::vector<Job> table = {
+      {.name = "predict",
+       .synopsis = "CODE",
+       .help = "unpack \\JRA-VAN\\CODE.LZH and write the prediction sheet (menu 1)\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .run = runPredictJob},
+      {.name = "bets",
+       .synopsis = "SHEET",
+       .help = "write the betting file of \\TAVI\\DATA\\SHEET.DAT (menu 3)\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .run = runBetsJob},
+      {.name = "results",
+       .synopsis = "CODE",
+       .help = "append the day's track variants to \\TAVI\\BABA.DAT (menu 4)\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .run = runResultsJob},
+      {.name = "index",
+       .synopsis = "STANDARD TIME DISTANCE CORRECTION",
+       .help = "one speed index, times typed as 1345 for 1:34.5 (menu 6)\n",
+       .minWords = 4,
+       .maxWords = 4,
+       .drive = DriveUse::kNone,
+       .run = runIndexJob,
+       .check = checkIndex},
+      {.name = "clean",
+       .synopsis = "",
+       .help = "empty \\TAVI\\WORK without asking (menu 9)\n",
+       .run = runCleanJob},
+      {.name = "show",
+       .synopsis = "FILE",
+       .help = "print a Shift-JIS file of the drive, e.g. \\TAVI\\DATA\\H9505075.DAT, or\n"
+               "a sheet or betting file by name: H9505075, K9505075\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .drive = DriveUse::kReads,
+       .run = runShowJob},
+      {.name = "history",
+       .synopsis = "[--from CODE] [--to CODE] [--predict] [--dry-run]",
+       .help = "every race day of \\JRA-VAN\\ in date order: with --predict its\n"
+               "sheet and betting file (menu 1, 3), then its results (menu 4)\n",
+       .restOfLine = true,
+       .options =
+           {{"--from", kBound}, {"--to", kBound}, {"--predict", kFlag}, {"--dry-run", kFlag}},
+       .run = runHistoryJob},
+      {.name = "evaluate",
+       .synopsis = "[--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE]",
+       .help = "hit rates of the sheets against their days' results, beside random picks\n",
+       .restOfLine = true,
+       .options = {{"--from", kBound},
+                   {"--to", kBound},
+                   {"--csv", kFile},
+                   {"--json", kFile},
+                   {"--html", kFile}},
+       .run = runEvaluateJob},
+      {.name = "report",
+       .synopsis = "SHEET [--out FILE] | report --index",
+       .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"
+               "every sheet's page and \\TAVI\\DATA\\INDEX.html\n",
+       .maxWords = 1,
+       .restOfLine = true,
+       .options = {{"--out", kFile}, {"--index", kFlag}},
+       .run = runReportJob,
+       .check = checkReport},
+      {.name = "standard-times",
+       .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]",
+       .help = "a standard-time table from the winners of the days' results, compared\n"
+               "with \\TAVI\\KTIME.DAT, written to FILE or installed\n",
+       .restOfLine = true,
+       .options = {{"--from", kBound},
+                   {"--to", kBound},
+                   {"--min-races", OptionValue::kCount},
+                   {"--out", kFile},
+                   {"--install", kFlag}},
+       .run = runStandardTimesJob},
+  };
+  return table;
+}
+
+const Job* findJob(const std::vector<std::string>& words, std::size_t at, int* nameWords) {
+  if (at >= words.size()) return nullptr;
+  const Job* single = nullptr;
+  for (const Job& job : jobTable()) {
+    if (at + 1 < words.size() && job.name == words[at] + " " + words[at + 1]) {
+      *nameWords = 2;
+      return &job;
+    }
+    if (job.name == words[at]) single = &job;
+  }
+  *nameWords = 1;
+  return single;
+}
+
+int parseJobCall(const Job& job, const std::vector<std::string>& words, std::size_t at,
+                 JobArgs* args, std::string* error) {
+  *args = {};
+  std::size_t end = job.restOfLine
+                        ? words.size()
+                        : std::min(words.size(), at + static_cast<std::size_t>(job.maxWords));
+  for (std::size_t i = at; i < end; ++i) {
+    const std::string& word = words[i];
+    if (!job.restOfLine || !word.starts_with("--")) {
+      args->words.push_back(word);
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    auto option = std::find_if(job.options.begin(), job.options.end(),
+                               [&](const JobOption& o) { return o.name == name; });
+    if (option == job.options.end()) {
+      *error = "unknown option " + name;
+      return -1;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (option->value != OptionValue::kNone) {
+      if (i + 1 == end) {
+        *error = name + " needs a value";
+        return -1;
+      }
+      value = words[++i];
+    }
+    if (std::string wrong = valueError(name, option->value, value); !wrong.empty()) {
+      *error = wrong;
+      return -1;
+    }
+    if (args->options.contains(name)) {
+      *error = name + " is given twice";
+      return -1;
+    }
+    args->options[name] = value;
+  }
+  const int taken = static_cast<int>(args->words.size());
+  if (taken < job.minWords || taken > job.maxWords) {
+    if (job.restOfLine && taken > job.maxWords)
+      *error = "unexpected argument " + args->words[static_cast<std::size_t>(job.maxWords)];
+    else
+      *error = std::string(job.name) + " takes " + std::to_string(job.minWords) + " argument(s)";
+    return -1;
+  }
+  if (job.check != nullptr) {
+    *error = job.check(*args);
+    if (!error->empty()) return -1;
+  }
+  return static_cast<int>(end - at);
+}
+
+std::string jobUsage(const Job& job) {
+  std::string usage = "usage: tavirune " + std::string(job.name);
+  if (!job.synopsis.empty()) usage += " " + std::string(job.synopsis);
+  return usage + "\n";
+}
+
+std::string batchUsage() {
+  std::string text =
+      "usage: tavirune [--drive DIR] [--verbose] [--no-wait] JOB ARGS... [JOB ARGS...]...\n"
+      "  without a job: the interactive menu; several jobs run one after another\n"
+      "  in one process, as if run one by one, until one fails\n"
+      "jobs:\n";
+  for (const Job& job : jobTable()) {
+    text += "  " + std::string(job.name);
+    if (!job.synopsis.empty()) text += " " + std::string(job.synopsis);
+    text += "\n";
+    std::string_view help = job.help;
+    while (!help.empty()) {
+      std::size_t eol = help.find('\n');
+      text += "      " + std::string(help.substr(0, eol)) + "\n";
+      help.remove_prefix(eol == std::string_view::npos ? help.size() : eol + 1);
+    }
+  }
+  text +=
+      "  a job with options takes the rest of the command line\n"
+      "  CODE of --from and --to: a meeting code or its first digits down to the year,\n"
+      "      in date order, both included (--from 9912 --to 0001)\n"
+      "options:\n"
+      "  --drive DIR       the drive directory (default: $TAVI_DRIVE, else the current directory)\n"
+      "  --verbose         on errors, print every line the job showed (the archiver's too)\n"
+      "  --no-wait         when another process is using the drive, fail at once (exit 3)\n"
+      "                    instead of waiting for it\n"
+      "  --help, --version\n";
+  return text;
+}
+
+}  // namespace tavi
