@@ -1,7 +1,7 @@
 #include "betting/calculate_bets.h"
 
+#include "betting/race_line.h"
 #include "betting/race_ranking.h"
-#include "betting/sheet_races.h"
 #include "common/drive.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -66,14 +66,16 @@ void calculateBets(Runtime& rt) {
   files.close(kSheetFile);
 
   // Body pass: one race line at every race separator.
-  SheetRaceReader reader;
+  SheetBlockReader reader;
   files.openForReading(kSheetFile, sheet);
   for (int i = 0; i < kSheetOpeningLines; ++i) files.readLine(kSheetFile);
   while (!files.atEnd(kSheetFile)) {
     if (!reader.add(files.readLineView(kSheetFile))) continue;
-    SheetRace race = reader.race();
-    rankRunners(race.table, race.runnerCount);
-    files.writeField(kBettingFile, raceLine(race.raceNumberText, race.table, race.runnerCount));
+    const SheetBlock& block = reader.block();
+    const int runnerCount = static_cast<int>(block.runners.size());
+    RunnerTable table = runnerTableOf(block);
+    rankRunners(table, runnerCount);
+    files.writeField(kBettingFile, raceLine(block.raceNumberText, table, runnerCount));
     files.endLine(kBettingFile);
   }
   files.writeField(kBettingFile, headerLine3);

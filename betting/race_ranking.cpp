@@ -1,14 +1,8 @@
 #include "betting/race_ranking.h"
 
-#include "common/text.h"
+#include "sheet/sheet_layout.h"
 
 namespace tavi {
-
-Text withoutLeadingZero(std::string_view text) {
-  Text shown(text);
-  if (!shown.empty() && shown[0] == '0') shown[0] = ' ';
-  return shown;
-}
 
 namespace {
 
@@ -18,6 +12,24 @@ bool ranksBefore(const RankedRunner& later, const RankedRunner& candidate) {
 }
 
 }  // namespace
+
+RankedRunner rankedRunnerOf(std::string_view runnerLine) {
+  RankedRunner runner;
+  runner.horseNumber = Text(runnerLineLayout::kHorseNumber.in(runnerLine));
+  runner.latestIndex = textValue(runnerLineLayout::kSpeedIndexNumber.in(runnerLine));
+  runner.tieValue = textValue(runnerLineLayout::kPastFigure.in(runnerLine));
+  if (runner.tieValue == 0) runner.tieValue = 999;
+  return runner;
+}
+
+RunnerTable runnerTableOf(const SheetBlock& block) {
+  RunnerTable table;
+  for (std::size_t i = 0; i < block.runners.size() && i < table.size(); ++i) {
+    table[i] = rankedRunnerOf(block.runners[i].line());
+    table[i].place = static_cast<int>(i);
+  }
+  return table;
+}
 
 void rankRunners(RunnerTable& table, int runnerCount) {
   for (int i = 0; i + 1 < runnerCount; ++i) {
@@ -33,30 +45,6 @@ std::array<Combination, 6> combinationsForGap(real gap) {
   if (gap < 5) return {{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {1, 5}}};
   if (gap < 10) return {{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {1, 5}, {2, 4}}};
   return {{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {1, 5}, {1, 6}}};
-}
-
-Text combinationCell(std::string_view first, std::string_view second, int runnerCount) {
-  if (second < first) std::swap(first, second);
-  if (runnerCount > kCompactCellRunners) {
-    Text low = withoutLeadingZero(first);
-    Text high = withoutLeadingZero(second);
-    if (low == "  ") return "   " + high;
-    return low + "-" + high;
-  }
-  return "   " + slice(first, 2, 1) + slice(second, 2, 1);
-}
-
-Text raceLine(std::string_view raceNumberText, const RunnerTable& table, int runnerCount) {
-  Text line = withoutLeadingZero(raceNumberText);
-  line += "  ";
-  line += withoutLeadingZero(table[0].horseNumber);
-  real gap = table[0].latestIndex - table[1].latestIndex;
-  for (const Combination& c : combinationsForGap(gap)) {
-    line += ' ';
-    line += combinationCell(table[c.first - 1].horseNumber, table[c.second - 1].horseNumber,
-                            runnerCount);
-  }
-  return line;
 }
 
 }  // namespace tavi

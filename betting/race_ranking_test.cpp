@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "betting/race_line.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

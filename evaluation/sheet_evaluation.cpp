@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "betting/race_line.h"
 #include "betting/race_ranking.h"
-#include "betting/sheet_races.h"
 #include "common/file_table.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "results/result_record.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_reader.h"
 
 namespace tavi {
 
@@ -52,31 +53,30 @@ int finishOf(std::string_view record, std::string_view horseNumber) {
   return static_cast<int>(finish);
 }
 
-// The ranking as rows: each ranked entry gets the runner line it came from
-// (entries with the same horse number, index and figure are alike, so which
-// of such lines an entry takes does not matter).
-std::vector<RunnerResult> rankingRows(const SheetRace& race, const RunnerTable& ranked) {
+// The ranking as rows, each with the runner line of its place.
+std::vector<RunnerResult> rankingRows(const SheetBlock& block, const RunnerTable& ranked) {
   std::vector<RunnerResult> rows;
-  std::vector<bool> taken(race.runnerLines.size(), false);
-  for (int i = 0; i < race.runnerCount; ++i) {
+  for (std::size_t i = 0; i < block.runners.size(); ++i) {
     const RankedRunner& entry = ranked[i];
+    const Text& line = block.runners[static_cast<std::size_t>(entry.place)].line();
     RunnerResult row;
+    row.place = entry.place;
     row.horseNumber = entry.horseNumber;
     row.latestIndex = entry.latestIndex;
     row.tieValue = entry.tieValue;
-    for (std::size_t k = 0; k < race.runnerLines.size(); ++k) {
-      const RankedRunner same = rankedRunnerOf(race.runnerLines[k]);
-      if (taken[k] || same.horseNumber != entry.horseNumber ||
-          same.latestIndex != entry.latestIndex || same.tieValue != entry.tieValue)
-        continue;
-      taken[k] = true;
-      row.horseName = Text(runnerLineLayout::kHorseName.in(race.runnerLines[k]));
-      row.hasIndex = hasDigit(runnerLineLayout::kSpeedIndexNumber.in(race.runnerLines[k]));
-      break;
-    }
+    row.horseName = Text(runnerLineLayout::kHorseName.in(line));
+    row.hasIndex = hasDigit(runnerLineLayout::kSpeedIndexNumber.in(line));
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// The index in `rows` of the first runner the race line's number names; -1
+// for none.
+int rankShown(const std::vector<RunnerResult>& rows, std::string_view shown) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (showsHorseNumber(shown, rows[i].horseNumber)) return static_cast<int>(i);
+  return -1;
 }
 
 // The pairs of the first two home among the sheet's runners (indices into
@@ -122,28 +122,27 @@ RandomRates randomRates(const std::vector<RunnerResult>& rows, std::size_t pairs
 }
 
 // `bettingLine` is the betting file's line of the race, nullptr for none.
-RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
+RaceEvaluation evaluateRace(const SheetBlock& block, const Text* bettingLine,
                             const std::string* record) {
   RaceEvaluation e;
-  e.raceNumber = Text(raceHeaderLayout::kRaceNumber.in(race.headerLine));
-  e.surface = surfaceOfMark(raceHeaderLayout::kSurfaceMark.in(race.headerLine));
-  e.classCode = Text(raceHeaderLayout::kClassCode.in(race.headerLine));
-  e.fieldSize = race.runnerCount;
+  e.raceNumber = Text(raceHeaderLayout::kRaceNumber.in(block.headerLine));
+  e.surface = surfaceOfMark(raceHeaderLayout::kSurfaceMark.in(block.headerLine));
+  e.classCode = Text(raceHeaderLayout::kClassCode.in(block.headerLine));
+  e.fieldSize = static_cast<int>(block.runners.size());
 
-  RunnerTable ranked = race.table;
-  rankRunners(ranked, race.runnerCount);
-  e.ranking = rankingRows(race, ranked);
+  RunnerTable ranked = runnerTableOf(block);
+  rankRunners(ranked, e.fieldSize);
+  e.ranking = rankingRows(block, ranked);
   e.margin = ranked[0].latestIndex - ranked[1].latestIndex;
-  e.bettingLine =
-      bettingLine ? *bettingLine : raceLine(race.raceNumberText, ranked, race.runnerCount);
-  e.topPick = Text(bettingRaceLineLayout::kTopHorseNumber.in(e.bettingLine));
-  for (const RunnerResult& row : e.ranking) {
-    if (horseNumberValue(row.horseNumber) == horseNumberValue(e.topPick) &&
-        horseNumberValue(e.topPick) != 0) {
-      e.topPick = row.horseNumber;
-      break;
-    }
-  }
+  e.bettingLine = bettingLine ? *bettingLine : raceLine(block.raceNumberText, ranked, e.fieldSize);
+  const RaceLinePicks picks = readRaceLine(e.bettingLine, e.fieldSize);
+  // A top pick the block does not hold keeps the number as the line shows it.
+  e.topPick = picks.topHorseNumber;
+  if (horseNumberValue(e.topPick) != 0) e.topRank = rankShown(e.ranking, e.topPick);
+  if (e.topRank >= 0) e.topPick = e.ranking[static_cast<std::size_t>(e.topRank)].horseNumber;
+  for (std::size_t k = 0; k < picks.cells.size(); ++k)
+    e.combinationRanks[k] = {rankShown(e.ranking, picks.cells[k].first),
+                             rankShown(e.ranking, picks.cells[k].second)};
 
   const bool anyIndex = std::any_of(e.ranking.begin(), e.ranking.end(),
                                     [](const RunnerResult& r) { return r.hasIndex; });
@@ -171,10 +170,9 @@ RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
 
   const auto pairs = firstTwoHome(e.ranking);
   for (const auto& [a, b] : pairs) {
-    Text cell =
-        combinationCell(e.ranking[a].horseNumber, e.ranking[b].horseNumber, race.runnerCount);
-    for (int k = 1; k <= bettingRaceLineLayout::kCells; ++k)
-      e.pairHit = e.pairHit || bettingRaceLineLayout::cell(k).in(e.bettingLine) == cell;
+    const int first = static_cast<int>(a), second = static_cast<int>(b);
+    for (const auto& [x, y] : e.combinationRanks)
+      e.pairHit = e.pairHit || (x == first && y == second) || (x == second && y == first);
   }
   e.random = randomRates(e.ranking, pairs.size());
   return e;
@@ -183,7 +181,7 @@ RaceEvaluation evaluateRace(const SheetRace& race, const Text* bettingLine,
 // The betting file's race lines when they are the sheet's races, one for one
 // and with the same race numbers; else nothing.
 std::optional<std::vector<Text>> matchingRaceLines(const std::vector<Text>& bettingLines,
-                                                   const std::vector<SheetRace>& races) {
+                                                   const std::vector<SheetBlock>& races) {
   // Opening separator, meeting header, separator; a closing separator.
   constexpr std::size_t kOpening = 3;
   if (bettingLines.size() != kOpening + races.size() + 1) return std::nullopt;
@@ -231,10 +229,7 @@ SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text
                                     : DayStatus::kResults;
   sheet.resultsCutShort = results.cutShort;
 
-  std::vector<SheetRace> races;
-  SheetRaceReader reader;
-  for (std::size_t i = kSheetOpeningLines; i < sheetLines.size(); ++i)
-    if (reader.add(sheetLines[i])) races.push_back(reader.race());
+  const std::vector<SheetBlock> races = readSheetBlocks(sheetLines);
 
   std::optional<std::vector<Text>> raceLines;
   if (bettingLines) {

@@ -1,15 +1,18 @@
 // How one prediction sheet fared against its own day's results. The races
 // are read and ranked exactly as the betting calculator reads and ranks them
-// (betting/sheet_races.h, betting/race_ranking.h); the top pick and the six
+// (sheet/sheet_reader.h, betting/race_ranking.h); the top pick and the six
 // combinations come from the betting file when it matches the sheet's races,
-// else from the race line the betting calculator would write. The results
+// else from the race line the betting calculator would write, and are read
+// back through the race line's own reader (betting/race_line.h). The results
 // are the day's JRA#SEI1.DAT records: runner block k of a record is horse
 // number k, and a record belongs to a race of the sheet by its course, year,
 // date and race number (key bytes 7 and 8). Nothing is written anywhere.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/drive.h"
@@ -31,6 +34,7 @@ enum class RaceOutcome {
 
 /// One runner of a race, in the order of the ranking.
 struct RunnerResult {
+  int place = 0;     // the runner's place in the sheet block (SheetBlock::runners)
   Text horseNumber;  // as on the sheet ("07")
   Text horseName;    // Shift-JIS, as on the sheet (18 bytes)
   real latestIndex = 0;
@@ -60,7 +64,13 @@ struct RaceEvaluation {
   /// The race line the picks are read from: the betting file's, else the one
   /// the betting calculator writes for this ranking.
   Text bettingLine;
-  Text topPick;           // horse number of the top pick as on the sheet ("07")
+  Text topPick;  // horse number of the top pick as on the sheet ("07")
+  /// The top pick and the two runners of each combination as indices into
+  /// `ranking`: the first runner the race line's number names, -1 for none
+  /// (a blank number, a race of fewer runners, a number not in the block).
+  int topRank = -1;
+  std::array<std::pair<int, int>, 6> combinationRanks{
+      {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
   int topPickFinish = 0;  // 0 when the results give none
   bool pairHit = false;   // the first two home are one of the six combinations
   int winnerRank = 0;     // 1-based rank of the best-ranked winner; 0 when none

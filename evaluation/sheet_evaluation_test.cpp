@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "betting/calculate_bets.h"
-#include "betting/race_ranking.h"
+#include "betting/race_line.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"

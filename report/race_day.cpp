@@ -5,14 +5,14 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <tuple>
 
-#include "betting/race_ranking.h"
-#include "betting/sheet_races.h"
 #include "common/meeting_days.h"
 #include "common/numbers.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_reader.h"
 #include "sheet/sheet_texts.h"
 
 namespace tavi::report {
@@ -170,52 +170,7 @@ Race readRaceHeader(std::string_view line) {
   return race;
 }
 
-// A race block as the betting calculator collects it, with all the sheet's
-// lines of each runner.
-struct Block {
-  Race race;
-  std::vector<std::vector<std::string_view>> runnerLines;
-};
-
-// The runner's index in the race for a horse number as a combination cell
-// shows it; -1 for a blank number or none of the race.
-int runnerShown(const Race& race, std::string_view shown, bool lastDigitOnly) {
-  if (isBlank(shown)) return -1;
-  for (std::size_t i = 0; i < race.runners.size(); ++i) {
-    const std::string& number = race.runners[i].horseNumber;
-    bool same = lastDigitOnly ? !number.empty() && number.back() == shown.back()
-                              : numberIn(number) == numberIn(shown);
-    if (same) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// The top runner and the six combinations of the race line the picks are
-// read from.
-void marksOf(Race& race, std::string_view line) {
-  bool compact = static_cast<int>(race.runners.size()) <= kCompactCellRunners;
-  for (int k = 1; k <= bettingRaceLineLayout::kCells; ++k) {
-    std::string_view cell = bettingRaceLineLayout::cell(k).in(line);
-    Pair& pair = race.combinations[static_cast<std::size_t>(k - 1)];
-    if (cell.size() < bettingRaceLineLayout::kCellWidth) continue;
-    namespace C = combinationCellLayout;
-    if (compact) {
-      pair.first = runnerShown(race, C::kCompactFirst.in(cell), true);
-      pair.second = runnerShown(race, C::kCompactSecond.in(cell), true);
-    } else {
-      pair.first = runnerShown(race, C::kDashFirst.in(cell), false);
-      pair.second = runnerShown(race, C::kDashSecond.in(cell), false);
-    }
-  }
-  int top = runnerShown(race, bettingRaceLineLayout::kTopHorseNumber.in(line), false);
-  for (std::size_t i = 0; i < race.runners.size(); ++i)
-    race.runners[i].top = static_cast<int>(i) == top;
-  for (const Pair& p : race.combinations)
-    for (int i : {p.first, p.second})
-      if (i >= 0) race.runners[static_cast<std::size_t>(i)].inCombination = true;
-}
-
-Runner runnerOf(const std::vector<std::string_view>& lines) {
+Runner runnerOf(const std::vector<Text>& lines) {
   Runner runner;
   std::string_view line = lines[0];
   runner.bracket = textOf(runnerLineLayout::kBracketNumber.in(line));
@@ -228,28 +183,24 @@ Runner runnerOf(const std::vector<std::string_view>& lines) {
   return runner;
 }
 
-// The block's runners in the order of the evaluation's ranking, each row
-// matched to the first runner line not yet taken with its horse number and
-// name; the picks and finishing positions with them.
-Race rankedRace(const Block& block, const RaceEvaluation& e) {
-  Race race = block.race;
-  std::vector<bool> taken(block.runnerLines.size(), false);
+// The block's runners in the order of the evaluation's ranking, with the
+// picks and finishing positions.
+Race rankedRace(const SheetBlock& block, const RaceEvaluation& e) {
+  Race race = readRaceHeader(block.headerLine);
   for (const RunnerResult& row : e.ranking) {
-    for (std::size_t k = 0; k < block.runnerLines.size(); ++k) {
-      std::string_view line = block.runnerLines[k][0];
-      if (taken[k] || runnerLineLayout::kHorseNumber.in(line) != row.horseNumber ||
-          runnerLineLayout::kHorseName.in(line) != row.horseName)
-        continue;
-      taken[k] = true;
-      Runner runner = runnerOf(block.runnerLines[k]);
-      runner.rank = static_cast<int>(race.runners.size()) + 1;
-      if (row.finish > 0) runner.finish = row.finish;
-      race.hasIndices = race.hasIndices || runner.past[0].index.has_value();
-      race.runners.push_back(runner);
-      break;
-    }
+    Runner runner = runnerOf(block.runners[static_cast<std::size_t>(row.place)].lines);
+    runner.rank = static_cast<int>(race.runners.size()) + 1;
+    if (row.finish > 0) runner.finish = row.finish;
+    race.hasIndices = race.hasIndices || runner.past[0].index.has_value();
+    race.runners.push_back(runner);
   }
-  marksOf(race, e.bettingLine);
+  if (e.topRank >= 0) race.runners[static_cast<std::size_t>(e.topRank)].top = true;
+  for (std::size_t k = 0; k < race.combinations.size(); ++k) {
+    Pair& pair = race.combinations[k];
+    std::tie(pair.first, pair.second) = e.combinationRanks[k];
+    for (int i : {pair.first, pair.second})
+      if (i >= 0) race.runners[static_cast<std::size_t>(i)].inCombination = true;
+  }
   race.hasResult = e.outcome == RaceOutcome::kEvaluated || e.outcome == RaceOutcome::kNoWinner ||
                    std::any_of(race.runners.begin(), race.runners.end(),
                                [](const Runner& r) { return r.finish.has_value(); });
@@ -282,30 +233,10 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
   day.bettingFileIgnored = evaluation.bettingFileIgnored;
   day.resultsFound = evaluation.day == DayStatus::kResults;
 
-  // The blocks as the betting calculator reads them: every separator closes
-  // one, and the k-th block is the evaluation's k-th race.
-  std::vector<Block> blocks;
-  Block block;
-  for (std::size_t i = static_cast<std::size_t>(kSheetOpeningLines); i < sheetLines.size(); ++i) {
-    std::string_view line = sheetLines[i];
-    char kind = line.empty() ? '\0' : line[0];
-    if (kind == sheetLineKind::kRaceHeader) {
-      block.race = readRaceHeader(line);
-    } else if (kind == sheetLineKind::kRaceSeparator) {
-      blocks.push_back(block);
-      block.runnerLines.clear();
-    } else if (kind == sheetLineKind::kContinuation) {
-      // The second and third runner lines hold past races 2 and 3; the
-      // closing line holds none.
-      if (!block.runnerLines.empty() && block.runnerLines.back().size() < 3)
-        block.runnerLines.back().push_back(line);
-    } else if (block.runnerLines.size() < static_cast<std::size_t>(kRunnerTableSize)) {
-      block.runnerLines.push_back({line});
-    }
-  }
+  // The k-th block of the sheet is the evaluation's k-th race.
+  const std::vector<SheetBlock> blocks = readSheetBlocks(sheetLines);
   for (std::size_t i = 0; i < blocks.size() && i < evaluation.races.size(); ++i)
-    if (!blocks[i].runnerLines.empty())
-      day.races.push_back(rankedRace(blocks[i], evaluation.races[i]));
+    if (!blocks[i].runners.empty()) day.races.push_back(rankedRace(blocks[i], evaluation.races[i]));
 
   std::set<std::string> onSheet;
   for (const Race& race : day.races) onSheet.insert(race.raceNumber);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "betting/sheet_races.h"
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "common/text.h"
 #include "evaluation/evaluate.h"
 #include "sample/generator.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_reader.h"
 #include "shell/testing/run_batch.h"
 
 namespace tavi {
