@@ -393,13 +393,29 @@ const LhaMemo::Archive& LhaMemo::decoded(std::string bytes) {
                 archives_.begin() + static_cast<std::ptrdiff_t>(i) + 1, archives_.end());
     return *archives_.back();
   }
+  keep(decodeLhaArchive(std::move(bytes)));
+  ++decodes_;
+  return *archives_.back();
+}
+
+void LhaMemo::keep(std::shared_ptr<const Archive> archive) {
   if (archives_.size() == kArchivesKept) archives_.erase(archives_.begin());
-  auto archive = std::make_unique<Archive>();
+  archives_.push_back(std::move(archive));
+}
+
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes) {
+  auto archive = std::make_shared<LhaMemo::Archive>();
   archive->decoded = decodeArchive(bytes);
   archive->bytes = std::move(bytes);
-  ++decodes_;
-  archives_.push_back(std::move(archive));
-  return *archives_.back();
+  return archive;
+}
+
+LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive) {
+  LhaArchiveFile file;
+  ArchiveLoad load = loadArchive(drive, archive, &file.bytes);
+  file.found = load != ArchiveLoad::kNotFound;
+  file.loaded = load == ArchiveLoad::kLoaded;
+  return file;
 }
 
 std::string lhaExtractCommand(std::string_view archive, std::string_view directory) {
@@ -538,17 +554,10 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
   return extraction.finish(walk);
 }
 
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo,
-                              bool withData) {
+LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData) {
   LhaArchiveData result;
-  std::string data;
-  ArchiveLoad load = loadArchive(drive, archive, &data);
-  if (load == ArchiveLoad::kNotFound) return result;
   result.found = true;
-  if (load != ArchiveLoad::kLoaded) return result;
-  DecodedArchive own;
-  if (memo == nullptr) own = decodeArchive(data);
-  const DecodedArchive& decoded = memo != nullptr ? memo->decoded(std::move(data)).decoded : own;
+  const DecodedArchive& decoded = archive.decoded;
   const ArchiveWalk& walk = decoded.walk;
   if (!walk.isArchive() || walk.tooLarge) return result;
   for (const MemberOutcome& member : decoded.members) {
@@ -560,6 +569,18 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaM
   if (!walk.cleanEnd) ++result.failed;
   result.readable = true;
   return result;
+}
+
+LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo,
+                              bool withData) {
+  LhaArchiveFile file = loadLhaArchive(drive, archive);
+  if (!file.loaded) {
+    LhaArchiveData result;
+    result.found = file.found;
+    return result;
+  }
+  if (memo != nullptr) return lhaArchiveData(memo->decoded(std::move(file.bytes)), withData);
+  return lhaArchiveData(*decodeLhaArchive(std::move(file.bytes)), withData);
 }
 
 namespace {

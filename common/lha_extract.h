@@ -53,9 +53,12 @@ class LhaMemo {
   struct Archive;  // the bytes of the archive file and their decoded form
   /// The archive whose file holds `bytes`, decoded now or before.
   const Archive& decoded(std::string bytes);
+  /// Takes an archive decoded elsewhere (decodeLhaArchive) as the most
+  /// recent, without decoding it again; not counted in decodes().
+  void keep(std::shared_ptr<const Archive> archive);
 
  private:
-  std::vector<std::unique_ptr<Archive>> archives_;  // the most recent last
+  std::vector<std::shared_ptr<const Archive>> archives_;  // the most recent last
   int decodes_ = 0;
 };
 
@@ -95,6 +98,23 @@ struct LhaArchiveData {
 /// the archive holds, without a copy of its bytes).
 LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo = nullptr,
                               bool withData = true);
+
+/// An archive file read whole into memory, before it is decoded.
+struct LhaArchiveFile {
+  bool found = false;   // the file exists
+  bool loaded = false;  // it was read: a regular file, no read error
+  std::string bytes;
+};
+
+/// Reads the archive at the system path `archive`, as readLhaArchive does.
+LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive);
+
+/// Decodes the bytes of an archive file whole, as the memo would. Touches
+/// nothing but its argument, so it may run on any thread.
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes);
+
+/// What readLhaArchive gives for a loaded file that decoded as `archive`.
+LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData = true);
 
 /// The command line that extracts `archive` into `directory` with the LHA
 /// command: "LHA E archive directory".

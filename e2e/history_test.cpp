@@ -133,9 +133,49 @@ void expectSameFiles(const TestSystem& history, const TestSystem& reference) {
 
 struct RangeCase {
   bool predict;
-  int first;  // -1: no --from
-  int last;   // -1: no --to
+  int first;                        // -1: no --from
+  int last;                         // -1: no --to
+  int workers = kAutomaticWorkers;  // other than automatic: runHistory in this process
 };
+
+const std::vector<Stage>& stagesOf(int choice) {
+  for (const DispatchEntry& e : menuDispatchTable())
+    if (e.choice == choice) return e.stages;
+  static const std::vector<Stage> none;
+  return none;
+}
+
+// The lines a run tells, as the batch job shows them on standard error.
+class TellingProgress : public HistoryProgress {
+ public:
+  void beforeDay(int, int, std::string_view) override {}
+  void afterDay(int, int) override {}
+  void message(std::string_view utf8Line) override { told += std::string(utf8Line) + "\n"; }
+  void finished() override {}
+  std::string told;
+};
+
+// The history job as batch mode runs it, or with `workers` decoding ahead
+// through runHistory.
+testing::BatchOutcome runHistoryJob(const TestSystem& sys, HistoryOptions options, int workers) {
+  if (workers == kAutomaticWorkers) {
+    std::vector<std::string> args = {"--drive", sys.root(), "history"};
+    if (options.predict) args.push_back("--predict");
+    if (!options.from.empty()) args.insert(args.end(), {"--from", options.from});
+    if (!options.to.empty()) args.insert(args.end(), {"--to", options.to});
+    return testing::runBatchJob(args);
+  }
+  options.workers = workers;
+  TellingProgress progress;
+  std::FILE* out = std::tmpfile();
+  const int status =
+      runHistory(sys.drive, options, {stagesOf(1), stagesOf(3), stagesOf(4)}, progress, out);
+  std::string text;
+  std::rewind(out);
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  return {status, text, progress.told};
+}
 
 class HistoryEquivalence : public ::testing::TestWithParam<RangeCase> {};
 
@@ -148,11 +188,11 @@ TEST_P(HistoryEquivalence, LeavesTheFilesOfTheJobsRunOneByOne) {
   batch(history, {"results", world.codes[kConvertedBefore]});
   copyDrive(history, reference);
 
-  std::vector<std::string> args = {"--drive", history.root(), "history"};
-  if (c.predict) args.push_back("--predict");
-  if (c.first >= 0) args.insert(args.end(), {"--from", world.codes[c.first]});
-  if (c.last >= 0) args.insert(args.end(), {"--to", world.codes[c.last]});
-  testing::BatchOutcome o = testing::runBatchJob(args);
+  HistoryOptions options;
+  options.predict = c.predict;
+  if (c.first >= 0) options.from = world.codes[c.first];
+  if (c.last >= 0) options.to = world.codes[c.last];
+  testing::BatchOutcome o = runHistoryJob(history, options, c.workers);
   oneByOne(reference, world, c.predict, c.first < 0 ? 0 : c.first, c.last);
 
   expectSameFiles(history, reference);
@@ -165,11 +205,15 @@ TEST_P(HistoryEquivalence, LeavesTheFilesOfTheJobsRunOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, HistoryEquivalence,
                          ::testing::Values(RangeCase{true, -1, -1}, RangeCase{false, -1, -1},
-                                           RangeCase{true, 9, 33}),
+                                           RangeCase{true, 9, 33}, RangeCase{true, -1, -1, 0},
+                                           RangeCase{true, 9, 33, 3}),
                          [](const ::testing::TestParamInfo<RangeCase>& param) {
                            const RangeCase& c = param.param;
                            return std::string(c.predict ? "Predict" : "ResultsOnly") +
-                                  (c.first >= 0 ? "FromTo" : "AllDays");
+                                  (c.first >= 0 ? "FromTo" : "AllDays") +
+                                  (c.workers == kAutomaticWorkers
+                                       ? std::string()
+                                       : std::to_string(c.workers) + "Workers");
                          });
 
 TEST(History, TheDamagedDayIsAsIfItWereAbsent) {
@@ -243,11 +287,7 @@ TEST(History, CtrlCStopsBetweenTwoDays) {
   TestSystem history, reference;
   World world = makeWorld(history, 10);
   copyDrive(history, reference);
-  auto stages = [](int choice) {
-    for (const DispatchEntry& e : menuDispatchTable())
-      if (e.choice == choice) return e.stages;
-    return std::vector<Stage>{};
-  };
+  auto stages = stagesOf;
   HistoryOptions options;
   options.predict = true;
   InterruptAfter interrupt(4);

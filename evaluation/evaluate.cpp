@@ -35,15 +35,22 @@ std::vector<SheetFile> sheetFiles(const Drive& drive) {
 }
 
 Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view to,
-                    const ProgressCallback& progress) {
+                    const ProgressCallback& progress, int workers) {
   std::vector<SheetFile> sheets = sheetFiles(drive);
   std::erase_if(sheets,
                 [&](const SheetFile& s) { return !inMeetingRange(s.meetingCode, from, to); });
+  std::vector<std::string> codes;
+  for (const SheetFile& sheet : sheets) codes.push_back(sheet.meetingCode);
+  DayReaderOptions options;
+  options.workers = workers;
+  DayReader days(drive, std::move(codes), options);
   Evaluation evaluation;
   const int total = static_cast<int>(sheets.size());
+  DecodedDay day;
   for (const SheetFile& sheet : sheets) {
     if (progress) progress(static_cast<int>(evaluation.sheets.size()), total, sheet.meetingCode);
-    evaluation.sheets.push_back(evaluateSheet(drive, sheet.name));
+    days.next(&day);
+    evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, dayResultsOf(day.archive)));
   }
   if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
 #include "evaluation/sheet_evaluation.h"
@@ -33,8 +34,10 @@ struct Evaluation {
 /// matched without case) whose code is in the range of days from `from` to
 /// `to` (inMeetingRange), in race day order. A drive without the data
 /// directory has no sheets. `progress` is told of each sheet as it begins
-/// and of the end. REQUIRES: a bound is empty or isMeetingBound.
+/// and of the end. The days' archives are decoded by `workers` threads
+/// ahead of the sheets (DayReader). REQUIRES: a bound is empty or
+/// isMeetingBound.
 Evaluation evaluate(const Drive& drive, std::string_view from = {}, std::string_view to = {},
-                    const ProgressCallback& progress = {});
+                    const ProgressCallback& progress = {}, int workers = kAutomaticWorkers);
 
 }  // namespace tavi

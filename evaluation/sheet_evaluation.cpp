@@ -283,4 +283,13 @@ SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName) {
   return evaluateSheet(sheetName, sheetLines, bettingLines, results);
 }
 
+SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName,
+                              const DayResults& results) {
+  std::vector<Text> sheetLines = readLines(drive, sheetPath(sheetName));
+  std::optional<std::vector<Text>> bettingLines;
+  const std::string betting = bettingPath(sheetName);
+  if (isFile(drive, betting)) bettingLines = readLines(drive, betting);
+  return evaluateSheet(sheetName, sheetLines, bettingLines, results);
+}
+
 }  // namespace tavi

@@ -116,6 +116,9 @@ SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text
 /// results of its day from the day's archive (the work directory stays as it
 /// is). Throws RunError 53 when the sheet does not exist.
 SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName);
+/// As above, with the day's results read already.
+SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName,
+                              const DayResults& results);
 
 /// The course code of a meeting code's last byte: "1" to "9" give "01" to
 /// "09", "0" gives "10".

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/command_interpreter.h"
 #include "common/console.h"
+#include "common/day_reader.h"
 #include "common/display.h"
 #include "common/file_system.h"
 #include "common/file_table.h"
@@ -138,18 +139,17 @@ struct DayArchive {
   bool hasResults = false;
 };
 
-DayArchive inspectArchive(const Drive& drive, LhaMemo& memo, std::string_view code) {
-  const std::string archive = meetingArchivePath(code);
-  LhaArchiveData data = readLhaArchive(drive, archive, &memo, /*withData=*/false);
-  DayArchive day;
+DayArchive inspectArchive(const DecodedDay& day) {
+  const std::string archive = meetingArchivePath(day.code);
+  const LhaArchiveData& data = day.archive;
+  DayArchive inspected;
   if (!data.found) {
-    day.unusable = Failure{kErrFileNotFound, archive};
+    inspected.unusable = Failure{kErrFileNotFound, archive};
   } else if (!data.readable || data.failed > 0) {
-    day.unusable = Failure{kErrDeviceIo, archive + ": " + sj("書庫が壊れています")};
+    inspected.unusable = Failure{kErrDeviceIo, archive + ": " + sj("書庫が壊れています")};
   }
-  for (const LhaMemberData& member : data.members)
-    day.hasResults = day.hasResults || equalsIgnoringAsciiCase(member.name, jvResult::kFileName);
-  return day;
+  inspected.hasResults = day.member(jvResult::kFileName) != nullptr;
+  return inspected;
 }
 
 struct Tally {
@@ -169,9 +169,12 @@ std::string sheetNameOf(const std::string& hostPath) {
 
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
-                              const HistoryStages& stages, std::string_view code, Tally& tally) {
-  DayArchive archive = inspectArchive(drive, memos.archives, code);
+                              const HistoryStages& stages, const DecodedDay& day, Tally& tally) {
+  const std::string_view code = day.code;
+  DayArchive archive = inspectArchive(day);
   if (archive.unusable) return archive.unusable;
+  // The stages unpack the archive through the memo, which has it decoded.
+  if (day.decoded) memos.archives.keep(day.decoded);
   try {
     // Once a day, before its first job touches the drive, as batch mode
     // does before each job.
@@ -204,9 +207,14 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
 
 void printPlan(const Drive& drive, const HistoryOptions& options,
                const std::vector<std::string>& days, std::FILE* out) {
-  LhaMemo memo;
-  for (const std::string& code : days) {
-    DayArchive archive = inspectArchive(drive, memo, code);
+  DayReaderOptions readOptions;
+  readOptions.workers = options.workers;
+  readOptions.withData = false;
+  DayReader reader(drive, days, readOptions);
+  DecodedDay day;
+  while (reader.next(&day)) {
+    const std::string& code = day.code;
+    DayArchive archive = inspectArchive(day);
     std::string line = code + ": ";
     if (archive.unusable) {
       line += "skipped; " + archive.unusable->line(code).substr(code.size() + 2);
@@ -255,14 +263,21 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   Tally tally;
   const int total = static_cast<int>(days.size());
   bool stopped = false;
-  for (const std::string& code : days) {
+  DayReaderOptions readOptions;
+  readOptions.workers = options.workers;
+  readOptions.withData = false;
+  readOptions.keepDecoded = true;
+  DayReader reader(runDrive, days, readOptions);
+  DecodedDay day;
+  while (reader.next(&day)) {
     if (stop.asked()) {
       stopped = true;
       break;
     }
+    const std::string& code = day.code;
     progress.beforeDay(tally.days, total, code);
     if (work) work->forgetStats();
-    if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, code, tally)) {
+    if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, day, tally)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/runtime.h"
 
@@ -29,7 +30,8 @@ struct HistoryOptions {
   std::string from;  // first day of the run (a meeting bound); empty: the first day
   std::string to;    // last day of the run (a meeting bound); empty: the last day
   bool predict = false;
-  bool dryRun = false;  // print the plan, write nothing
+  bool dryRun = false;              // print the plan, write nothing
+  int workers = kAutomaticWorkers;  // threads decoding the days ahead (DayReader)
 };
 
 /// The stages of the menu choices the job runs, as the menu runs them.

@@ -10,9 +10,12 @@
 namespace tavi {
 
 DayResults readDayResults(const Drive& drive, std::string_view meetingCode) {
+  if (!isSafeMeetingCode(meetingCode)) return {};
+  return dayResultsOf(readLhaArchive(drive, meetingArchivePath(meetingCode)));
+}
+
+DayResults dayResultsOf(const LhaArchiveData& archive) {
   DayResults day;
-  if (!isSafeMeetingCode(meetingCode)) return day;
-  LhaArchiveData archive = readLhaArchive(drive, meetingArchivePath(meetingCode));
   day.archiveFound = archive.found && archive.readable;
   const LhaMemberData* results = nullptr;
   for (const LhaMemberData& member : archive.members) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/drive.h"
+#include "common/lha_extract.h"
 
 namespace tavi {
 
@@ -26,5 +27,9 @@ struct DayResults {
 /// \JRA-VAN\ finds no archive. When the archive holds the results file more
 /// than once, the last good copy counts, as it would after extraction.
 DayResults readDayResults(const Drive& drive, std::string_view meetingCode);
+
+/// The results of a day archive decoded into memory (readLhaArchive, a
+/// DayReader's day), under the same rules.
+DayResults dayResultsOf(const LhaArchiveData& archive);
 
 }  // namespace tavi

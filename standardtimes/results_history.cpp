@@ -11,13 +11,18 @@
 namespace tavi {
 
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
-                                  const ProgressCallback& progress) {
+                                  const ProgressCallback& progress, int workers) {
   ResultsHistory history;
   const int total = static_cast<int>(codes.size());
-  for (const std::string& code : codes) {
+  DayReaderOptions options;
+  options.workers = workers;
+  DayReader days(drive, codes, options);
+  DecodedDay decoded;
+  while (days.next(&decoded)) {
+    const std::string& code = decoded.code;
     if (progress) progress(history.days, total, code);
     ++history.days;
-    DayResults day = readDayResults(drive, code);
+    DayResults day = dayResultsOf(decoded.archive);
     if (day.hasResults) ++history.daysWithResults;
     if (day.cutShort) ++history.cutShort;
     for (const std::string& stored : day.records) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
 #include "standardtimes/par_times.h"
@@ -25,8 +26,10 @@ struct ResultsHistory {
 /// Reads the results of every day of `codes` (flatRaceWinner of each
 /// record), keeping each winner's key, day, surface and time. Days without
 /// an archive or a results file are counted in `days` only. `progress` is
-/// told of each day as it begins and of the end.
+/// told of each day as it begins and of the end. The archives are decoded
+/// by `workers` threads ahead of the count (DayReader).
 ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::string>& codes,
-                                  const ProgressCallback& progress = {});
+                                  const ProgressCallback& progress = {},
+                                  int workers = kAutomaticWorkers);
 
 }  // namespace tavi

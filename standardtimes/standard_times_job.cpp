@@ -83,7 +83,8 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
   StandardTimesOutcome outcome;
   const std::vector<std::string> codes =
       daysBetween(listMeetingDays(drive), request.from, request.to);
-  const ResultsHistory history = readResultsHistory(drive, codes, request.progress);
+  const ResultsHistory history =
+      readResultsHistory(drive, codes, request.progress, request.workers);
 
   const std::string range = (request.from.empty() ? std::string("the first day") : request.from) +
                             " to " +

@@ -1,0 +1,108 @@
+// The day archives of a run of race days, for the jobs that go through a
+// season or more in race day order (the history job, the evaluation, the
+// standard times, the model's fit, the database): each \JRA-VAN\<code>.LZH
+// decoded whole into memory, under the rules of readLhaArchive, and handed
+// out day by day in the order of the codes given. The members a job looks
+// for are the race card (JRA#DEN1.DAT), the horse file (JRA#UMAJ.DAT) and
+// the results (JRA#SEI1.DAT); the jockey archive \JRA-VAN\KISI.LZH is read
+// once, when first asked for.
+//
+// The archive files are read on the caller's thread, in order, through the
+// drive's file system, so a file system that is not safe for threads (the
+// history job's work directory in memory, the fault-injecting one of the
+// tests) is never used from two threads. With workers, the archives read are
+// decoded ahead of the caller by a small pool of threads, at most window()
+// days ahead, while the caller works on the day before; what next() hands
+// out is the same, day by day and byte by byte, as with none.
+//
+// Typical use:
+//
+//   DayReader days(drive, codes);
+//   DecodedDay day;
+//   while (days.next(&day)) {
+//     if (const LhaMemberData* results = day.member(jvResult::kFileName)) ...
+//   }
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/drive.h"
+#include "common/lha_extract.h"
+
+namespace tavi {
+
+/// One day of the run as its archive holds it.
+struct DecodedDay {
+  std::string code;        // the meeting code, as given
+  LhaArchiveData archive;  // as readLhaArchive gives it (found, readable, failed, members)
+  /// The decoded archive, for an LhaMemo (LhaMemo::keep), when the reader
+  /// keeps it and the file was read; null otherwise.
+  std::shared_ptr<const LhaMemo::Archive> decoded;
+
+  /// The member whose file name is `fileName`, matched without ASCII case;
+  /// when the archive holds it more than once, the last good copy, as an
+  /// extraction would leave it. nullptr when there is none.
+  const LhaMemberData* member(std::string_view fileName) const;
+};
+
+/// Decode on the caller's thread only.
+inline constexpr int kNoWorkers = 0;
+/// As many workers as the process may use cores, at most kMaxWorkers; none
+/// on one core.
+inline constexpr int kAutomaticWorkers = -1;
+
+struct DayReaderOptions {
+  int workers = kAutomaticWorkers;  // threads decoding ahead, or kNoWorkers
+  bool withData = true;             // the members carry their bytes, not only their names
+  bool keepDecoded = false;         // DecodedDay::decoded is set
+};
+
+class DayReader {
+ public:
+  static constexpr int kMaxWorkers = 8;
+
+  /// Reads the days `codes` in that order (a code may come more than once).
+  /// Reads nothing yet. REQUIRES: every code isMeetingCode; `drive`
+  /// outlives the reader.
+  DayReader(const Drive& drive, std::vector<std::string> codes,
+            const DayReaderOptions& options = {});
+  /// Stops the workers: a day being decoded is finished, nothing more is
+  /// begun, and every thread has ended when it returns.
+  ~DayReader();
+  DayReader(const DayReader&) = delete;
+  DayReader& operator=(const DayReader&) = delete;
+
+  /// The next day into `*day`; false after the last one. A missing,
+  /// unreadable or damaged archive is a day like any other (see
+  /// LhaArchiveData). What a worker threw (std::bad_alloc) is thrown here,
+  /// on the caller's thread, and the reader ends.
+  bool next(DecodedDay* day);
+
+  /// The jockey archive as readLhaArchive gives it, read on the first call.
+  const LhaArchiveData& jockeyArchive();
+
+  /// The threads decoding ahead (0: none).
+  int workers() const;
+  /// How many days at most are read and decoded ahead of the one handed out.
+  int window() const;
+
+ private:
+  class Pool;
+  const Drive& drive_;
+  std::vector<std::string> codes_;
+  DayReaderOptions options_;
+  std::size_t nextRead_ = 0;  // the next code whose file is to be read
+  std::unique_ptr<Pool> pool_;
+  bool jockeysRead_ = false;
+  LhaArchiveData jockeys_;
+};
+
+/// The workers kAutomaticWorkers stands for on this machine: the cores the
+/// process may run on (its CPU affinity), at most DayReader::kMaxWorkers, 0
+/// on one core.
+int automaticWorkers();
+
+}  // namespace tavi
