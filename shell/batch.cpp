@@ -57,7 +57,7 @@ int runCall(const Call& call, const Drive& drive, DriveLock& lock, bool verbose,
       // A linked directory of the drive ends the job before it touches anything.
       refuseLinkedDirectories(drive);
     }
-    int status = call.job->run(JobContext{drive, verbose}, call.args);
+    int status = call.job->run(JobContext{drive, verbose, wait}, call.args);
     lock.release();
     return status;
   } catch (const RunError& e) {

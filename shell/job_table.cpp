@@ -4,6 +4,7 @@
 
 #include "common/meeting_days.h"
 #include "common/numbers.h"
+#include "shell/database_job.h"
 #include "shell/evaluate_job.h"
 #include "shell/history_job.h"
 #include "shell/menu_jobs.h"
@@ -112,6 +113,15 @@ const std::vector<Job>& jobTable() {
        .options =
            {{"--from", kBound}, {"--to", kBound}, {"--predict", kFlag}, {"--dry-run", kFlag}},
        .run = runHistoryJob},
+      {.name = "database",
+       .synopsis = "FILE [--from CODE] [--to CODE]",
+       .help = "every race day of \\JRA-VAN\\ with its sheet, betting file and the tables\n"
+               "in the SQLite database FILE (a host path), written or brought up to date\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .restOfLine = true,
+       .options = {{"--from", kBound}, {"--to", kBound}},
+       .run = runDatabaseJob},
       {.name = "evaluate",
        .synopsis = "[--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE]",
        .help = "hit rates of the sheets against their days' results, beside random picks\n",

@@ -49,7 +49,8 @@ enum class DriveUse {
 
 struct JobContext {
   const Drive& drive;
-  bool verbose;  // --verbose: print every line a stage showed on an error
+  bool verbose;      // --verbose: print every line a stage showed on an error
+  bool wait = true;  // without --no-wait: wait for a lock another process holds
 };
 
 /// Runs a job whose call was parsed and checked; returns its exit status

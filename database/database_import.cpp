@@ -1,0 +1,482 @@
+#include "database/database_import.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "common/file_table.h"
+#include "common/lha_extract.h"
+#include "common/meeting_days.h"
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+#include "database/day_rows.h"
+#include "database/schema.h"
+#include "database/sqlite.h"
+#include "speedindex/standard_time_table.h"
+#include "speedindex/track_variant_table.h"
+
+namespace tavi::db {
+
+namespace {
+
+constexpr std::string_view kJockeyFileName = "JRA#KISI.DAT";
+constexpr std::string_view kHorseFileName = "JRA#UMAJ.DAT";
+constexpr std::string_view kRaceCardName = "JRA#DEN1.DAT";
+constexpr std::string_view kResultsName = "JRA#SEI1.DAT";
+
+std::string sha256Hex(std::string_view bytes) {
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint8_t b : digest) {
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  return hex;
+}
+
+// One file of the drive as it stands: its bytes and their digest.
+struct Source {
+  std::string archive;  // the system path, the key of imports
+  std::string kind;
+  std::string bytes;
+  std::string sha256;
+};
+
+std::optional<Source> readSource(const Drive& drive, std::string_view systemPath,
+                                 std::string_view kind) {
+  std::optional<std::string> host = drive.hostPath(systemPath);
+  if (!host) return std::nullopt;
+  FileInfo info = drive.fileSystem().stat(*host);
+  if (!info.exists || info.isDirectory) return std::nullopt;
+  Source s{std::string(systemPath), std::string(kind), {}, {}};
+  if (int err = drive.fileSystem().readFile(*host, &s.bytes); err != 0)
+    throw RunError(writeErrorNumber(err), std::string(systemPath));
+  s.sha256 = sha256Hex(s.bytes);
+  return s;
+}
+
+// The lines of a text file of the drive, as the stages read them.
+std::vector<std::string> linesOf(const Drive& drive, std::string_view systemPath) {
+  FileTable files(drive);
+  files.openForReading(1, systemPath);
+  std::vector<std::string> lines;
+  while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+  files.closeAll();
+  return lines;
+}
+
+// The last good member of that name (matched without case), as extraction
+// would leave it.
+std::optional<std::string> memberOf(const LhaArchiveData& archive, std::string_view name) {
+  std::optional<std::string> data;
+  for (const LhaMemberData& m : archive.members)
+    if (equalsIgnoringAsciiCase(m.name, name)) data = m.data;
+  return data;
+}
+
+// The lock of the database file against a second writer: flock on a
+// descriptor of the file itself, held until the run ends. SQLite's own locks
+// are fcntl locks, which flock leaves alone; the descriptor is closed only
+// after the connection, so none of SQLite's locks goes with it.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw RunError(kErrDeviceIo, path + ": " + std::strerror(errno));
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+  bool tryLock() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  void lock() {
+    while (::flock(fd_, LOCK_EX) != 0)
+      if (errno != EINTR) throw RunError(kErrDeviceIo, std::strerror(errno));
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string isoToday(Clock& clock) {
+  Date d = clock.today();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year % 10000, d.month % 100, d.day % 100);
+  return text;
+}
+
+// The course digit of a meeting code: "10" is 0.
+std::string meetingCodeOf(std::string_view course, std::string_view year,
+                          std::string_view monthDay) {
+  return std::string(year) + std::string(monthDay) + std::string(course.substr(1));
+}
+
+class Writer {
+ public:
+  Writer(Connection& c, std::string importedAt) : c_(c), importedAt_(std::move(importedAt)) {}
+
+  std::optional<std::string> storedSha(const std::string& archive) {
+    Statement s(c_, "SELECT sha256 FROM imports WHERE archive = ?1");
+    s.bind(1, archive);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+  }
+
+  std::optional<std::string> storedSources(const std::string& meetingCode) {
+    Statement s(c_, "SELECT sources FROM days WHERE meeting_code = ?1");
+    s.bind(1, meetingCode);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+  }
+
+  void putImport(const Source& source, const std::optional<std::string>& meetingCode,
+                 std::string_view status, const std::map<std::string, int>& refused) {
+    int total = 0;
+    for (const auto& [reason, n] : refused) total += n;
+    Statement del(c_, "DELETE FROM imports WHERE archive = ?1");
+    del.bind(1, source.archive).run();
+    Statement put(c_,
+                  "INSERT INTO imports (archive, kind, meeting_code, bytes, sha256, imported_at, "
+                  "status, refused) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    put.bind(1, source.archive)
+        .bind(2, source.kind)
+        .bind(3, meetingCode)
+        .bind(4, static_cast<std::int64_t>(source.bytes.size()))
+        .bind(5, source.sha256)
+        .bind(6, importedAt_)
+        .bind(7, status)
+        .bind(8, total)
+        .run();
+    Statement why(c_, "INSERT INTO import_refusals (archive, reason, records) VALUES (?1, ?2, ?3)");
+    for (const auto& [reason, n] : refused)
+      why.bind(1, source.archive).bind(2, reason).bind(3, n).run();
+  }
+
+  void replaceStandardTimes(const Source& source, const std::vector<std::string>& lines) {
+    Transaction t(c_);
+    c_.exec("DELETE FROM standard_times");
+    std::map<std::string, int> lastOfKey;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      lastOfKey[std::string(standardTimeLine::kKey.in(lines[i]))] = static_cast<int>(i);
+    Statement put(c_,
+                  "INSERT INTO standard_times (line_number, course, surface_tag, distance, "
+                  "class_code, time, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.empty()) continue;
+      std::string_view distance = standardTimeLine::kDistance.in(line);
+      std::string classCode = fieldText(standardTimeLine::kClassCode.in(line));
+      std::string_view time = standardTimeLine::kTime.in(line);
+      put.bind(1, static_cast<std::int64_t>(i + 1))
+          .bind(2, fieldText(standardTimeLine::kCourseCode.in(line)))
+          .bind(3, fieldText(standardTimeLine::kSurfaceTag.in(line)));
+      if (isDigits(distance)) put.bind(4, static_cast<int>(textValue(distance)));
+      if (!classCode.empty()) put.bind(5, classCode);
+      if (time.size() == 4 && isDigits(time)) put.bind(6, static_cast<int>(timeTextTenths(time)));
+      put.bind(7, lastOfKey[std::string(standardTimeLine::kKey.in(line))] == static_cast<int>(i)
+                      ? 1
+                      : 0)
+          .run();
+    }
+    putImport(source, std::nullopt, "imported", {});
+    t.commit();
+  }
+
+  void replaceTrackVariants(const Source& source, const std::vector<std::string>& lines) {
+    Transaction t(c_);
+    c_.exec("DELETE FROM track_variants");
+    std::map<std::string, int> lastOfKey;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      lastOfKey[std::string(trackVariantLine::kKey.in(lines[i]))] = static_cast<int>(i);
+    Statement put(c_,
+                  "INSERT INTO track_variants (line_number, line_key, meeting_code, course, date, "
+                  "turf, dirt, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.empty()) continue;
+      namespace L = trackVariantLine;
+      std::string_view key = L::kKey.in(line);
+      std::string_view course = L::kCourseCode.in(line);
+      std::optional<std::string> date = isoDate(L::kYear.in(line), L::kRaceDate.in(line));
+      const bool knownCourse = isDigits(course) && course >= "01" && course <= "10";
+      put.bind(1, static_cast<std::int64_t>(i + 1)).bind(2, fieldText(key));
+      if (date && knownCourse) {
+        put.bind(3, meetingCodeOf(course, L::kYear.in(line), L::kRaceDate.in(line)))
+            .bind(4, course)
+            .bind(5, *date);
+      }
+      // As the speed indices read them: the value of the text, 0 for none.
+      put.bind(6, static_cast<int>(textValue(L::kTurfVariant.in(line))))
+          .bind(7, static_cast<int>(textValue(L::kDirtVariant.in(line))))
+          .bind(8, lastOfKey[std::string(key)] == static_cast<int>(i) ? 1 : 0)
+          .run();
+    }
+    putImport(source, std::nullopt, "imported", {});
+    t.commit();
+  }
+
+  void replaceJockeys(const Source& source, const JockeyNames& names, int cutShort,
+                      std::string_view status) {
+    Transaction t(c_);
+    c_.exec("DELETE FROM jockeys");
+    Statement put(c_, "INSERT INTO jockeys (jockey_code, jockey_name) VALUES (?1, ?2)");
+    for (const auto& [code, name] : names) put.bind(1, code).bind(2, name).run();
+    std::map<std::string, int> refused;
+    if (cutShort > 0) refused["cut_short"] = cutShort;
+    putImport(source, std::nullopt, status, refused);
+    t.commit();
+  }
+
+  /// Replaces everything of the day in one transaction.
+  void replaceDay(const DayRows& day, const std::vector<Source>& sources,
+                  const std::string& signature, std::string_view archiveStatus) {
+    Transaction t(c_);
+    Statement del(c_, "DELETE FROM days WHERE meeting_code = ?1");
+    del.bind(1, day.meetingCode).run();
+    Statement putDay(
+        c_, "INSERT INTO days (meeting_code, date, course, sources) VALUES (?1, ?2, ?3, ?4)");
+    putDay.bind(1, day.meetingCode);
+    if (!day.date.empty()) putDay.bind(2, day.date);
+    putDay.bind(3, day.course).bind(4, signature).run();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      auto refused = day.refused.find(sources[i].archive);
+      putImport(sources[i], day.meetingCode, i == 0 ? archiveStatus : "imported",
+                refused == day.refused.end() ? std::map<std::string, int>{} : refused->second);
+    }
+    putRows(day);
+    t.commit();
+  }
+
+ private:
+  void putRows(const DayRows& day) {
+    Statement race(c_,
+                   "INSERT INTO races (race_id, meeting_code, date, course, race_number, "
+                   "meeting_number, meeting_day, post_time, name, race_type_code, distance, "
+                   "surface, surface_tag, track_code, class_code, grade) VALUES (?1, ?2, ?3, ?4, "
+                   "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    for (const RaceRow& r : day.races)
+      race.bind(1, r.raceId)
+          .bind(2, day.meetingCode)
+          .bind(3, r.date)
+          .bind(4, r.course)
+          .bind(5, r.raceNumber)
+          .bind(6, r.meetingNumber)
+          .bind(7, r.meetingDay)
+          .bind(8, r.postTime)
+          .bind(9, r.name)
+          .bind(10, r.raceTypeCode)
+          .bind(11, r.distance)
+          .bind(12, r.surface)
+          .bind(13, r.surfaceTag)
+          .bind(14, r.trackCode)
+          .bind(15, r.classCode)
+          .bind(16, r.grade)
+          .run();
+    Statement horse(c_,
+                    "INSERT INTO horses (meeting_code, horse_id, horse_name) VALUES (?1, ?2, ?3)");
+    for (const HorseRow& h : day.horses)
+      horse.bind(1, day.meetingCode).bind(2, h.horseId).bind(3, h.horseName).run();
+    Statement runner(c_,
+                     "INSERT INTO runners (race_id, horse_number, bracket_number, horse_id, "
+                     "horse_name, jockey_code, jockey_name, weight_carried) VALUES (?1, ?2, ?3, "
+                     "?4, ?5, ?6, ?7, ?8)");
+    for (const RunnerRow& r : day.runners)
+      runner.bind(1, r.raceId)
+          .bind(2, r.horseNumber)
+          .bind(3, r.bracketNumber)
+          .bind(4, r.horseId)
+          .bind(5, r.horseName)
+          .bind(6, r.jockeyCode)
+          .bind(7, r.jockeyName)
+          .bind(8, r.weightCarried)
+          .run();
+    Statement result(c_,
+                     "INSERT INTO results (race_id, horse_number, finish, time) VALUES (?1, ?2, "
+                     "?3, ?4)");
+    for (const ResultRow& r : day.results)
+      result.bind(1, r.raceId).bind(2, r.horseNumber).bind(3, r.finish).bind(4, r.time).run();
+    Statement past(c_,
+                   "INSERT INTO past_races (race_id, horse_number, past, date, course, distance, "
+                   "surface, track_code, time, finish, speed_index) VALUES (?1, ?2, ?3, ?4, ?5, "
+                   "?6, ?7, ?8, ?9, ?10, ?11)");
+    for (const PastRaceRow& p : day.pastRaces)
+      past.bind(1, p.raceId)
+          .bind(2, p.horseNumber)
+          .bind(3, p.past)
+          .bind(4, p.date)
+          .bind(5, p.course)
+          .bind(6, p.distance)
+          .bind(7, p.surface)
+          .bind(8, p.trackCode)
+          .bind(9, p.time)
+          .bind(10, p.finish)
+          .bind(11, p.speedIndex)
+          .run();
+    Statement prediction(c_,
+                         "INSERT INTO predictions (race_id, horse_number, sheet_rank, probability, "
+                         "model_rank) VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (const PredictionRow& p : day.predictions)
+      prediction.bind(1, p.raceId)
+          .bind(2, p.horseNumber)
+          .bind(3, p.sheetRank)
+          .bind(4, p.probability)
+          .bind(5, p.modelRank)
+          .run();
+    Statement bet(c_,
+                  "INSERT INTO bets (race_id, position, top_pick, combination, first_horse, "
+                  "second_horse, from_betting_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    for (const BetRow& b : day.bets)
+      bet.bind(1, b.raceId)
+          .bind(2, b.position)
+          .bind(3, b.topPick)
+          .bind(4, b.combination)
+          .bind(5, b.firstHorse)
+          .bind(6, b.secondHorse)
+          .bind(7, b.fromBettingFile ? 1 : 0)
+          .run();
+  }
+
+  Connection& c_;
+  std::string importedAt_;
+};
+
+// What a day is imported from, in a fixed order: the archive first.
+std::vector<Source> daySources(const Drive& drive, const std::string& code) {
+  std::vector<Source> sources;
+  if (auto s = readSource(drive, meetingArchivePath(code), "day_archive")) sources.push_back(*s);
+  const std::string sheet = "H" + code;
+  if (auto s = readSource(drive, sheetPath(sheet), "sheet")) sources.push_back(*s);
+  if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
+  return sources;
+}
+
+std::string signatureOf(const std::vector<Source>& sources, const std::string& jockeySha) {
+  std::string text;
+  for (const Source& s : sources) text += s.archive + " " + s.sha256 + "\n";
+  return text + std::string(kJockeyArchivePath) + " " + jockeySha + "\n";
+}
+
+}  // namespace
+
+int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock,
+                  const ImportProgress& progress, std::FILE* out, ImportSummary* summaryOut) {
+  const double start = clock.seconds();
+  std::vector<std::string> days = daysBetween(listMeetingDays(drive), options.from, options.to);
+
+  WriterLock lock(options.databasePath);
+  if (!lock.tryLock()) {
+    if (!options.wait) {
+      if (progress.message)
+        progress.message(options.databasePath + ": in use by another import (--no-wait)");
+      return kImportBusy;
+    }
+    if (progress.message)
+      progress.message(options.databasePath + ": in use by another import; waiting");
+    lock.lock();
+  }
+  Connection c(options.databasePath);
+  openDatabase(c, options.databasePath);
+  c.exec("PRAGMA synchronous = NORMAL");
+  Writer writer(c, isoToday(clock));
+  ImportSummary summary;
+  summary.days = static_cast<int>(days.size());
+
+  // The two tables, each as its readers see it.
+  for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
+                            std::pair{kTrackVariantsPath, "track_variants"}}) {
+    std::optional<Source> source = readSource(drive, path, kind);
+    if (!source || writer.storedSha(source->archive) == source->sha256) continue;
+    std::vector<std::string> lines = linesOf(drive, path);
+    if (path == kStandardTimesPath)
+      writer.replaceStandardTimes(*source, lines);
+    else
+      writer.replaceTrackVariants(*source, lines);
+    ++summary.tablesImported;
+  }
+
+  // The jockey file: its names go into every day's runners, so a changed
+  // one makes every day new.
+  JockeyNames jockeys;
+  std::string jockeySha = "none";
+  if (std::optional<Source> kisi = readSource(drive, kJockeyArchivePath, "jockey_archive")) {
+    jockeySha = kisi->sha256;
+    LhaArchiveData archive = readLhaArchive(drive, kJockeyArchivePath);
+    int cutShort = 0;
+    if (std::optional<std::string> file = memberOf(archive, kJockeyFileName))
+      jockeys = readJockeyNames(*file, &cutShort);
+    if (writer.storedSha(kisi->archive) != kisi->sha256) {
+      const bool whole = archive.readable && archive.failed == 0;
+      writer.replaceJockeys(*kisi, jockeys, cutShort, whole ? "imported" : "damaged");
+      ++summary.tablesImported;
+    }
+  }
+
+  int done = 0;
+  for (const std::string& code : days) {
+    if (progress.days) progress.days(done, summary.days, code);
+    ++done;
+    std::vector<Source> sources = daySources(drive, code);
+    if (sources.empty() || sources[0].kind != "day_archive") continue;  // gone meanwhile
+    const std::string signature = signatureOf(sources, jockeySha);
+    if (writer.storedSources(code) == signature) {
+      ++summary.unchanged;
+      continue;
+    }
+    LhaArchiveData archive = readLhaArchive(drive, meetingArchivePath(code));
+    DayFiles files;
+    files.meetingCode = code;
+    files.archiveName = sources[0].archive;
+    files.sheetName = sheetPath("H" + code);
+    const bool whole = archive.readable && archive.failed == 0;
+    if (whole) {
+      // A damaged archive is skipped whole, as the day's stages skip it.
+      files.horseFile = memberOf(archive, kHorseFileName);
+      files.raceCard = memberOf(archive, kRaceCardName);
+      files.resultsFile = memberOf(archive, kResultsName);
+      for (const Source& s : sources) {
+        if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
+        if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
+      }
+    } else {
+      ++summary.damaged;
+      if (progress.message) progress.message(code + ": the archive is damaged; no races imported");
+    }
+    DayRows rows = readDayRows(files, jockeys);
+    writer.replaceDay(rows, sources, signature, whole ? "imported" : "damaged");
+    ++summary.imported;
+    summary.races += static_cast<long long>(rows.races.size());
+    summary.runners += static_cast<long long>(rows.runners.size());
+    summary.results += static_cast<long long>(rows.results.size());
+    for (const auto& [file, reasons] : rows.refused)
+      for (const auto& [reason, n] : reasons) summary.refused += n;
+  }
+  if (progress.days) progress.days(done, summary.days, {});
+
+  std::fprintf(out, "database: %s\n", options.databasePath.c_str());
+  std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", summary.days,
+               summary.imported, summary.unchanged, summary.damaged);
+  std::fprintf(out, "tables imported: %d\n", summary.tablesImported);
+  std::fprintf(out, "rows written: %lld races, %lld runners, %lld results\n", summary.races,
+               summary.runners, summary.results);
+  std::fprintf(out, "records left out: %lld\n", summary.refused);
+  std::fprintf(out, "time: %.2f s\n", clock.seconds() - start);
+  std::fflush(out);
+  if (summaryOut != nullptr) *summaryOut = summary;
+  return 0;
+}
+
+}  // namespace tavi::db

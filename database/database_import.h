@@ -1,0 +1,60 @@
+// The history database job: the drive's whole history written into an
+// SQLite database, or brought up to date. Each race day is one transaction:
+// its rows from the day archive, the jockey file, its sheet and betting
+// file; the tables KTIME.DAT and BABA.DAT and the jockey file are one each.
+// A day whose files (by their SHA-256) are those it was imported from is
+// left as it is, so a second run over an unchanged drive changes nothing; a
+// day with a changed file has all its rows replaced. A run stopped at any
+// point leaves every day whole or absent, and the next run completes it.
+//
+// The database file is locked (flock) for the run against a second writer;
+// readers may query it meanwhile (WAL).
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/drive.h"
+#include "common/progress_bar.h"
+
+namespace tavi::db {
+
+struct ImportOptions {
+  std::string databasePath;  // a host path
+  std::string from;          // a meeting bound, or empty
+  std::string to;
+  bool wait = true;  // wait for another writer, else return kImportBusy
+};
+
+/// Exit status of a run that found the database locked by another writer.
+inline constexpr int kImportBusy = 3;
+
+/// Told how the run goes.
+struct ImportProgress {
+  ProgressCallback days;                               // before each day, and at the end
+  std::function<void(std::string_view utf8)> message;  // a line to show (waiting, a damaged day)
+};
+
+/// What a run did, for its summary.
+struct ImportSummary {
+  int days = 0;            // in the range
+  int imported = 0;        // written anew
+  int unchanged = 0;       // left as they were
+  int damaged = 0;         // archives that could not be read whole, imported without races
+  int tablesImported = 0;  // KTIME.DAT, BABA.DAT, the jockey file written anew
+  long long races = 0, runners = 0, results = 0, refused = 0;  // rows written, records left out
+};
+
+/// Runs the job. The summary goes to `out`. Returns 0, or kImportBusy when
+/// the database is locked and `options.wait` is false.
+/// Errors (RunError): 53 when \JRA-VAN\ is missing; 57 when the file is no
+/// SQLite database, another program's or of a newer schema (nothing is
+/// changed then), or SQLite fails; 61 when the disk is full.
+/// REQUIRES: from and to are empty or meeting bounds.
+int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock,
+                  const ImportProgress& progress, std::FILE* out, ImportSummary* summary = nullptr);
+
+}  // namespace tavi::db

@@ -1,0 +1,372 @@
+#include "database/day_rows.h"
+
+#include <chrono>
+#include <set>
+#include <tuple>
+
+#include "common/numbers.h"
+#include "common/sjis.h"
+#include "common/text.h"
+#include "evaluation/sheet_evaluation.h"
+#include "import/class_table.h"
+#include "import/work_records.h"
+#include "report/race_day.h"
+#include "results/day_results.h"
+#include "results/result_record.h"
+#include "speedindex/standard_time_table.h"
+#include "speedindex/surface.h"
+
+namespace tavi::db {
+
+namespace {
+
+// Reasons a record is left out, as the imports table names them.
+constexpr const char* kCutShort = "cut_short";
+constexpr const char* kNoRaceDay = "names_no_race_day";
+constexpr const char* kOtherDay = "race_of_another_day";
+constexpr const char* kDuplicate = "duplicate";
+constexpr const char* kRaceNotOnCard = "race_not_on_race_card";
+constexpr const char* kRunnerNotOnCard = "runner_not_on_race_card";
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+std::optional<int> digitsValue(std::string_view text) {
+  if (!isDigits(text)) return std::nullopt;
+  return static_cast<int>(textValue(text));
+}
+
+// A number field that may be padded with spaces on the left ("  5").
+std::optional<int> paddedValue(std::string_view text) {
+  std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return std::nullopt;
+  return digitsValue(text.substr(begin));
+}
+
+std::optional<int> tenthsOf(std::string_view timeText) {
+  if (timeText.size() != 4 || !isDigits(timeText)) return std::nullopt;
+  return static_cast<int>(timeTextTenths(timeText));
+}
+
+std::string trimmedTag(std::string_view tag) {
+  std::string t(tag);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+std::optional<std::string> surfaceName(const Surface& surface) {
+  if (surface.letter == "S") return "turf";
+  if (surface.letter == "D") return "dirt";
+  return std::nullopt;
+}
+
+std::optional<std::string> gradeOf(std::string_view code) {
+  if (code == "A") return "G1";
+  if (code == "B") return "G2";
+  if (code == "C") return "G3";
+  return std::nullopt;
+}
+
+// The records of a file of fixed-length records; a tail too short for one
+// is counted as cut short.
+std::vector<std::string_view> recordsOf(std::string_view data, std::size_t length,
+                                        std::map<std::string, int>& refused) {
+  std::vector<std::string_view> records;
+  for (; data.size() >= length; data.remove_prefix(length))
+    records.push_back(data.substr(0, length));
+  if (!data.empty()) ++refused[kCutShort];
+  return records;
+}
+
+std::string twoDigits(int value) {
+  return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+struct Horse {
+  std::string_view record;
+  std::string name;
+};
+
+void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& day) {
+  auto& refused = day.refused[files.archiveName];
+  std::map<std::string_view, Horse, std::less<>> horses;
+  if (files.horseFile) {
+    for (std::string_view record : recordsOf(*files.horseFile, jvHorse::kLength, refused)) {
+      std::string_view id = jvHorse::kHorseId.in(record);
+      if (horses.count(id) > 0) continue;  // the first record of a horse is the one read
+      std::string name = fieldText(jvHorse::kHorseName.in(record));
+      horses.emplace(id, Horse{record, name});
+      day.horses.push_back({std::string(id), name});
+    }
+  }
+  if (!files.raceCard) return;
+  std::set<std::string> raceIds;
+  for (std::string_view record : recordsOf(*files.raceCard, jvRace::kLength, refused)) {
+    std::optional<std::string> date =
+        isoDate(jvRace::kYear.in(record), jvRace::kRaceDate.in(record));
+    std::string course(jvRace::kCourseCode.in(record));
+    std::optional<int> number = digitsValue(jvRace::kRaceNumber.in(record));
+    if (!date || !digitsValue(course) || course < "01" || course > "10" || !number ||
+        *number == 0) {
+      ++refused[kNoRaceDay];
+      continue;
+    }
+    if (*date != day.date || course != day.course) {
+      ++refused[kOtherDay];
+      continue;
+    }
+    RaceRow race;
+    race.raceId = raceId(*date, course, *number);
+    if (!raceIds.insert(race.raceId).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    race.date = *date;
+    race.course = course;
+    race.raceNumber = *number;
+    race.meetingNumber = digitsValue(jvRace::kMeetingNumber.in(record));
+    race.meetingDay = digitsValue(jvRace::kMeetingDay.in(record));
+    std::string_view post = jvRace::kPostTime.in(record);
+    if (isDigits(post) && post.size() == 4)
+      race.postTime = std::string(post.substr(0, 2)) + ":" + std::string(post.substr(2));
+    race.name = fieldText(jvRace::kRaceName.in(record));
+    race.raceTypeCode = std::string(jvRace::kRaceTypeCode.in(record));
+    race.distance = paddedValue(jvRace::kDistance.in(record));
+    race.trackCode = std::string(jvRace::kTrackCode.in(record));
+    Surface surface = classifySurface(course, race.trackCode);
+    race.surface = surfaceName(surface);
+    if (!isUnknownSurface(surface)) race.surfaceTag = trimmedTag(surface.tag);
+    Text classCode =
+        raceClassCode(race.raceTypeCode, jvRace::kConditionCode1.in(record),
+                      jvRace::kConditionCode2.in(record), jvRace::kConditionCode3.in(record));
+    if (!isBlank(classCode)) race.classCode = std::string(classCode);
+    race.grade = gradeOf(jvRace::kGradeCode.in(record));
+
+    for (int k = 1; k <= jvRace::kRunnerCount; ++k) {
+      std::string_view entry = jvRace::runner(k).in(record);
+      std::string_view horseId = jvRunner::kHorseId.in(entry);
+      if (isBlank(horseId)) break;  // a race's runners end at the first empty entry
+      RunnerRow runner;
+      runner.raceId = race.raceId;
+      runner.horseNumber = k;
+      runner.bracketNumber = digitsValue(jvRunner::kBracketNumber.in(entry));
+      runner.horseId = std::string(horseId);
+      runner.jockeyCode = std::string(jvRunner::kJockeyCode.in(entry));
+      runner.weightCarried = paddedValue(jvRunner::kWeightCarried.in(entry));
+      if (auto j = jockeys.find(runner.jockeyCode); j != jockeys.end())
+        runner.jockeyName = j->second;
+      auto h = horses.find(horseId);
+      if (h != horses.end()) {
+        runner.horseName = h->second.name;
+        for (int p = 1; p <= kPastRaceCount; ++p) {
+          std::string_view block = jvHorse::pastRace(p).in(h->second.record);
+          std::string_view pastCourse = jvPastRace::kCourseCode.in(block);
+          std::string_view pastDate = jvPastRace::kDate.in(block);
+          if (isBlank(pastCourse) && isBlank(pastDate)) continue;  // fewer past races
+          PastRaceRow past;
+          past.raceId = race.raceId;
+          past.horseNumber = k;
+          past.past = p;
+          past.date = isoDate(jvPastRace::kYear.in(block), pastDate);
+          past.course = std::string(pastCourse);
+          past.distance = paddedValue(jvPastRace::kDistance.in(block));
+          past.trackCode = std::string(jvPastRace::kTrackCode.in(block));
+          past.surface = surfaceName(classifySurface(pastCourse, past.trackCode));
+          past.time = tenthsOf(jvPastRace::kTime.in(block));
+          past.finish = paddedValue(jvPastRace::kTag.in(block));
+          day.pastRaces.push_back(std::move(past));
+        }
+      }
+      day.runners.push_back(std::move(runner));
+    }
+    day.races.push_back(std::move(race));
+  }
+}
+
+// The runner rows of the day by race and horse number, for the files that
+// refer to them.
+struct RunnerIndex {
+  std::set<std::string> races;
+  std::set<std::pair<std::string, int>> runners;
+  explicit RunnerIndex(const DayRows& day) {
+    for (const RaceRow& r : day.races) races.insert(r.raceId);
+    for (const RunnerRow& r : day.runners) runners.emplace(r.raceId, r.horseNumber);
+  }
+  bool has(const std::string& race, int horse) const { return runners.count({race, horse}) > 0; }
+};
+
+DayResults dayResultsOf(const DayFiles& files, DayRows& day) {
+  DayResults results;
+  results.archiveFound = true;
+  if (!files.resultsFile) return results;
+  results.hasResults = true;
+  auto& refused = day.refused[files.archiveName];
+  for (std::string_view record : recordsOf(*files.resultsFile, jvResult::kLength, refused))
+    results.records.emplace_back(record);
+  return results;
+}
+
+void readResults(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
+                 DayRows& day) {
+  auto& refused = day.refused[files.archiveName];
+  std::set<std::string> seen;
+  for (const std::string& record : results.records) {
+    std::optional<std::string> date =
+        isoDate(jvResult::kYear.in(record), jvResult::kRaceDate.in(record));
+    std::optional<int> number = digitsValue(jvResult::kRaceNumber.in(record));
+    if (!date || !number) {
+      ++refused[kNoRaceDay];
+      continue;
+    }
+    std::string id = raceId(*date, jvResult::kCourseCode.in(record), *number);
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    if (!seen.insert(id).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    for (int k = 1; k <= jvResult::kRunnerCount; ++k) {
+      std::string_view finishText =
+          jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record);
+      std::string_view timeText = jvResult::inRunner(k, jvResultRunner::kRaceTime).in(record);
+      if (!index.has(id, k)) {
+        if (!isBlank(finishText) || !isBlank(timeText)) ++refused[kRunnerNotOnCard];
+        continue;
+      }
+      ResultRow row;
+      row.raceId = id;
+      row.horseNumber = k;
+      // As the evaluation reads it: the value of the text, a place of the field.
+      real finish = textValue(finishText);
+      if (finish >= 1 && finish <= jvResult::kRunnerCount) row.finish = static_cast<int>(finish);
+      row.time = tenthsOf(timeText);
+      day.results.push_back(std::move(row));
+    }
+  }
+}
+
+void readSheet(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
+               DayRows& day) {
+  if (!files.sheetLines) return;
+  auto& refused = day.refused[files.sheetName];
+  report::RaceDay sheet =
+      report::readRaceDay("H" + files.meetingCode, *files.sheetLines, files.bettingLines, results);
+  std::map<std::tuple<std::string, int, int>, PastRaceRow*> past;
+  for (PastRaceRow& p : day.pastRaces) past[{p.raceId, p.horseNumber, p.past}] = &p;
+  std::set<std::string> seen;
+  for (const report::Race& race : sheet.races) {
+    std::optional<int> number = digitsValue(race.raceNumber);
+    std::string id = number ? raceId(day.date, day.course, *number) : std::string();
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    if (!seen.insert(id).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    std::set<int> horses;
+    for (const report::Runner& runner : race.runners) {
+      if (!index.has(id, runner.number) || !horses.insert(runner.number).second) {
+        ++refused[kRunnerNotOnCard];
+        continue;
+      }
+      day.predictions.push_back({id, runner.number, runner.rank, std::nullopt, std::nullopt});
+      for (int p = 1; p <= kPastRaceCount; ++p) {
+        auto at = past.find({id, runner.number, p});
+        if (at != past.end())
+          at->second->speedIndex = runner.past[static_cast<std::size_t>(p - 1)].index;
+      }
+    }
+    // A race ranked by no speed index has no picks, as the evaluation counts it.
+    if (!race.hasIndices) continue;
+    int top = 0;
+    for (const report::Runner& runner : race.runners)
+      if (runner.top) top = runner.number;
+    if (top == 0) continue;
+    for (int k = 0; k < static_cast<int>(race.combinations.size()); ++k) {
+      const report::Pair& pair = race.combinations[static_cast<std::size_t>(k)];
+      BetRow bet;
+      bet.raceId = id;
+      bet.position = k + 1;
+      bet.topPick = top;
+      bet.fromBettingFile = sheet.bettingFileUsed;
+      if (pair.first >= 0 && pair.second >= 0) {
+        int a = race.runners[static_cast<std::size_t>(pair.first)].number;
+        int b = race.runners[static_cast<std::size_t>(pair.second)].number;
+        if (a > b) std::swap(a, b);
+        bet.firstHorse = a;
+        bet.secondHorse = b;
+        bet.combination = twoDigits(a) + "-" + twoDigits(b);
+      }
+      day.bets.push_back(std::move(bet));
+    }
+  }
+}
+
+}  // namespace
+
+std::string fieldText(std::string_view sjis) {
+  std::string utf8 = toUtf8(sjis);
+  const std::string fullWidthSpace = "\u3000";
+  for (;;) {
+    if (!utf8.empty() && utf8.back() == ' ') {
+      utf8.pop_back();
+    } else if (utf8.ends_with(fullWidthSpace)) {
+      utf8.resize(utf8.size() - fullWidthSpace.size());
+    } else {
+      return utf8;
+    }
+  }
+}
+
+std::optional<std::string> isoDate(std::string_view year, std::string_view monthDay) {
+  if (year.size() != 2 || monthDay.size() != 4 || !isDigits(year) || !isDigits(monthDay))
+    return std::nullopt;
+  const int yy = static_cast<int>(textValue(year));
+  const int fullYear = yy >= 86 ? 1900 + yy : 2000 + yy;
+  const auto month = static_cast<unsigned>(textValue(monthDay.substr(0, 2)));
+  const auto dayOfMonth = static_cast<unsigned>(textValue(monthDay.substr(2)));
+  std::chrono::year_month_day ymd{std::chrono::year(fullYear), std::chrono::month(month),
+                                  std::chrono::day(dayOfMonth)};
+  if (!ymd.ok()) return std::nullopt;
+  return std::to_string(fullYear) + "-" + std::string(monthDay.substr(0, 2)) + "-" +
+         std::string(monthDay.substr(2));
+}
+
+std::string raceId(std::string_view isoDate, std::string_view course, int raceNumber) {
+  std::string id;
+  for (char c : isoDate)
+    if (c != '-') id += c;
+  return id + std::string(course) + twoDigits(raceNumber);
+}
+
+JockeyNames readJockeyNames(std::string_view jockeyFile, int* cutShort) {
+  std::map<std::string, int> refused;
+  JockeyNames names;
+  for (std::string_view record : recordsOf(jockeyFile, jvJockey::kLength, refused))
+    names.emplace(std::string(jvJockey::kJockeyCode.in(record)),
+                  fieldText(jvJockey::kJockeyName.in(record)));
+  if (cutShort != nullptr) *cutShort = refused[kCutShort];
+  return names;
+}
+
+DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
+  DayRows day;
+  day.meetingCode = files.meetingCode;
+  // A code of no calendar day keeps no race: none can be of its day.
+  day.date = isoDate(files.meetingCode.substr(0, 2), files.meetingCode.substr(2, 4)).value_or("");
+  day.course = std::string(courseCodeOfMeeting(files.meetingCode));
+  readRaceCard(files, jockeys, day);
+  RunnerIndex index(day);
+  DayResults results = dayResultsOf(files, day);
+  readResults(files, results, index, day);
+  readSheet(files, results, index, day);
+  // Only sources that left something out are named.
+  for (auto it = day.refused.begin(); it != day.refused.end();)
+    it = it->second.empty() ? day.refused.erase(it) : std::next(it);
+  return day;
+}
+
+}  // namespace tavi::db

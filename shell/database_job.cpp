@@ -1,0 +1,29 @@
+#include "shell/database_job.h"
+
+#include <cstdio>
+
+#include "common/clock.h"
+#include "common/progress_bar.h"
+#include "database/database_import.h"
+
+namespace tavi {
+
+int runDatabaseJob(const JobContext& context, const JobArgs& args) {
+  db::ImportOptions options;
+  options.databasePath = args.words.at(0);
+  options.from = args.value("--from");
+  options.to = args.value("--to");
+  options.wait = context.wait;
+  SystemClock clock;
+  ProgressBar bar(stderr, clock);
+  db::ImportProgress progress;
+  progress.days = bar.callback();
+  progress.message = [&bar](std::string_view line) {
+    bar.message("tavirune: database: " + std::string(line));
+  };
+  int status = db::importHistory(context.drive, options, clock, progress, stdout);
+  bar.clear();
+  return status;
+}
+
+}  // namespace tavi
