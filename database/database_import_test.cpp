@@ -1,0 +1,240 @@
+// The import of a small hand-built day: texts that must never reach SQL as
+// code, records left out by reason, files that are no database of ours, the
+// migration of an older schema and the lock against a second writer.
+#include "database/database_import.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/lzh_writer.h"
+#include "common/run_error.h"
+#include "common/testing/test_system.h"
+#include "database/day_rows.h"
+#include "database/schema.h"
+#include "database/sqlite.h"
+#include "import/test_records.h"
+#include "results/result_record.h"
+
+namespace tavi::db {
+namespace {
+
+using testing::TestSystem;
+
+constexpr const char* kCode = "9505075";  // 7 May 1995, course 05
+
+std::string resultRecord(std::string_view raceNumber, const std::vector<std::string>& finishes) {
+  std::string r(jvResult::kLength, ' ');
+  jvResult::kCourseCode.put(r, "05");
+  jvResult::kYear.put(r, "95");
+  jvResult::kRaceNumber.put(r, raceNumber);
+  jvResult::kRaceDate.put(r, "0507");
+  jvResult::kRaceTypeCode.put(r, "11");
+  jvResult::kDistance.put(r, "2400");
+  jvResult::kTrackCode.put(r, "17");
+  for (std::size_t k = 0; k < finishes.size(); ++k) {
+    std::string block(jvResultRunner::kLength, ' ');
+    jvResultRunner::kFinishPosition.put(block, finishes[k]);
+    jvResultRunner::kRaceTime.put(block, "2254");
+    jvResult::runner(static_cast<int>(k) + 1).put(r, block);
+  }
+  jvResult::kLineEnd.put(r, "\r\n");
+  return r;
+}
+
+// A day archive of the given member files and a jockey archive.
+void deliver(TestSystem& sys, const std::string& horses, const std::string& card,
+             const std::string& results, const std::string& jockeys) {
+  writeLzhArchive(
+      sys.hostPath(std::string("\\JRA-VAN\\") + kCode + ".LZH"),
+      {{"JRA#UMAJ.DAT", horses, {}}, {"JRA#DEN1.DAT", card, {}}, {"JRA#SEI1.DAT", results, {}}},
+      LzhMethod::kLh5);
+  writeLzhArchive(sys.hostPath("\\JRA-VAN\\KISI.LZH"), {{"JRA#KISI.DAT", jockeys, {}}},
+                  LzhMethod::kStored);
+}
+
+int import(TestSystem& sys, const std::string& path, bool wait = true) {
+  ImportOptions options;
+  options.databasePath = path;
+  options.wait = wait;
+  std::FILE* out = std::tmpfile();
+  int status = importHistory(sys.drive, options, sys.clock, {}, out);
+  std::fclose(out);
+  return status;
+}
+
+std::vector<std::string> column(Connection& c, const std::string& sql) {
+  std::vector<std::string> values;
+  Statement s(c, sql);
+  while (s.step()) values.push_back(s.isNull(0) ? "NULL" : s.text(0));
+  return values;
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST(DatabaseImport, HostileTextsAreStoredAsTheirConvertedText) {
+  TestSystem sys;
+  // Quotes, a statement after a semicolon, a NUL byte, a byte that is no
+  // Shift-JIS (0xFF) and a kanji (0x8B 0xA3 is 競).
+  const std::string horseName =
+      padded(std::string("A'); DROP TABLE runners;--\"x\0y\xFF\x8B\xA3", 37), 36);
+  const std::string jockeyName = padded("O'Brien; DELETE FROM races", 32);
+  deliver(sys, testing::horseRecord("95000001", horseName),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
+          resultRecord("11", {" 1"}), testing::jockeyRecord("0042", jockeyName));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+
+  Connection c(path);
+  EXPECT_EQ(column(c, "SELECT horse_name FROM runners"),
+            std::vector<std::string>{fieldText(horseName)});
+  const std::string stored = column(c, "SELECT horse_name FROM runners")[0];
+  EXPECT_NE(stored.find(std::string(1, '\0')), std::string::npos);
+  EXPECT_NE(stored.find("\uFFFD"), std::string::npos);
+  EXPECT_NE(stored.find("競"), std::string::npos);
+  EXPECT_EQ(column(c, "SELECT jockey_name FROM runners"),
+            std::vector<std::string>{"O'Brien; DELETE FROM races"});
+  EXPECT_EQ(column(c, "SELECT count(*) FROM races"), std::vector<std::string>{"1"});
+  // Found again by the same text, bound as a parameter.
+  Statement find(c, "SELECT horse_number FROM runners WHERE horse_name = ?1");
+  find.bind(1, stored);
+  ASSERT_TRUE(find.step());
+  EXPECT_EQ(find.integer(0), 1);
+}
+
+TEST(DatabaseImport, RecordsThatGiveNoRowAreCountedByReason) {
+  TestSystem sys;
+  std::string card =
+      testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042"),
+                               testing::runnerEntry("2", "95000002", "540", "0099")});
+  testing::RaceFields second;
+  second.raceNumber = "12";
+  card += testing::raceRecord(second, {testing::runnerEntry("1", "95000002", "550", "0042")});
+  card += testing::raceRecord({}, {});  // race 11 again
+  std::string otherDay = testing::raceRecord(second, {});
+  jvRace::kRaceDate.put(otherDay, "0508");
+  card += otherDay;
+  std::string noDay = otherDay;
+  jvRace::kRaceDate.put(noDay, "0231");
+  card += noDay;
+  card += std::string(100, ' ');  // cut short
+
+  std::string results = resultRecord("11", {" 2", " 1", " 3"});  // block 3: no runner 3
+  results += resultRecord("07", {" 1"});                         // race 7 is not on the card
+  deliver(sys,
+          testing::horseRecord("95000001", padded("ONE", 36)) +
+              testing::horseRecord("95000002", padded("TWO", 36)),
+          card, results, testing::jockeyRecord("0042", padded("J", 32)));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+
+  Connection c(path);
+  EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
+            (std::vector<std::string>{"cut_short=1", "duplicate=1", "names_no_race_day=1",
+                                      "race_not_on_race_card=1", "race_of_another_day=1",
+                                      "runner_not_on_race_card=1"}));
+  EXPECT_EQ(column(c, "SELECT refused FROM imports WHERE kind = 'day_archive'"),
+            std::vector<std::string>{"6"});
+  EXPECT_EQ(column(c,
+                   "SELECT race_id || ':' || horse_number || ':' || ifnull(jockey_name, '-') "
+                   "FROM runners ORDER BY 1"),
+            (std::vector<std::string>{"199505070511:1:J", "199505070511:2:-", "199505070512:1:J"}));
+  EXPECT_EQ(column(c, "SELECT horse_number || ':' || finish || ':' || time FROM results"),
+            (std::vector<std::string>{"1:2:1454", "2:1:1454"}));
+}
+
+// Files that are no database of this program, each refused with nothing
+// changed.
+TEST(DatabaseImport, RefusesFilesThatAreNoDatabaseOfOurs) {
+  TestSystem sys;
+  deliver(sys, "", "", "", "");
+  const std::string path = sys.root() + "/other.db";
+  struct Case {
+    const char* what;
+    std::string sql;  // to make the file; empty: a text file
+  };
+  const Case cases[] = {
+      {"a text file", ""},
+      {"another program's tables",
+       "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x')"},
+      {"a newer schema", "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion + 1) +
+                             "; CREATE TABLE days (x)"},
+  };
+  for (const Case& c : cases) {
+    std::remove(path.c_str());
+    if (c.sql.empty()) {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      std::fputs("meeting_code,date\n9505075,1995-05-07\n", f);
+      std::fclose(f);
+    } else {
+      Connection make(path);
+      make.exec(c.sql);
+    }
+    const std::string before = testing::readHostFile(path);
+    EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }), kErrDeviceIo) << c.what;
+    EXPECT_EQ(testing::readHostFile(path), before) << c.what;
+  }
+}
+
+TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
+  TestSystem sys;
+  deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
+          resultRecord("11", {" 1"}), testing::jockeyRecord("0042", padded("J", 32)));
+  const std::string path = sys.root() + "/old.db";
+  {
+    Connection old(path);
+    old.exec(schemaSql(1));
+    old.exec("PRAGMA application_id = " + std::to_string(kApplicationId) +
+             "; PRAGMA user_version = 1");
+    // A day no longer delivered: nothing of the drive replaces it.
+    old.exec("INSERT INTO days VALUES ('9504295', '1995-04-29', '05', 'kept')");
+  }
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(c.integer("PRAGMA user_version"), kSchemaVersion);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM payouts"), 0);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
+  EXPECT_EQ(column(c, "SELECT meeting_code FROM days ORDER BY 1"),
+            (std::vector<std::string>{"9504295", "9505075"}));
+}
+
+TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {
+  TestSystem sys;
+  deliver(sys, "", "", "", "");
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  const std::string before = testing::readHostFile(path);
+  int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(import(sys, path, /*wait=*/false), kImportBusy);
+  EXPECT_EQ(testing::readHostFile(path), before);
+  ::close(fd);
+  EXPECT_EQ(import(sys, path, /*wait=*/false), 0);
+}
+
+TEST(DayRows, IsoDates) {
+  const struct {
+    const char* year;
+    const char* monthDay;
+    const char* iso;  // empty: none
+  } cases[] = {
+      {"95", "0507", "1995-05-07"}, {"86", "0101", "1986-01-01"}, {"00", "0229", "2000-02-29"},
+      {"85", "1231", "2085-12-31"}, {"95", "0229", ""},           {"95", "1301", ""},
+      {"95", "0500", ""},           {"9 ", "0507", ""},           {"95", "05 7", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(isoDate(c.year, c.monthDay).value_or(""), c.iso) << c.year << c.monthDay;
+}
+
+}  // namespace
+}  // namespace tavi::db
