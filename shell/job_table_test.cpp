@@ -56,6 +56,7 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"clean", {}},
       {"show", {"H9505075"}},
       {"history", {"--predict"}},
+      {"database", {"history.db"}},
       {"evaluate", {"--csv", "e.csv"}},
       {"report", {"--index"}},
       {"standard-times", {"--install"}},
