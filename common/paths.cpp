@@ -16,6 +16,14 @@ std::string sheetPath(std::string_view sheetName) {
   return std::string(kDataDirectory) + std::string(sheetName) + std::string(kSheetExtension);
 }
 
+std::string probabilitiesPath(std::string_view code) {
+  return std::string(kDataDirectory) + "P" + std::string(code) + ".CSV";
+}
+
+std::string pairsPath(std::string_view code) {
+  return std::string(kDataDirectory) + "Q" + std::string(code) + ".CSV";
+}
+
 std::string bettingPath(std::string_view sheetName) {
   return std::string(kDataDirectory) + "K" + slice(sheetName, 2, kBettingNameTail) +
          std::string(kSheetExtension);

@@ -19,6 +19,9 @@ constexpr std::string_view kStandardTimesName = "KTIME.DAT";
 constexpr std::string_view kTrackVariantsName = "BABA.DAT";
 constexpr std::string_view kStandardTimesPath = "\\TAVI\\KTIME.DAT";
 constexpr std::string_view kTrackVariantsPath = "\\TAVI\\BABA.DAT";
+/// The fitted win-probability model (model/model_file.h).
+constexpr std::string_view kModelPath = "\\TAVI\\MODEL.DAT";
+constexpr std::string_view kModelName = "MODEL.DAT";
 /// The lock file of the drive (drive_lock.h).
 constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
 
@@ -40,6 +43,7 @@ constexpr bool isWorkFilePath(std::string_view path) {
 }
 static_assert(isPathIn(kStandardTimesPath, kTaviDirectory, kStandardTimesName));
 static_assert(isPathIn(kTrackVariantsPath, kTaviDirectory, kTrackVariantsName));
+static_assert(isPathIn(kModelPath, kTaviDirectory, kModelName));
 static_assert(isPathIn(kJockeyArchivePath, kArchiveDirectory, "KISI.LZH"));
 
 /// A directory without its closing backslash ("\TAVI\WORK"), as commands and
@@ -54,6 +58,12 @@ std::string meetingArchivePath(std::string_view code);
 /// The prediction sheet named `sheetName` (H and seven characters):
 /// \TAVI\DATA\<name>.DAT.
 std::string sheetPath(std::string_view sheetName);
+
+/// The win probabilities of meeting `code`'s sheet: \TAVI\DATA\P<code>.CSV.
+std::string probabilitiesPath(std::string_view code);
+
+/// The most likely pairs of meeting `code`'s races: \TAVI\DATA\Q<code>.CSV.
+std::string pairsPath(std::string_view code);
 
 /// The betting file made from the sheet `sheetName`: \TAVI\DATA\K<the
 /// name's characters 2 to 8>.DAT.

@@ -1,0 +1,264 @@
+#include "model/probability_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+namespace tavi {
+
+namespace {
+
+constexpr long kMicros = 1000000;
+constexpr int kPairsPerRace = 6;
+constexpr std::string_view kProbabilityHeader =
+    "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank";
+constexpr std::string_view kPairHeader = "meeting_code,race,position,combination,probability";
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string micros(long units) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld.%06ld", units / kMicros, units % kMicros);
+  return text;
+}
+
+std::string oneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// The fields of one CSV line; nullopt for an unclosed quote.
+std::optional<std::vector<std::string>> splitCsv(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+// The lines of a text without their line ends (LF or CR LF); a last line
+// without an end counts, an empty text has none.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool readNumber(const std::string& text, double* value) {
+  if (text.empty() || text.size() > 40) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*value);
+}
+
+bool readCount(const std::string& text, int* value) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *value = std::atoi(text.c_str());
+  return true;
+}
+
+// Reads the rows of `text` under `header`, each of `fieldCount` fields,
+// through `readRow`, which says what is wrong with a row or nothing.
+template <typename Row, typename ReadRow>
+std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_view header,
+                                          std::size_t fieldCount, ReadRow readRow,
+                                          std::string* error) {
+  const std::vector<std::string_view> lines = linesOf(text);
+  if (lines.empty() || lines[0] != header) {
+    *error = "line 1: the header is not \"" + std::string(header) + "\"";
+    return std::nullopt;
+  }
+  std::vector<Row> rows;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    const std::string where = "line " + std::to_string(n + 1) + ": ";
+    std::optional<std::vector<std::string>> fields = splitCsv(lines[n]);
+    if (!fields || fields->size() != fieldCount) {
+      *error = where + "not " + std::to_string(fieldCount) + " fields";
+      return std::nullopt;
+    }
+    Row row;
+    std::string wrong = readRow(*fields, &row);
+    if (!wrong.empty()) {
+      *error = where + wrong;
+      return std::nullopt;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool isProbability(double p) { return p >= 0 && p <= 1; }
+
+}  // namespace
+
+std::vector<long> writtenMicros(const std::vector<double>& probabilities) {
+  const std::size_t n = probabilities.size();
+  std::vector<long> units(n, 1);
+  if (n == 0) return units;
+  const double total = std::accumulate(probabilities.begin(), probabilities.end(), 0.0);
+  std::vector<double> exact(n);
+  for (std::size_t i = 0; i < n; ++i)
+    exact[i] = total > 0 ? probabilities[i] / total * kMicros : double(kMicros) / double(n);
+  long given = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    units[i] = std::max(1L, static_cast<long>(std::floor(exact[i])));
+    given += units[i];
+  }
+  // Units left over go to the largest remainders, units over the total come
+  // from the largest shares; ties go to the earlier runner.
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  if (given < kMicros) {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return exact[a] - std::floor(exact[a]) > exact[b] - std::floor(exact[b]);
+    });
+    for (std::size_t k = 0; given < kMicros; k = (k + 1) % n, ++given) ++units[order[k]];
+  } else {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return units[a] > units[b]; });
+    for (std::size_t k = 0; given > kMicros; ++k) {
+      const long take = std::min(given - kMicros, units[order[k]] - 1);
+      units[order[k]] -= take;
+      given -= take;
+    }
+  }
+  return units;
+}
+
+double harvillePair(double a, double b) {
+  double p = 0;
+  if (a < 1) p += a * b / (1 - a);
+  if (b < 1) p += b * a / (1 - b);
+  return p;
+}
+
+std::string probabilityFileText(std::string_view meetingCode,
+                                const std::vector<RaceChances>& races) {
+  std::string text = std::string(kProbabilityHeader) + "\n";
+  for (const RaceChances& race : races) {
+    std::vector<double> p;
+    for (const RunnerChance& r : race.runners) p.push_back(r.probability);
+    const std::vector<long> units = writtenMicros(p);
+    // The model's ranking: the larger probability first, sheet order on ties.
+    std::vector<std::size_t> order(p.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return p[a] > p[b]; });
+    std::vector<int> rank(p.size());
+    for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<int>(k + 1);
+    for (std::size_t i = 0; i < race.runners.size(); ++i) {
+      const RunnerChance& r = race.runners[i];
+      text += csvField(meetingCode) + "," + csvField(race.race) + "," + csvField(r.horseNumber) +
+              "," + csvField(r.horseName) + "," + micros(units[i]) + "," +
+              oneDecimal(double(kMicros) / double(units[i])) + "," + std::to_string(rank[i]) + "," +
+              std::to_string(r.sheetRank) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string pairFileText(std::string_view meetingCode, const std::vector<RaceChances>& races) {
+  std::string text = std::string(kPairHeader) + "\n";
+  for (const RaceChances& race : races) {
+    struct Pair {
+      std::string combination;
+      double probability;
+    };
+    std::vector<Pair> pairs;
+    const std::vector<RunnerChance>& rs = race.runners;
+    for (std::size_t a = 0; a < rs.size(); ++a) {
+      for (std::size_t b = a + 1; b < rs.size(); ++b) {
+        const bool aFirst = rs[a].horseNumber <= rs[b].horseNumber;
+        const std::string& low = aFirst ? rs[a].horseNumber : rs[b].horseNumber;
+        const std::string& high = aFirst ? rs[b].horseNumber : rs[a].horseNumber;
+        pairs.push_back({low + "-" + high, harvillePair(rs[a].probability, rs[b].probability)});
+      }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+      return x.probability != y.probability ? x.probability > y.probability
+                                            : x.combination < y.combination;
+    });
+    for (std::size_t k = 0; k < pairs.size() && k < kPairsPerRace; ++k) {
+      const double p = std::clamp(pairs[k].probability, 0.0, 1.0);
+      text += csvField(meetingCode) + "," + csvField(race.race) + "," + std::to_string(k + 1) +
+              "," + csvField(pairs[k].combination) + "," +
+              micros(std::lround(p * double(kMicros))) + "\n";
+    }
+  }
+  return text;
+}
+
+std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view text,
+                                                                std::string* error) {
+  auto readRow = [](const std::vector<std::string>& f, ProbabilityRow* row) -> std::string {
+    row->meetingCode = f[0];
+    row->race = f[1];
+    row->horseNumber = f[2];
+    row->horseName = f[3];
+    if (!readNumber(f[4], &row->probability) || !isProbability(row->probability))
+      return "probability \"" + f[4] + "\" is no number from 0 to 1";
+    if (!readNumber(f[5], &row->fairOdds) || row->fairOdds < 1)
+      return "fair_odds \"" + f[5] + "\" is no number of 1 or more";
+    if (!readCount(f[6], &row->modelRank) || row->modelRank < 1)
+      return "model_rank \"" + f[6] + "\" is no rank";
+    if (!readCount(f[7], &row->sheetRank)) return "sheet_rank \"" + f[7] + "\" is no rank";
+    return {};
+  };
+  return parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error);
+}
+
+std::optional<std::vector<PairRow>> parsePairFile(std::string_view text, std::string* error) {
+  auto readRow = [](const std::vector<std::string>& f, PairRow* row) -> std::string {
+    row->meetingCode = f[0];
+    row->race = f[1];
+    if (!readCount(f[2], &row->position) || row->position < 1 || row->position > kPairsPerRace)
+      return "position \"" + f[2] + "\" is not 1 to 6";
+    row->combination = f[3];
+    if (row->combination.size() != 5 || row->combination[2] != '-')
+      return "combination \"" + f[3] + "\" is not two numbers such as 03-11";
+    if (!readNumber(f[4], &row->probability) || !isProbability(row->probability))
+      return "probability \"" + f[4] + "\" is no number from 0 to 1";
+    return {};
+  };
+  return parseRows<PairRow>(text, kPairHeader, 5, readRow, error);
+}
+
+}  // namespace tavi
