@@ -68,6 +68,8 @@ class Statement {
   /// Clears the parameters and rewinds.
   void reset();
 
+  /// The columns of the statement's rows.
+  int columns() const { return sqlite3_column_count(stmt_); }
   bool isNull(int column) const;
   std::int64_t integer(int column) const;
   double real(int column) const;
