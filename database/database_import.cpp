@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/day_reader.h"
 #include "common/file_table.h"
 #include "common/lha_extract.h"
 #include "common/meeting_days.h"
@@ -47,11 +48,11 @@ std::string sha256Hex(std::string_view bytes) {
   return hex;
 }
 
-// One file of the drive as it stands: its bytes and their digest.
+// One file of the drive as it stands: its length and digest.
 struct Source {
   std::string archive;  // the system path, the key of imports
   std::string kind;
-  std::string bytes;
+  std::uint64_t bytes = 0;
   std::string sha256;
 };
 
@@ -61,11 +62,10 @@ std::optional<Source> readSource(const Drive& drive, std::string_view systemPath
   if (!host) return std::nullopt;
   FileInfo info = drive.fileSystem().stat(*host);
   if (!info.exists || info.isDirectory) return std::nullopt;
-  Source s{std::string(systemPath), std::string(kind), {}, {}};
-  if (int err = drive.fileSystem().readFile(*host, &s.bytes); err != 0)
+  std::string bytes;
+  if (int err = drive.fileSystem().readFile(*host, &bytes); err != 0)
     throw RunError(writeErrorNumber(err), std::string(systemPath));
-  s.sha256 = sha256Hex(s.bytes);
-  return s;
+  return Source{std::string(systemPath), std::string(kind), bytes.size(), sha256Hex(bytes)};
 }
 
 // The lines of a text file of the drive, as the stages read them.
@@ -78,13 +78,10 @@ std::vector<std::string> linesOf(const Drive& drive, std::string_view systemPath
   return lines;
 }
 
-// The last good member of that name (matched without case), as extraction
-// would leave it.
-std::optional<std::string> memberOf(const LhaArchiveData& archive, std::string_view name) {
-  std::optional<std::string> data;
-  for (const LhaMemberData& m : archive.members)
-    if (equalsIgnoringAsciiCase(m.name, name)) data = m.data;
-  return data;
+std::optional<std::string> memberOf(const DecodedDay& day, std::string_view name) {
+  const LhaMemberData* member = day.member(name);
+  if (member == nullptr) return std::nullopt;
+  return member->data;
 }
 
 // The lock of the database file against a second writer: flock on a
@@ -155,7 +152,7 @@ class Writer {
     put.bind(1, source.archive)
         .bind(2, source.kind)
         .bind(3, meetingCode)
-        .bind(4, static_cast<std::int64_t>(source.bytes.size()))
+        .bind(4, static_cast<std::int64_t>(source.bytes))
         .bind(5, source.sha256)
         .bind(6, importedAt_)
         .bind(7, status)
@@ -408,16 +405,39 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
     ++summary.tablesImported;
   }
 
+  // Which days to import: those whose files are not those they were
+  // imported from.
+  std::string jockeySha = "none";
+  std::optional<Source> kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
+  if (kisi) jockeySha = kisi->sha256;
+  struct Day {
+    std::vector<Source> sources;
+    std::string signature;
+  };
+  std::map<std::string, Day> changed;
+  std::vector<std::string> codes;
+  for (const std::string& code : days) {
+    std::vector<Source> sources = daySources(drive, code);
+    if (sources.empty() || sources[0].kind != "day_archive") continue;  // gone meanwhile
+    std::string signature = signatureOf(sources, jockeySha);
+    if (writer.storedSources(code) == signature) {
+      ++summary.unchanged;
+      continue;
+    }
+    codes.push_back(code);
+    changed[code] = Day{std::move(sources), std::move(signature)};
+  }
+
+  DayReader reader(drive, codes);
   // The jockey file: its names go into every day's runners, so a changed
   // one makes every day new.
   JockeyNames jockeys;
-  std::string jockeySha = "none";
-  if (std::optional<Source> kisi = readSource(drive, kJockeyArchivePath, "jockey_archive")) {
-    jockeySha = kisi->sha256;
-    LhaArchiveData archive = readLhaArchive(drive, kJockeyArchivePath);
+  if (kisi && (!codes.empty() || writer.storedSha(kisi->archive) != kisi->sha256)) {
+    const LhaArchiveData& archive = reader.jockeyArchive();
     int cutShort = 0;
-    if (std::optional<std::string> file = memberOf(archive, kJockeyFileName))
-      jockeys = readJockeyNames(*file, &cutShort);
+    for (const LhaMemberData& m : archive.members)
+      if (equalsIgnoringAsciiCase(m.name, kJockeyFileName))
+        jockeys = readJockeyNames(m.data, &cutShort);
     if (writer.storedSha(kisi->archive) != kisi->sha256) {
       const bool whole = archive.readable && archive.failed == 0;
       writer.replaceJockeys(*kisi, jockeys, cutShort, whole ? "imported" : "damaged");
@@ -426,28 +446,24 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   }
 
   int done = 0;
-  for (const std::string& code : days) {
-    if (progress.days) progress.days(done, summary.days, code);
+  const int total = static_cast<int>(codes.size());
+  DecodedDay decoded;
+  while (reader.next(&decoded)) {
+    const std::string& code = decoded.code;
+    if (progress.days) progress.days(done, total, code);
     ++done;
-    std::vector<Source> sources = daySources(drive, code);
-    if (sources.empty() || sources[0].kind != "day_archive") continue;  // gone meanwhile
-    const std::string signature = signatureOf(sources, jockeySha);
-    if (writer.storedSources(code) == signature) {
-      ++summary.unchanged;
-      continue;
-    }
-    LhaArchiveData archive = readLhaArchive(drive, meetingArchivePath(code));
+    const Day& day = changed[code];
     DayFiles files;
     files.meetingCode = code;
-    files.archiveName = sources[0].archive;
+    files.archiveName = day.sources[0].archive;
     files.sheetName = sheetPath("H" + code);
-    const bool whole = archive.readable && archive.failed == 0;
+    const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
     if (whole) {
       // A damaged archive is skipped whole, as the day's stages skip it.
-      files.horseFile = memberOf(archive, kHorseFileName);
-      files.raceCard = memberOf(archive, kRaceCardName);
-      files.resultsFile = memberOf(archive, kResultsName);
-      for (const Source& s : sources) {
+      files.horseFile = memberOf(decoded, kHorseFileName);
+      files.raceCard = memberOf(decoded, kRaceCardName);
+      files.resultsFile = memberOf(decoded, kResultsName);
+      for (const Source& s : day.sources) {
         if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
         if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
       }
@@ -456,7 +472,7 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
       if (progress.message) progress.message(code + ": the archive is damaged; no races imported");
     }
     DayRows rows = readDayRows(files, jockeys);
-    writer.replaceDay(rows, sources, signature, whole ? "imported" : "damaged");
+    writer.replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
     ++summary.imported;
     summary.races += static_cast<long long>(rows.races.size());
     summary.runners += static_cast<long long>(rows.runners.size());
@@ -464,7 +480,7 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
     for (const auto& [file, reasons] : rows.refused)
       for (const auto& [reason, n] : reasons) summary.refused += n;
   }
-  if (progress.days) progress.days(done, summary.days, {});
+  if (progress.days) progress.days(done, total, {});
 
   std::fprintf(out, "database: %s\n", options.databasePath.c_str());
   std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", summary.days,
