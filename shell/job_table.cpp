@@ -214,6 +214,8 @@ int parseJobCall(const Job& job, const std::vector<std::string>& words, std::siz
   if (taken < job.minWords || taken > job.maxWords) {
     if (job.restOfLine && taken > job.maxWords)
       *error = "unexpected argument " + args->words[static_cast<std::size_t>(job.maxWords)];
+    else if (job.restOfLine)
+      *error = "missing argument";
     else
       *error = std::string(job.name) + " takes " + std::to_string(job.minWords) + " argument(s)";
     return -1;

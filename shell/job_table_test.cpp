@@ -136,6 +136,7 @@ TEST(JobTable, AUsageErrorNamesTheJobAndWhatIsWrongAndExitsTwo) {
       {{"evaluate", "--from", "9505", "9506"}, "tavirune: evaluate: unexpected argument 9506\n"},
       {{"evaluate", "--to", "9505", "--to", "9506"}, "tavirune: evaluate: --to is given twice\n"},
       {{"report"}, "tavirune: report: give a sheet or --index\n"},
+      {{"database"}, "tavirune: database: missing argument\n"},
       {{"report", "--index", "--out", "a.html"},
        "tavirune: report: --out names the page of one sheet\n"},
   };
