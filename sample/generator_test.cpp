@@ -11,6 +11,7 @@
 #include "common/lzh_writer.h"
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
+#include "sample/calendar.h"
 
 // The files are checked at the byte offsets the import stages read, written
 // out here as numbers so that a slip in the generator's own layout table
@@ -133,10 +134,12 @@ class DefaultWorld : public ::testing::Test {
 TestSystem* DefaultWorld::system_ = nullptr;
 GeneratedWorld* DefaultWorld::world_ = nullptr;
 
-TEST_F(DefaultWorld, RacesSixDaysOverThreeWeekendsEndingOnSeventhOfMay) {
+TEST_F(DefaultWorld, RacesSixDaysFromTheFourthSaturdayOfAprilWhereItsCoursesRace) {
+  // 22 and 23 April 1995 only Fukushima (03) of its courses races; Tokyo
+  // (05) and Kyoto (08) open their spring meetings on 29 April.
   EXPECT_EQ(
       world_->summary.meetingCodes,
-      (std::vector<std::string>{"9504228", "9504233", "9504295", "9504308", "9505063", "9505075"}));
+      (std::vector<std::string>{"9504223", "9504233", "9504295", "9504298", "9504305", "9504308"}));
   EXPECT_EQ(world_->summary.races, 72);
   for (const Day& day : world_->days) {
     const auto cards = records(day.card, 584);
@@ -329,6 +332,107 @@ TEST_F(DefaultWorld, PastRacesReferToEarlierGeneratedDays) {
     }
   }
   EXPECT_GT(toWorldDays, 20);
+}
+
+// The months each course races in, as the JRA's year goes (weekends from 5
+// January on; the README's calendar): Sapporo and Hakodate in summer,
+// Kokura in winter and summer, the central courses outside high summer.
+const std::map<std::string, std::set<int>>& courseMonths() {
+  static const std::map<std::string, std::set<int>> months = {
+      {"01", {7, 8, 9}},
+      {"02", {5, 6, 7}},
+      {"03", {3, 4, 6, 7, 10, 11}},
+      {"04", {4, 5, 7, 8, 9, 10}},
+      {"05", {2, 3, 4, 5, 6, 10, 11}},
+      {"06", {1, 2, 3, 4, 9, 10, 11, 12}},
+      {"07", {3, 6, 7, 11}},
+      {"08", {1, 2, 3, 4, 5, 10, 11}},
+      {"09", {3, 4, 5, 6, 9, 10, 11, 12}},
+      {"10", {1, 2, 3, 7, 8, 9}},
+  };
+  return months;
+}
+
+// The months a race name may run in when it names a month or a season.
+std::set<int> monthsNamed(const std::string& utf8Name) {
+  static const std::pair<const char*, std::set<int>> kWords[] = {
+      {"睦月", {1}},        {"如月", {2}},     {"弥生", {3}},       {"卯月", {4}},
+      {"皐月", {5}},        {"水無月", {6}},   {"文月", {7}},       {"葉月", {8}},
+      {"長月", {9}},        {"神無月", {10}},  {"霜月", {11}},      {"師走", {12}},
+      {"春", {2, 3, 4, 5}}, {"夏", {6, 7, 8}}, {"秋", {9, 10, 11}}, {"冬", {12, 1, 2}}};
+  std::set<int> months;
+  for (const auto& [word, in] : kWords)
+    if (utf8Name.find(word) != std::string::npos) months = in;
+  return months;
+}
+
+// A world at every course through 1995 and into 1996: every race day and
+// every past race on a weekend of its course's seasons, two or three
+// courses a date and never both central courses of one region, meetings
+// numbered from 1 in each year with days 1 to 8 in turn, and every race
+// that names a month or season run in it.
+TEST(Generator, RacesEachCourseInItsOwnSeasons) {
+  TestSystem sys;
+  SampleOptions options = optionsFor(sys);
+  options.courses = 10;
+  options.days = 330;
+  options.racesPerDay = 4;
+  const GeneratedWorld world = extractAll(sys, generateSample(options));
+  ASSERT_EQ(world.days.size(), 330u);
+  EXPECT_EQ(world.days.front().code, "9501070");  // Kokura, digit 0, first
+  EXPECT_EQ(world.days.back().code.substr(0, 2), "96");
+
+  auto checkDay = [](const std::string& course, const std::string& yy, const std::string& mmdd,
+                     const std::string& what) {
+    const int year = (yy < "50" ? 2000 : 1900) + std::stoi(yy);
+    const int month = std::stoi(mmdd.substr(0, 2));
+    const int day = dayNumber({year, month, std::stoi(mmdd.substr(2, 2))});
+    ASSERT_TRUE(courseMonths().count(course)) << what;
+    EXPECT_TRUE(courseMonths().at(course).count(month)) << what << ": course " << course;
+    EXPECT_TRUE(weekday(day) == 0 || weekday(day) == 6) << what;
+  };
+  std::map<std::string, std::set<std::string>> coursesOn;  // YYMMDD
+  std::map<std::string, std::pair<int, int>> lastMeeting;  // course + year: number, day
+  int monthNamed = 0, pastBlocks = 0;
+  for (const Day& day : world.days) {
+    const std::string card = records(day.card, 584).front();
+    const std::string course = field(card, 0, 2), yy = field(card, 2, 2);
+    checkDay(course, yy, field(card, 8, 4), day.code);
+    coursesOn[yy + field(card, 8, 4)].insert(course);
+    auto& last = lastMeeting[course + yy];
+    const int number = std::stoi(field(card, 4, 1)), meetingDay = std::stoi(field(card, 5, 1));
+    if (meetingDay == 1)
+      EXPECT_EQ(number, last.first + 1) << day.code;
+    else
+      EXPECT_EQ(std::make_pair(number, meetingDay), std::make_pair(last.first, last.second + 1))
+          << day.code;
+    EXPECT_LE(meetingDay, 8);
+    last = {number, meetingDay};
+    for (const std::string& race : records(day.card, 584)) {
+      const std::set<int> months = monthsNamed(toUtf8(field(race, 17, 60)));
+      if (months.empty()) continue;
+      ++monthNamed;
+      EXPECT_TRUE(months.count(std::stoi(field(race, 8, 2))))
+          << toUtf8(field(race, 17, 60)) << " on " << day.code;
+    }
+    for (const std::string& horse : records(day.horses, 1825))
+      for (int k = 0; k < 5; ++k) {
+        const std::string block = field(horse, 637 + 136 * static_cast<std::size_t>(k), 136);
+        if (block == std::string(136, ' ')) break;
+        ++pastBlocks;
+        checkDay(field(block, 0, 2), field(block, 2, 2), field(block, 10, 4),
+                 "past race of " + field(horse, 0, 8));
+      }
+  }
+  for (const auto& [date, courses] : coursesOn) {
+    EXPECT_TRUE(courses.size() == 2 || courses.size() == 3) << date;
+    EXPECT_FALSE(courses.count("05") && courses.count("06")) << date;
+    EXPECT_FALSE(courses.count("08") && courses.count("09")) << date;
+  }
+  EXPECT_EQ(lastMeeting["0595"].first, 5) << "Tokyo holds five meetings in a year";
+  EXPECT_EQ(lastMeeting["0195"].first, 2);
+  EXPECT_GT(monthNamed, 50);
+  EXPECT_GT(pastBlocks, 1000);
 }
 
 TEST(Generator, SameSeedSameBytesOtherSeedOtherBytes) {

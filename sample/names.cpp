@@ -1,5 +1,7 @@
 #include "sample/names.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -56,14 +58,47 @@ const std::vector<std::string>& givenNames() {
   return list;
 }
 
-const std::vector<std::string>& raceWords() {
-  static const auto list = toSjisList(
-      {"若葉",   "新緑",     "青葉",     "薫風",    "白百合", "春光",   "陽春",       "春風",
-       "早苗",   "菖蒲",     "紫陽花",   "若鮎",    "夏至",   "天の川", "稲妻",       "朝日",
-       "夕月",   "秋桜",     "紅葉",     "錦秋",    "神無月", "霜月",   "師走",       "初雪",
-       "寒梅",   "早春",     "桃花",     "卯月",    "皐月",   "葉月",   "ライラック", "アザレア",
-       "ミモザ", "オリオン", "ペガサス", "シリウス"});
-  return list;
+// Words of special race names and the months a race of that name runs in:
+// a month's old name in that month, a season's word in that season.
+struct RaceWord {
+  std::string_view word;
+  int months[3];  // up to three months, the rest 0; none: any month
+};
+
+const std::vector<std::vector<std::string>>& raceWordsByMonth() {
+  static const std::vector<std::vector<std::string>> byMonth = [] {
+    static const RaceWord kWords[] = {
+        {"睦月", {1}},          {"如月", {2}},
+        {"弥生", {3}},          {"卯月", {4}},
+        {"皐月", {5}},          {"水無月", {6}},
+        {"文月", {7}},          {"葉月", {8}},
+        {"長月", {9}},          {"神無月", {10}},
+        {"霜月", {11}},         {"師走", {12}},
+        {"寒梅", {1, 2}},       {"早春", {2, 3}},
+        {"ミモザ", {2, 3}},     {"桃花", {3}},
+        {"春光", {3, 4}},       {"春風", {3, 4}},
+        {"陽春", {3, 4, 5}},    {"若葉", {4, 5}},
+        {"アザレア", {4, 5}},   {"青葉", {4, 5, 6}},
+        {"新緑", {5}},          {"薫風", {5, 6}},
+        {"早苗", {5, 6}},       {"菖蒲", {5, 6}},
+        {"夏至", {6}},          {"白百合", {6, 7}},
+        {"紫陽花", {6, 7}},     {"若鮎", {6, 7}},
+        {"ライラック", {6, 7}}, {"天の川", {7, 8}},
+        {"稲妻", {7, 8, 9}},    {"秋桜", {9, 10}},
+        {"紅葉", {10, 11}},     {"錦秋", {10, 11}},
+        {"初雪", {12, 1}},      {"オリオン", {12, 1, 2}},
+        {"朝日", {}},           {"夕月", {}},
+        {"ペガサス", {}},       {"シリウス", {}},
+    };
+    std::vector<std::vector<std::string>> lists(13);
+    for (const RaceWord& w : kWords)
+      for (int month = 1; month <= 12; ++month)
+        if (w.months[0] == 0 ||
+            std::find(std::begin(w.months), std::end(w.months), month) != std::end(w.months))
+          lists[static_cast<std::size_t>(month)].push_back(sj(w.word));
+    return lists;
+  }();
+  return byMonth;
 }
 const std::vector<std::string>& raceSuffixes() {
   static const auto list = toSjisList({"特別", "ステークス", "賞", "カップ", "記念", "杯"});
@@ -107,8 +142,9 @@ std::string NameMaker::jockeyName(Random& random) {
   }
 }
 
-std::string NameMaker::specialRaceName(Random& random) {
-  return pick(raceWords(), random) + pick(raceSuffixes(), random);
+std::string NameMaker::specialRaceName(int month, Random& random) {
+  return pick(raceWordsByMonth()[static_cast<std::size_t>(month)], random) +
+         pick(raceSuffixes(), random);
 }
 
 std::string conditionRaceName(int raceType, int conditionCode) {

@@ -23,9 +23,10 @@ class NameMaker {
   /// bytes, then the given name again ("一郎").
   std::string jockeyName(Random& random);
 
-  /// The name of a special race: a seasonal word and a suffix
-  /// ("若葉ステークス", "新緑賞"), at most 40 bytes.
-  std::string specialRaceName(Random& random);
+  /// The name of a special race run in `month` (1..12): a word of that
+  /// month or season, or of any time of year, and a suffix ("若葉ステークス"
+  /// in April or May, "霜月賞" in November), at most 40 bytes.
+  std::string specialRaceName(int month, Random& random);
 
  private:
   std::unordered_set<std::string> used_;

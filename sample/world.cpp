@@ -65,7 +65,7 @@ int World::newHorse(Group group, int level, int today, Random& random) {
                   : group == kThreeYearOld ? 3
                   : group == kOlder        ? random.between(4, 7)
                                            : random.between(4, 8);
-  horse.id = digits((fullYear_ - age) % 100, 2) + digits(++serial_, 6);
+  horse.id = digits((civilDate(today).year - age) % 100, 2) + digits(++serial_, 6);
   horse.name = nameMaker_.horseName(nameRandom_);
   horse.group = group;
   horse.level = level;
@@ -128,12 +128,19 @@ void World::inventHistory(Horse& horse, Random& random) {
     race.classCode = classCodeOf(type, race.condition);
     race.modelClass = race.classCode;
     race.number = random.between(1, 12);
+    // A course of the calendar racing that day.
+    std::vector<RaceDay> racing;
+    for (const RaceDay& held : raceDaysOn(date))
+      if (std::find(usableCourses_.begin(), usableCourses_.end(), held.course) !=
+          usableCourses_.end())
+        racing.push_back(held);
+    if (racing.empty()) break;
     bool found = false;
-    int course = 0;
+    RaceDay day{};
     for (int attempt = 0; attempt < 6 && !found; ++attempt) {
-      course = usableCourses_[static_cast<std::size_t>(
-          random.between(0, static_cast<int>(usableCourses_.size()) - 1))];
-      found = chooseTrack(race, course, random, horse.prefersDirt);
+      day =
+          racing[static_cast<std::size_t>(random.between(0, static_cast<int>(racing.size()) - 1))];
+      found = chooseTrack(race, day.course, random, horse.prefersDirt);
     }
     if (!found) break;
     const int field = random.between(kMinRunners, 16);
@@ -145,7 +152,6 @@ void World::inventHistory(Horse& horse, Random& random) {
     runner.position = won ? 1 : random.between(2, field);
     runner.margin = won ? random.between(0, 8) : random.between(1, 10 + 3 * runner.position);
     runner.bracket = random.between(1, 8);
-    RaceDay day{date, course, random.between(1, 5), random.between(1, 8)};
     race.runners.resize(static_cast<std::size_t>(field));
     std::string block =
         pastBlock(day, race, runner, jockeys_[static_cast<std::size_t>(runner.jockey)].code,
@@ -230,7 +236,7 @@ std::vector<Race> World::makeCard(const RaceDay& day) {
     }
     const bool special = race.level == 5 || race.grade != ' ' ||
                          (race.level >= 3 && race.type < 18 && random_.chance(0.6));
-    race.name = special ? nameMaker_.specialRaceName(random_)
+    race.name = special ? nameMaker_.specialRaceName(date.month, random_)
                         : conditionRaceName(race.type, race.condition);
     const int minutes = 10 * 60 + 30 * (r - 1) + (r >= 6 ? 20 : 0);
     race.postTime = (minutes / 60) * 100 + minutes % 60;
@@ -282,6 +288,7 @@ void World::run(const DaySink& sink) {
   int dateIndex = -1;
   int previousDate = -1;
   std::vector<int> dateCourses;
+  int previousYearDay = schedule_.front().dayNumber;
   for (const RaceDay& day : schedule_) {
     if (day.dayNumber != previousDate) {
       ++dateIndex;
@@ -298,7 +305,26 @@ void World::run(const DaySink& sink) {
     std::vector<int> riders;
     for (int j = 0; j < static_cast<int>(jockeys_.size()); ++j)
       if ((j + dateIndex) % coursesToday == courseSlot) riders.push_back(j);
+    if (civilDate(day.dayNumber).year != civilDate(previousYearDay).year) newYear();
+    previousYearDay = day.dayNumber;
     sink(day, raceDay(day, std::move(riders)));
+  }
+}
+
+// The first race day of a year: two-year-olds become three-year-olds and
+// three-year-olds join the older horses, whose races begin at 5 million yen;
+// each keeps its ability relative to the runners of its new group.
+void World::newYear() {
+  for (int h = 0; h < static_cast<int>(horses_.size()); ++h) {
+    Horse& horse = horses_[static_cast<std::size_t>(h)];
+    if (horse.retired || (horse.group != kTwoYearOld && horse.group != kThreeYearOld)) continue;
+    removeFromPool(h);
+    const double before = adjustmentOf(raceTypeOfGroup(horse.group), horse.level);
+    horse.group = horse.group == kTwoYearOld ? kThreeYearOld : kOlder;
+    if (horse.group == kOlder) horse.level = std::max(horse.level, 2);
+    // A horse matures with its age group: it keeps its place within it.
+    horse.speed += adjustmentOf(raceTypeOfGroup(horse.group), horse.level) - before;
+    addToPool(h);
   }
 }
 

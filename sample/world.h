@@ -37,6 +37,7 @@ class World {
 
  private:
   void makeJockeys();
+  void newYear();
 
   // ---- horses
   int newHorse(Group group, int level, int today, Random& random);
