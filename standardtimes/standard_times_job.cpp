@@ -56,6 +56,10 @@ void writeTable(const Drive& drive, std::string_view systemPath, const std::vect
   files.close(kTableFile);
 }
 
+std::string errorText(const RunError& e) {
+  return format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+}
+
 std::string timeShown(int tenths) {
   return format("%d:%04.1f", tenths / 600, (tenths % 600) / 10.0);
 }
@@ -81,8 +85,14 @@ std::string comparison(const TableUpdate& update, bool currentFound) {
 
 StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request) {
   StandardTimesOutcome outcome;
-  const std::vector<std::string> codes =
-      daysBetween(listMeetingDays(drive), request.from, request.to);
+  std::vector<std::string> codes;
+  try {
+    codes = daysBetween(listMeetingDays(drive), request.from, request.to);
+  } catch (const RunError& e) {
+    outcome.status = 1;
+    outcome.error = errorText(e);
+    return outcome;
+  }
   const ResultsHistory history =
       readResultsHistory(drive, codes, request.progress, request.workers);
 
@@ -152,8 +162,7 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
     }
   } catch (const RunError& e) {
     outcome.status = 1;
-    outcome.error =
-        format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+    outcome.error = errorText(e);
   }
   return outcome;
 }

@@ -221,6 +221,25 @@ TEST(StandardTimesJob, ARangeWithoutResultsIsAnErrorAndWritesNothing) {
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
 }
 
+// \JRA-VAN\ missing or a plain file: run-time error 53 whatever is asked,
+// and nothing is written.
+TEST(StandardTimesJob, ADriveWithoutTheArchiveDirectoryIsError53) {
+  for (bool asFile : {false, true}) {
+    TestSystem sys;
+    sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+    sys.remove("\\JRA-VAN");
+    if (asFile) sys.writeFile("\\JRA-VAN", "x");
+    StandardTimesRequest request;
+    request.install = true;
+    request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
+    StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+    EXPECT_EQ(outcome.status, 1) << asFile;
+    EXPECT_EQ(outcome.error, "error 53: \\JRA-VAN\\") << asFile;
+    EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.NEW"));
+    EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BAK"));
+  }
+}
+
 // The days run in race day order across 2000, and a range from December
 // 1999 to January 2000 holds the days of both years.
 TEST(StandardTimesJob, TheRangeIsInRaceDayOrderAcrossTheYear2000) {
