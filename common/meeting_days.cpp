@@ -36,7 +36,23 @@ long long highestOrder(std::string_view bound) {
 bool isMeetingCode(std::string_view code) { return code.size() == kCodeLength && isDigits(code); }
 
 bool isMeetingBound(std::string_view bound) {
-  return bound.size() >= kYearLength && bound.size() <= kCodeLength && isDigits(bound);
+  if (bound.size() < kYearLength || bound.size() > kCodeLength || !isDigits(bound)) return false;
+  // The digits given must begin a real date: a month from 01 to 12, a day
+  // the month has.
+  const std::size_t n = bound.size();
+  if (n == 3) return bound[2] <= '1';
+  if (n == 2) return true;
+  const int month = digits(bound, 2, 2);
+  if (month < 1 || month > 12) return false;
+  if (n == 4) return true;
+  const int yy = digits(bound, 0, 2);
+  const int year = yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);
+  if (n == 5) return (bound[4] - '0') * 10 <= days;
+  const int day = digits(bound, 4, 2);
+  return day >= 1 && day <= days;
 }
 
 long long raceDayOrder(std::string_view code) {

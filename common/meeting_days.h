@@ -21,7 +21,8 @@ bool isMeetingCode(std::string_view code);
 long long raceDayOrder(std::string_view code);
 
 /// True for a bound of a range of days: a meeting code, or its first digits
-/// down to the two of the year ("95", "9505", "950507").
+/// down to the two of the year ("95", "9505", "950507"), whose digits begin
+/// a real date ("9513", "950532" and "9502305" are none).
 bool isMeetingBound(std::string_view bound);
 
 /// True when `code` is a meeting code from `from` to `to` in race day order,

@@ -65,10 +65,14 @@ TEST(MeetingDays, TheRangeIncludesBothBoundsInRaceDayOrder) {
   EXPECT_FALSE(inMeetingRange("950507X", "", ""));
 }
 
-TEST(MeetingDays, ABoundIsACodeOrItsFirstDigitsDownToTheYear) {
-  for (const char* bound : {"95", "9505", "950507", "9505075"})
+TEST(MeetingDays, ABoundIsACodeOrItsFirstDigitsDownToTheYearAndBeginsARealDate) {
+  for (const char* bound :
+       {"95", "951", "9505", "95053", "950507", "9505075", "9512315", "0002295", "960229"})
     EXPECT_TRUE(isMeetingBound(bound)) << bound;
-  for (const char* bound : {"", "9", "95050755", "9505x", " 9505"})
+  // Digits that begin no date: month 13 or 00, day 32, 30 February (1995
+  // is no leap year), day 00.
+  for (const char* bound : {"", "9", "95050755", "9505x", " 9505", "9513", "9500", "952", "950532",
+                            "9502305", "950229", "950500", "95024"})
     EXPECT_FALSE(isMeetingBound(bound)) << bound;
 }
 
