@@ -24,6 +24,14 @@ std::string pairsPath(std::string_view code) {
   return std::string(kDataDirectory) + "Q" + std::string(code) + ".CSV";
 }
 
+std::string_view withoutSheetExtension(std::string_view typedName) {
+  if (typedName.size() > kSheetExtension.size() &&
+      equalsIgnoringAsciiCase(typedName.substr(typedName.size() - kSheetExtension.size()),
+                              kSheetExtension))
+    return typedName.substr(0, typedName.size() - kSheetExtension.size());
+  return typedName;
+}
+
 std::string bettingPath(std::string_view sheetName) {
   return std::string(kDataDirectory) + "K" + slice(sheetName, 2, kBettingNameTail) +
          std::string(kSheetExtension);

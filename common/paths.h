@@ -65,6 +65,11 @@ std::string probabilitiesPath(std::string_view code);
 /// The most likely pairs of meeting `code`'s races: \TAVI\DATA\Q<code>.CSV.
 std::string pairsPath(std::string_view code);
 
+/// A sheet's or betting file's name as the user may type it, with or
+/// without its extension: "H9505075.DAT" and "h9505075.dat" give "H9505075"
+/// and "h9505075", any other name stays as it is.
+std::string_view withoutSheetExtension(std::string_view typedName);
+
 /// The betting file made from the sheet `sheetName`: \TAVI\DATA\K<the
 /// name's characters 2 to 8>.DAT.
 std::string bettingPath(std::string_view sheetName);

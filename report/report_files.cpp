@@ -1,5 +1,6 @@
 #include "report/report_files.h"
 
+#include "betting/calculate_bets.h"
 #include "common/file_table.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -52,9 +53,13 @@ std::string sheetPagePath(std::string_view sheetName) {
   return std::string(kDataDirectory) + std::string(sheetName) + std::string(kPageExtension);
 }
 
-RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName) {
+RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
+  const std::string_view sheetName = withoutSheetExtension(typedName);
   if (!isPlainFileName(std::string(sheetName) + std::string(kSheetExtension)))
     throw RunError(kErrFileNotFound, "sheet name " + std::string(sheetName));
+  // A betting file read as a sheet gives a page of nonsense.
+  if (namesItsOwnBettingFile(sheetName))
+    throw RunError(kErrBadFileName, ownBettingFileMessage(sheetName));
   FileTable files(drive);
   std::vector<std::string> sheet = readLines(files, sheetPath(sheetName));
   std::optional<std::vector<std::string>> betting;
@@ -71,12 +76,19 @@ std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std
   if (directory.empty()) directory = "/";
   std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   if (!isPlainFileName(name)) throw RunError(kErrBadFileName, "output file " + hostPath);
-  writePage(Drive(fs, directory), name, page);
+  try {
+    writePage(Drive(fs, directory), name, page);
+  } catch (const RunError& e) {
+    // The file table names the file by its name in the directory; the
+    // user named the whole path.
+    throw RunError(e.number(), hostPath);
+  }
   return hostPath;
 }
 
-std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
+std::string writeSheetReport(const Drive& drive, std::string_view typedName,
                              const std::optional<std::string>& out) {
+  const std::string_view sheetName = withoutSheetExtension(typedName);
   std::string page = sheetPage(loadRaceDay(drive, sheetName));
   if (!out) return writePage(drive, sheetPagePath(sheetName), page);
   return writeHostPage(drive.fileSystem(), *out, page);

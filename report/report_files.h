@@ -20,11 +20,11 @@ constexpr std::string_view kIndexPagePath = "\\TAVI\\DATA\\INDEX.html";
 /// \TAVI\DATA\<sheet name>.html.
 std::string sheetPagePath(std::string_view sheetName);
 
-/// The sheet `sheetName` (as typed for the betting calculator, "H9505075"),
-/// ranked with its betting file when there is one, with the results of its
-/// day's archive when it holds them.
+/// The sheet `sheetName` (as typed for the betting calculator, "H9505075",
+/// or with its extension), ranked with its betting file when there is one,
+/// with the results of its day's archive when it holds them.
 /// Errors (RunError): 53 when the name is no plain file name or the sheet
-/// does not exist.
+/// does not exist; 64 for the name of a betting file (K9505075).
 RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName);
 
 /// Writes the sheet's page to the host file `out`, else to
@@ -34,8 +34,9 @@ std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out);
 
 /// Writes `page` to the host file `hostPath` in one piece (its directory
-/// must exist); returns the path. Errors: the file table's write errors,
-/// 64 for a path that ends in no file name.
+/// must exist); returns the path. Errors: the file table's write errors
+/// with `hostPath` as their context, 64 for a path that ends in no file
+/// name.
 std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page);
 
 /// Writes every sheet's page and the index page kIndexPagePath linking them

@@ -35,7 +35,8 @@ TEST(Batch, ShowPrintsAShiftJisFileAsUtf8) {
   EXPECT_EQ(o.out, "競馬\nB\n");
   EXPECT_EQ(batch({"--drive", sys.root(), "show", "\\TAVI\\..\\x"}).status, 1);
   // A name alone is a file of the data directory, as bets takes it.
-  EXPECT_EQ(batch({"--drive", sys.root(), "show", "H9505075"}).out, "競馬\nB\n");
+  for (const char* name : {"H9505075", "H9505075.DAT", "h9505075.dat"})
+    EXPECT_EQ(batch({"--drive", sys.root(), "show", name}).out, "競馬\nB\n") << name;
   Outcome missing = batch({"--drive", sys.root(), "show", "H9505076"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("(H9505076)"), std::string::npos) << missing.err;

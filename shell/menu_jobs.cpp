@@ -128,7 +128,7 @@ int runShowJob(const JobContext& context, const JobArgs& args) {
   FileTable files(context.drive);
   const bool byName = file.find_first_of("\\/") == std::string::npos;
   try {
-    files.openForReading(1, byName ? sheetPath(toSjis(file)) : toSjis(file));
+    files.openForReading(1, byName ? sheetPath(withoutSheetExtension(toSjis(file))) : toSjis(file));
     std::string text;
     while (!files.atEnd(1)) text += toUtf8(files.readLine(1)) + "\n";
     files.closeAll();

@@ -44,5 +44,27 @@ TEST(ReportJob, UsageErrorsAMissingSheetAndThePathsWritten) {
                        sys.hostPath("\\TAVI\\DATA\\INDEX.html") + "\n");
 }
 
+TEST(ReportJob, TakesTheNameWithItsExtensionRefusesABettingFileAndNamesWhatFailed) {
+  TestSystem sys;
+  const std::string sheet = std::string(76, '=') + "\r\nheader\r\n" + std::string(76, '-') + "\r\n";
+  sys.writeFile(sheetPath("H9505075"), sheet);
+  sys.writeFile(bettingPath("H9505075"), " 1R m 11\r\n");
+
+  testing::BatchOutcome o = runBatchJob({"--drive", sys.root(), "report", "H9505075.DAT"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, sys.hostPath("\\TAVI\\DATA\\H9505075.html") + "\n");
+
+  o = runBatchJob({"--drive", sys.root(), "report", "K9505075"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("K9505075 は買い目ファイルです"), std::string::npos) << o.err;
+  EXPECT_FALSE(sys.exists("\\TAVI\\DATA\\K9505075.html"));
+
+  // The cause and the whole path, not only the file's name.
+  const std::string out = sys.root() + "/nonexistent/a.html";
+  o = runBatchJob({"--drive", sys.root(), "report", "H9505075", "--out", out});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("パスが見つかりません (" + out + ")"), std::string::npos) << o.err;
+}
+
 }  // namespace
 }  // namespace tavi
