@@ -387,7 +387,11 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   }
   Connection c(options.databasePath);
   openDatabase(c, options.databasePath);
+  // A commit is kept whole by the WAL without waiting for the disk; the disk
+  // is waited for at checkpoints, which come after some tens of days.
   c.exec("PRAGMA synchronous = NORMAL");
+  c.exec("PRAGMA wal_autocheckpoint = 16384");
+  c.exec("PRAGMA cache_size = -65536");
   Writer writer(c, isoToday(clock));
   ImportSummary summary;
   summary.days = static_cast<int>(days.size());
