@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/progress_bar.h"
 #include "history/history.h"
+#include "model/probability_stage.h"
 #include "shell/main_menu.h"
 
 namespace tavi {
@@ -44,7 +45,10 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   options.dryRun = args.has("--dry-run");
   options.from = args.value("--from");
   options.to = args.value("--to");
-  HistoryStages stages{stagesOf(1), stagesOf(3), stagesOf(4)};
+  // The day's probabilities are the job's own (--model), never MODEL.DAT's.
+  std::vector<Stage> predict = stagesOf(1);
+  std::erase(predict, &writeWinProbabilities);
+  HistoryStages stages{predict, stagesOf(3), stagesOf(4)};
   SystemClock clock;
   DaysProgress progress(clock);
   return runHistory(drive, options, stages, progress, stdout);

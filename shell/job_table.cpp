@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "shell/database_job.h"
 #include "shell/evaluate_job.h"
+#include "shell/fit_job.h"
 #include "shell/history_job.h"
 #include "shell/menu_jobs.h"
 #include "shell/report_job.h"
@@ -132,6 +133,13 @@ const std::vector<Job>& jobTable() {
                    {"--json", kFile},
                    {"--html", kFile}},
        .run = runEvaluateJob},
+      {.name = "fit",
+       .synopsis = "[--from CODE] [--to CODE]",
+       .help = "the win model of the days' races and results, written to \\TAVI\\MODEL.DAT;\n"
+               "predict then writes the probabilities beside the sheet\n",
+       .restOfLine = true,
+       .options = {{"--from", kBound}, {"--to", kBound}},
+       .run = runFitJob},
       {.name = "report",
        .synopsis = "SHEET [--out FILE] | report --index",
        .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"

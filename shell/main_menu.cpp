@@ -11,6 +11,7 @@
 #include "import/convert_race_card.h"
 #include "import/extract_meeting_archive.h"
 #include "import/merge_jockey_data.h"
+#include "model/probability_stage.h"
 #include "results/convert_results.h"
 #include "sheet/write_prediction_sheet.h"
 #include "shell/editor_commands.h"
@@ -51,7 +52,7 @@ const DispatchTable& menuDispatchTable() {
   static const DispatchTable table = {
       {1,
        {extractMeetingArchive, convertHorseFile, convertRaceCard, mergeJockeyData,
-        computeSpeedIndices, writePredictionSheet}},
+        computeSpeedIndices, writePredictionSheet, writeWinProbabilities}},
       {2, {editPredictionSheets}},
       {3, {calculateBets}},
       {4, {convertResults}},

@@ -13,6 +13,7 @@
 #include "common/run_error.h"
 #include "common/screen.h"
 #include "common/sjis.h"
+#include "model/probability_stage.h"
 #include "shell/job_errors.h"
 #include "shell/main_menu.h"
 
@@ -67,6 +68,8 @@ int runWritingDataFiles(const JobContext& context, real choice, const std::strin
   if (status == 0)
     for (const std::string& p : run.files.writtenUnder(kDataDirectory))
       std::printf("%s\n", p.c_str());
+  if (status == 0 && run.console.statusOutcome() == kModelNotUsed)
+    std::fprintf(stderr, "tavirune: %s\n", toUtf8(run.console.status()).c_str());
   return status;
 }
 

@@ -22,9 +22,7 @@ constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
 bool passesRunnerFilter(std::string_view record) {
-  std::string_view raceType = uma2::kRaceTypeCode.in(record);
-  std::string_view classCode = uma2::kClassCode.in(record);
-  return raceType < "18" && classCode != "A1" && classCode != "B1" && classCode != "B2";
+  return getsSpeedIndices(uma2::kRaceTypeCode.in(record), uma2::kClassCode.in(record));
 }
 
 // The progress screen; `ofTotal` is the runner total's part of it.

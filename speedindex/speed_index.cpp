@@ -7,6 +7,10 @@
 
 namespace tavi {
 
+bool getsSpeedIndices(std::string_view raceTypeCode, std::string_view classCode) {
+  return raceTypeCode < "18" && classCode != "A1" && classCode != "B1" && classCode != "B2";
+}
+
 namespace {
 
 constexpr int kWidestShown = 999;  // the widest value 4 bytes hold with a sign position

@@ -10,6 +10,11 @@
 
 namespace tavi {
 
+/// True for the runners of races that get speed indices and so appear on the
+/// sheet: race types below "18" (text comparison), classes other than A1,
+/// B1 and B2.
+bool getsSpeedIndices(std::string_view raceTypeCode, std::string_view classCode);
+
 /// Shown instead of the index when no standard time was found.
 const Text& noStandardTimeMark();  // "未   "
 /// Shown instead of the index when the past time is 0 (wins over the above).

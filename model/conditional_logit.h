@@ -1,0 +1,53 @@
+// The conditional logit: within a race, runner i wins with probability
+// exp(s_i) / sum_j exp(s_j), where s = b . z and z are the runner's features
+// standardised by the means and standard deviations of the fitted runners.
+// b maximises the log-likelihood of the winners minus (penalty / 2) |b|^2,
+// found by Newton's method: the problem is concave, the features few (the
+// Hessian is a small dense matrix solved by Cholesky), so a handful of
+// steps reach it to machine precision. Every sum runs in the order of the
+// data, so the same data give the same bits on every machine.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tavi {
+
+/// Races of runners, each runner `features` numbers, back to back.
+struct RaceData {
+  std::size_t features = 0;
+  std::vector<double> x;                // runner-major: runner r's features at r * features
+  std::vector<std::size_t> raceStarts;  // race k's runners are [raceStarts[k], raceStarts[k+1])
+  std::vector<double> won;  // per runner: 1 / (winners of its race) for a winner, else 0
+
+  std::size_t races() const { return raceStarts.empty() ? 0 : raceStarts.size() - 1; }
+  std::size_t runners() const { return won.size(); }
+  /// Adds a race; `finishFirst[i]` says whether runner i won.
+  void addRace(const std::vector<std::vector<double>>& runnerFeatures,
+               const std::vector<bool>& finishFirst);
+};
+
+struct LogitFit {
+  std::vector<double> mean;         // per feature, over the fitted runners
+  std::vector<double> sd;           // population standard deviation; 1 where it is 0
+  std::vector<double> coefficient;  // on the standardised features
+  double logLikelihood = 0;         // of the winners, without the penalty
+  double penalty = 0;
+  int iterations = 0;
+  bool converged = false;
+};
+
+/// Fits the model. `start`, when given, holds the coefficients of an earlier
+/// fit in raw units (coefficient / sd) to start from. REQUIRES: every race
+/// has a winner; penalty > 0 or the data determine the coefficients.
+LogitFit fitConditionalLogit(const RaceData& data, double penalty,
+                             const std::vector<double>* start = nullptr);
+
+/// The coefficient of each feature in raw units: coefficient / sd.
+std::vector<double> rawCoefficients(const LogitFit& fit);
+
+/// The win probabilities of one race's runners (each a feature vector).
+std::vector<double> winProbabilities(const LogitFit& fit,
+                                     const std::vector<std::vector<double>>& runners);
+
+}  // namespace tavi

@@ -1,0 +1,96 @@
+#include "model/fit.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/day_reader.h"
+#include "common/file_table.h"
+#include "common/meeting_days.h"
+#include "common/numbered_backup.h"
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "model/walk_forward.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kModelFile = 2;
+constexpr std::string_view kBackupStem = "MODEL";
+
+std::string format(const char* pattern, auto... values) {
+  char text[512];
+  std::snprintf(text, sizeof text, pattern, values...);
+  return text;
+}
+
+std::string describe(const WinModel& m) {
+  std::string text = format("fitted: %d race days (%s to %s), %d races, %d runners\n", m.days,
+                            m.firstDay.c_str(), m.lastDay.c_str(), m.races, m.runners);
+  text += format("log-likelihood %.3f (log-loss %.4f a race), penalty %g, %d Newton steps%s\n",
+                 m.fit.logLikelihood, -m.fit.logLikelihood / m.races, m.fit.penalty,
+                 m.fit.iterations, m.fit.converged ? "" : ", NOT converged");
+  text += "feature                   mean         sd  coefficient (standardised)\n";
+  for (std::size_t j = 0; j < kFeatureCount; ++j)
+    text += format("%-20s %10.3f %10.3f %12.4f\n", std::string(featureNames()[j]).c_str(),
+                   m.fit.mean[j], m.fit.sd[j], m.fit.coefficient[j]);
+  text += format("jockeys: %zu\n", m.jockeys.size());
+  return text;
+}
+
+}  // namespace
+
+std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::string>& codes,
+                                int* races, const ProgressCallback& progress) {
+  FileTable files(drive);
+  const StandardTimeTable standardTimes = StandardTimeTable::load(files);
+  const TrackVariantTable variants = TrackVariantTable::load(files);
+  DayReader reader(drive, codes);
+  WalkForward history;
+  DecodedDay day;
+  int done = 0;
+  const int total = static_cast<int>(codes.size());
+  while (reader.next(&day)) {
+    if (progress) progress(done++, total, day.code);
+    history.beginDay(day.code);
+    const DayFiles dayFiles = dayFilesOf(day);
+    if (!dayFiles.results.empty()) history.addRacedDay(day.code, dayFiles, standardTimes, variants);
+  }
+  if (progress) progress(total, total, {});
+  history.finish();
+  *races = history.fittedRaces();
+  return history.model();
+}
+
+FitOutcome runFit(const Drive& drive, std::string_view from, std::string_view to,
+                  const ProgressCallback& progress) {
+  FitOutcome outcome;
+  try {
+    const std::vector<std::string> codes = daysBetween(listMeetingDays(drive), from, to);
+    int races = 0;
+    std::optional<WinModel> model = fitDays(drive, codes, &races, progress);
+    if (!model) {
+      outcome.status = 1;
+      outcome.error = format(
+          "%zu race days, %d judged races (a race of the sheet whose results name its "
+          "winner): at least %d are needed; nothing written",
+          codes.size(), races, kMinimumRaces);
+      return outcome;
+    }
+    outcome.report = describe(*model);
+    const std::string backup = keepNumberedBackup(drive, kModelPath, kBackupStem);
+    FileTable files(drive);
+    files.openForWriting(kModelFile, kModelPath);
+    files.writeField(kModelFile, modelFileText(*model));
+    files.close(kModelFile);
+    if (!backup.empty()) outcome.report += "the earlier model is kept as " + backup + "\n";
+    outcome.report += "written: \\TAVI\\MODEL.DAT\n";
+  } catch (const RunError& e) {
+    outcome.status = 1;
+    outcome.error =
+        format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+  }
+  return outcome;
+}
+
+}  // namespace tavi

@@ -1,0 +1,208 @@
+#include "model/model_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace tavi {
+
+namespace {
+
+constexpr std::string_view kMagic = "TAVIRUNE WIN MODEL 1";
+constexpr std::size_t kJockeyCodeLength = 4;
+
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+bool printableCode(std::string_view code) {
+  if (code.size() != kJockeyCodeLength) return false;
+  for (char c : code)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+std::vector<std::string> words(std::string_view line) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at <= line.size()) {
+    std::size_t space = line.find(' ', at);
+    if (space == std::string_view::npos) space = line.size();
+    out.emplace_back(line.substr(at, space - at));
+    at = space + 1;
+  }
+  return out;
+}
+
+bool readDouble(const std::string& text, double* value) {
+  if (text.empty() || text.size() > 40) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*value);
+}
+
+bool readCount(const std::string& text, int* value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *value = std::atoi(text.c_str());
+  return true;
+}
+
+// Reads the lines one by one; the first fault is kept with its line number.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) {
+    while (!text.empty()) {
+      std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      lines_.push_back(line);
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+    }
+  }
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  /// The next line's words after `key`, which must be its first word, and
+  /// exactly `count` of them.
+  std::vector<std::string> take(std::string_view key, std::size_t count) {
+    if (failed()) return {};
+    if (next_ >= lines_.size()) {
+      fail(next_ + 1, "the file ends before \"" + std::string(key) + "\"");
+      return {};
+    }
+    const std::string_view line = lines_[next_++];
+    std::vector<std::string> w = words(line);
+    if (w[0] != key || w.size() != count + 1) {
+      fail(next_, "expected \"" + std::string(key) + "\" and " + std::to_string(count) +
+                      " values, found \"" + std::string(line.substr(0, 60)) + "\"");
+      return {};
+    }
+    w.erase(w.begin());
+    return w;
+  }
+
+  std::string_view takeLine() { return next_ < lines_.size() ? lines_[next_++] : (++next_, ""); }
+  bool atEnd() const { return next_ >= lines_.size(); }
+  std::size_t lineNumber() const { return next_; }  // of the line last taken
+
+  void fail(std::size_t line, std::string what) {
+    if (!failed()) error_ = "line " + std::to_string(line) + ": " + std::move(what);
+  }
+
+  void count(std::string_view key, int* value) {
+    std::vector<std::string> w = take(key, 1);
+    if (!failed() && !readCount(w[0], value)) fail(next_, "\"" + w[0] + "\" is no count");
+  }
+  void real(std::string_view key, double* value) {
+    std::vector<std::string> w = take(key, 1);
+    if (!failed() && !readDouble(w[0], value)) fail(next_, "\"" + w[0] + "\" is no finite number");
+  }
+  void text(std::string_view key, std::string* value) {
+    std::vector<std::string> w = take(key, 1);
+    if (!failed()) *value = w[0];
+  }
+
+ private:
+  std::vector<std::string_view> lines_;
+  std::size_t next_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+std::string modelFileText(const WinModel& model) {
+  std::string text = std::string(kMagic) + "\n";
+  text += "first_day " + model.firstDay + "\n";
+  text += "last_day " + model.lastDay + "\n";
+  text += "days " + std::to_string(model.days) + "\n";
+  text += "races " + std::to_string(model.races) + "\n";
+  text += "runners " + std::to_string(model.runners) + "\n";
+  text += "log_likelihood " + number(model.fit.logLikelihood) + "\n";
+  text += "penalty " + number(model.fit.penalty) + "\n";
+  text += "features " + std::to_string(kFeatureCount) + "\n";
+  for (std::size_t j = 0; j < kFeatureCount; ++j)
+    text += "feature " + std::string(featureNames()[j]) + " " + number(model.fit.mean[j]) + " " +
+            number(model.fit.sd[j]) + " " + number(model.fit.coefficient[j]) + "\n";
+  std::string jockeys;
+  int kept = 0;
+  for (const auto& [code, record] : model.jockeys) {
+    if (!printableCode(code)) continue;
+    ++kept;
+    jockeys += "jockey [" + code + "] " + std::to_string(record.starts) + " " +
+               std::to_string(record.wins) + "\n";
+  }
+  text += "jockeys " + std::to_string(kept) + "\n" + jockeys + "end\n";
+  return text;
+}
+
+std::optional<WinModel> parseModelFile(std::string_view text, std::string* error) {
+  Reader in(text);
+  WinModel model;
+  if (in.takeLine() != kMagic)
+    in.fail(1, "the file does not begin \"" + std::string(kMagic) + "\"");
+  in.text("first_day", &model.firstDay);
+  in.text("last_day", &model.lastDay);
+  in.count("days", &model.days);
+  in.count("races", &model.races);
+  in.count("runners", &model.runners);
+  in.real("log_likelihood", &model.fit.logLikelihood);
+  in.real("penalty", &model.fit.penalty);
+  int features = 0;
+  in.count("features", &features);
+  if (!in.failed() && features != kFeatureCount)
+    in.fail(in.lineNumber(), "this program's model has " + std::to_string(kFeatureCount) +
+                                 " features, the file " + std::to_string(features));
+  for (std::size_t j = 0; j < kFeatureCount && !in.failed(); ++j) {
+    std::vector<std::string> w = in.take("feature", 4);
+    if (in.failed()) break;
+    double mean = 0, sd = 0, coefficient = 0;
+    if (w[0] != featureNames()[j])
+      in.fail(in.lineNumber(), "feature " + std::to_string(j + 1) + " is \"" +
+                                   std::string(featureNames()[j]) + "\", not \"" + w[0] + "\"");
+    else if (!readDouble(w[1], &mean) || !readDouble(w[2], &sd) || !readDouble(w[3], &coefficient))
+      in.fail(in.lineNumber(), "mean, standard deviation and coefficient must be finite numbers");
+    else if (!(sd > 0))
+      in.fail(in.lineNumber(), "the standard deviation must be above 0");
+    model.fit.mean.push_back(mean);
+    model.fit.sd.push_back(sd);
+    model.fit.coefficient.push_back(coefficient);
+  }
+  int jockeys = 0;
+  in.count("jockeys", &jockeys);
+  for (int k = 0; k < jockeys && !in.failed(); ++k) {
+    const std::string_view line = in.takeLine();
+    const std::size_t n = in.lineNumber();
+    const std::string_view head = "jockey [";
+    if (!line.starts_with(head) || line.size() < head.size() + kJockeyCodeLength + 2 ||
+        line[head.size() + kJockeyCodeLength] != ']' ||
+        line[head.size() + kJockeyCodeLength + 1] != ' ') {
+      in.fail(n, "expected \"jockey [CODE] STARTS WINS\"");
+      break;
+    }
+    const std::string code(line.substr(head.size(), kJockeyCodeLength));
+    std::vector<std::string> w = words(line.substr(head.size() + kJockeyCodeLength + 2));
+    JockeyRecord record;
+    if (w.size() != 2 || !readCount(w[0], &record.starts) || !readCount(w[1], &record.wins) ||
+        record.wins > record.starts)
+      in.fail(n, "starts and wins must be counts, the wins no more than the starts");
+    else if (!model.jockeys.emplace(code, record).second)
+      in.fail(n, "jockey [" + code + "] appears twice");
+  }
+  if (!in.failed() && in.takeLine() != "end") in.fail(in.lineNumber(), "expected \"end\"");
+  if (!in.failed() && !in.atEnd()) in.fail(in.lineNumber() + 1, "text after \"end\"");
+  if (in.failed()) {
+    *error = in.error();
+    return std::nullopt;
+  }
+  model.fit.converged = true;
+  return model;
+}
+
+}  // namespace tavi

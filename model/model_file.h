@@ -1,0 +1,52 @@
+// \TAVI\MODEL.DAT: a fitted win model as a text file, its one writer and
+// one reader. The format (docs/model.md):
+//
+//   TAVIRUNE WIN MODEL 1
+//   first_day 9504228          meeting codes of the first and last day fitted
+//   last_day 9512240
+//   days 288                   race days, races and runners fitted
+//   races 3240
+//   runners 43100
+//   log_likelihood -6712.5     of the winners, without the penalty
+//   penalty 1
+//   features 16
+//   feature NAME MEAN SD COEFFICIENT     one line per feature, in order
+//   jockeys 120
+//   jockey [CODE] STARTS WINS  the jockeys' records up to the last day
+//   end
+//
+// Fields are separated by one space; numbers are written to round-trip
+// exactly (%.17g) and read back as the same doubles.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/conditional_logit.h"
+#include "model/features.h"
+
+namespace tavi {
+
+struct WinModel {
+  std::string firstDay;  // meeting codes
+  std::string lastDay;
+  int days = 0;
+  int races = 0;
+  int runners = 0;
+  LogitFit fit;
+  JockeyRecords jockeys;
+};
+
+/// The file's text. Jockey codes that are not four printable ASCII bytes
+/// are left out.
+std::string modelFileText(const WinModel& model);
+
+/// The model of a file's text. A file that is not one (a missing or
+/// misspelt key, a number that does not read or is not finite, a standard
+/// deviation not above 0, features other than the program's, anything after
+/// "end", no "end") gives nullopt and `*error` names the line ("line 7:
+/// ...").
+std::optional<WinModel> parseModelFile(std::string_view text, std::string* error);
+
+}  // namespace tavi

@@ -1,0 +1,83 @@
+#include "model/model_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tavi {
+namespace {
+
+WinModel sampleModel() {
+  WinModel m;
+  m.firstDay = "9504228";
+  m.lastDay = "9512240";
+  m.days = 3;
+  m.races = 250;
+  m.runners = 3100;
+  m.fit.logLikelihood = -512.0 / 3;
+  m.fit.penalty = 1;
+  for (std::size_t j = 0; j < kFeatureCount; ++j) {
+    m.fit.mean.push_back(80 + 1.0 / double(j + 3));
+    m.fit.sd.push_back(std::sqrt(double(j + 2)));
+    m.fit.coefficient.push_back(std::ldexp(1.0, -int(j)) - 0.1);
+  }
+  m.jockeys["0123"] = {120, 11};
+  m.jockeys[" 45 "] = {3, 0};
+  m.jockeys[std::string("\x82\xa0", 2) + "12"] = {9, 9};  // not printable: left out
+  return m;
+}
+
+TEST(ModelFile, ReadsBackTheSameModelToTheBit) {
+  const WinModel m = sampleModel();
+  const std::string text = modelFileText(m);
+  std::string error;
+  std::optional<WinModel> back = parseModelFile(text, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->firstDay, m.firstDay);
+  EXPECT_EQ(back->lastDay, m.lastDay);
+  EXPECT_EQ(back->races, 250);
+  EXPECT_EQ(back->fit.logLikelihood, m.fit.logLikelihood);
+  EXPECT_EQ(back->fit.mean, m.fit.mean);
+  EXPECT_EQ(back->fit.sd, m.fit.sd);
+  EXPECT_EQ(back->fit.coefficient, m.fit.coefficient);
+  EXPECT_EQ(back->jockeys.size(), 2u);
+  EXPECT_EQ(back->jockeys.at(" 45 "), (JockeyRecord{3, 0}));
+  EXPECT_EQ(modelFileText(*back), text);
+}
+
+// Replaces the first line that begins with `start` by `line`.
+std::string withLine(std::string text, std::string_view start, std::string_view line) {
+  std::size_t at = text.find("\n" + std::string(start)) + 1;
+  std::size_t end = text.find('\n', at);
+  return text.replace(at, end - at, line);
+}
+
+TEST(ModelFile, ADamagedFileNamesTheLine) {
+  const std::string good = modelFileText(sampleModel());
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "line 1:"},
+      {"TAVIRUNE WIN MODEL 2\n", "line 1:"},
+      {withLine(good, "days", "days three"), "line 4:"},
+      {withLine(good, "log_likelihood", "log_likelihood nan"), "line 7:"},
+      {withLine(good, "penalty", "penalty 1e999"), "line 8:"},
+      {withLine(good, "features", "features 15"), "line 9:"},
+      {withLine(good, "feature latest_index", "feature best_index 1 2 3"), "line 10:"},
+      {withLine(good, "feature best_index", "feature best_index 1 0 3"), "line 11:"},
+      {withLine(good, "feature mean_index", "feature mean_index 1 2"), "line 12:"},
+      {withLine(good, "jockey [0123]", "jockey [0123] 5 6"), "line 28:"},
+      {withLine(good, "jockey [0123]", "jockey [ 45 ] 5 1"), "line 28:"},
+      {good.substr(0, good.size() - 4), "line 29:"},
+      {good + "more\n", "line 30:"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseModelFile(c.text, &error)) << c.error;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "expected " << c.error << ", got " << error;
+  }
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,36 @@
+// A sheet's races with the model's chances, and the day's P and Q files
+// written from them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "common/file_table.h"
+#include "model/day_races.h"
+#include "model/model_file.h"
+#include "model/probability_files.h"
+#include "sheet/sheet_reader.h"
+
+namespace tavi {
+
+/// Every race block of the sheet with its runners in sheet order, each with
+/// the model's win probability and its place in the sheet's ranking (the
+/// betting calculator's). A block is matched with the race of the same race
+/// number, a runner with the entry of the same horse number; a runner the
+/// race card lacks is taken as a horse without past races (the features of
+/// an empty horse record), so every runner of the sheet gets a probability.
+std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
+                                      const std::vector<ModelRace>& races, const WinModel& model,
+                                      const StandardTimeTable& standardTimes,
+                                      const TrackVariantTable& variants);
+
+/// True when `model` was fitted only on days of dates before that of
+/// meeting `code`, so it may predict that day.
+bool modelPredates(const WinModel& model, std::string_view code);
+
+/// Writes \TAVI\DATA\P<code>.CSV and Q<code>.CSV, each replaced in one
+/// piece. Throws RunError as the file table does.
+void writeProbabilityFiles(FileTable& files, std::string_view code,
+                           const std::vector<RaceChances>& chances);
+
+}  // namespace tavi

@@ -1,0 +1,80 @@
+// The model's history: raced days taken in race day order, and the model
+// for the next race date fitted on the days of the dates before it. This is
+// the one place of the refit rule, which `fit`, `predict` and the history
+// job all follow:
+//
+//   The model that predicts a day is fitted on the judged races of every
+//   day of an earlier race date than its own, with the jockeys' records of
+//   those days, and on nothing else. Days of the same date (other courses)
+//   race at the same time, so none sees another's results. The model is
+//   fitted again at every new race date, from the coefficients of the last
+//   fit; before it has kMinimumRaces races there is no model.
+//
+// A day's races enter with the features they had when the day was
+// predicted: the jockeys' records of the dates before its own, and the
+// tables as they stand when the day is taken.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/conditional_logit.h"
+#include "model/day_races.h"
+#include "model/model_file.h"
+
+namespace tavi {
+
+/// Fewer judged races than this give no model.
+inline constexpr int kMinimumRaces = 200;
+/// The ridge penalty on the standardised coefficients. Fixed before any
+/// figure was looked at, not tuned: with thousands of races it only keeps
+/// coefficients of features that barely vary from growing without need.
+inline constexpr double kRidgePenalty = 1.0;
+
+class WalkForward {
+ public:
+  /// Moves on to the date of meeting `code` (its first six digits): the
+  /// days taken before, of earlier dates, join the fitting races and the
+  /// jockeys' records. REQUIRES: codes come in race day order.
+  void beginDay(std::string_view code);
+
+  /// The races of a day of the current date, for predicting it: features
+  /// from the jockeys' records of the earlier dates.
+  std::vector<ModelRace> racesOf(const DayFiles& day, const StandardTimeTable& standardTimes,
+                                 const TrackVariantTable& variants) const;
+
+  /// Takes a raced day of the current date (its results in `day`); it
+  /// joins the fitting races at the next date (or finish()).
+  void addRacedDay(std::string_view code, const DayFiles& day,
+                   const StandardTimeTable& standardTimes, const TrackVariantTable& variants);
+
+  /// Every day taken joins, whatever its date: the end of a `fit`.
+  void finish();
+
+  /// The model for the current date; nullopt before kMinimumRaces judged
+  /// races. Fitted when asked for and the races have grown since.
+  const std::optional<WinModel>& model();
+
+  int fittedRaces() const { return static_cast<int>(data_.races()); }
+
+ private:
+  void admitPending();
+
+  std::string date_;  // YYMMDD of the current date
+  RaceData data_{kFeatureCount, {}, {}, {}};
+  JockeyRecords jockeys_;
+  std::string firstDay_, lastDay_;
+  int days_ = 0;
+  // Taken on the current date, not yet admitted.
+  struct Pending {
+    std::string code;
+    std::vector<ModelRace> races;
+    JockeyRecords records;  // the day's own starts and wins
+  };
+  std::vector<Pending> pending_;
+  std::size_t fittedOn_ = 0;  // the races of the last fit
+  std::optional<WinModel> model_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,22 @@
+#include "shell/fit_job.h"
+
+#include <cstdio>
+
+#include "common/clock.h"
+#include "common/progress_bar.h"
+#include "model/fit.h"
+
+namespace tavi {
+
+int runFitJob(const JobContext& context, const JobArgs& args) {
+  SystemClock clock;
+  ProgressBar bar(stderr, clock);
+  FitOutcome outcome =
+      runFit(context.drive, args.value("--from"), args.value("--to"), bar.callback());
+  bar.clear();
+  std::fputs(outcome.report.c_str(), stdout);
+  if (outcome.status != 0) std::fprintf(stderr, "tavirune: fit: %s\n", outcome.error.c_str());
+  return outcome.status;
+}
+
+}  // namespace tavi
