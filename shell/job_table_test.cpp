@@ -60,6 +60,7 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"evaluate", {"--csv", "e.csv"}},
       {"report", {"--index"}},
       {"standard-times", {"--install"}},
+      {"fit", {}},
   };
   return calls;
 }
