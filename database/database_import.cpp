@@ -369,133 +369,182 @@ std::string signatureOf(const std::vector<Source>& sources, const std::string& j
 
 }  // namespace
 
-int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock,
-                  const ImportProgress& progress, std::FILE* out, ImportSummary* summaryOut) {
-  const double start = clock.seconds();
-  std::vector<std::string> days = daysBetween(listMeetingDays(drive), options.from, options.to);
+struct ImportSession::State {
+  WriterLock lock;
+  std::optional<Connection> connection;
+  std::optional<Writer> writer;
+  bool busy = false;
+  std::optional<Source> kisi;
+  std::string jockeySha = "none";
+  bool jockeysRead = false;
+  JockeyNames jockeys;
+  struct Day {
+    std::vector<Source> sources;
+    std::string signature;
+  };
+  std::map<std::string, Day> changed;
+  ImportSummary summary;
 
-  WriterLock lock(options.databasePath);
-  if (!lock.tryLock()) {
+  explicit State(const std::string& path) : lock(path) {}
+};
+
+ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, Clock& clock,
+                             const ImportProgress& progress)
+    : options_(options), clock_(clock), progress_(progress), start_(clock.seconds()) {
+  state_ = std::make_unique<State>(options.databasePath);
+  if (!state_->lock.tryLock()) {
     if (!options.wait) {
-      if (progress.message)
-        progress.message(options.databasePath + ": in use by another import (--no-wait)");
-      return kImportBusy;
+      say(options.databasePath + ": in use by another import (--no-wait)");
+      state_->busy = true;
+      return;
     }
-    if (progress.message)
-      progress.message(options.databasePath + ": in use by another import; waiting");
-    lock.lock();
+    say(options.databasePath + ": in use by another import; waiting");
+    state_->lock.lock();
   }
-  Connection c(options.databasePath);
+  Connection& c = state_->connection.emplace(options.databasePath);
   openDatabase(c, options.databasePath);
   // A commit is kept whole by the WAL without waiting for the disk; the disk
   // is waited for at checkpoints, which come after some tens of days.
   c.exec("PRAGMA synchronous = NORMAL");
   c.exec("PRAGMA wal_autocheckpoint = 16384");
   c.exec("PRAGMA cache_size = -65536");
-  Writer writer(c, isoToday(clock));
-  ImportSummary summary;
-  summary.days = static_cast<int>(days.size());
+  state_->writer.emplace(c, isoToday(clock));
+  state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
+  if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
+}
 
-  // The two tables, each as its readers see it.
+ImportSession::~ImportSession() = default;
+
+bool ImportSession::busy() const { return state_->busy; }
+
+const ImportSummary& ImportSession::summary() const { return state_->summary; }
+
+void ImportSession::say(const std::string& line) const {
+  if (progress_.message) progress_.message(line);
+}
+
+bool ImportSession::dayChanged(const Drive& drive, const std::string& code) {
+  ++state_->summary.days;
+  std::vector<Source> sources = daySources(drive, code);
+  if (sources.empty() || sources[0].kind != "day_archive") return false;  // gone meanwhile
+  std::string signature = signatureOf(sources, state_->jockeySha);
+  if (state_->writer->storedSources(code) == signature) {
+    ++state_->summary.unchanged;
+    return false;
+  }
+  state_->changed[code] = State::Day{std::move(sources), std::move(signature)};
+  return true;
+}
+
+void ImportSession::useJockeyArchive(const LhaArchiveData& archive) {
+  if (state_->jockeysRead || !state_->kisi) return;
+  state_->jockeysRead = true;
+  int cutShort = 0;
+  for (const LhaMemberData& m : archive.members)
+    if (equalsIgnoringAsciiCase(m.name, kJockeyFileName))
+      state_->jockeys = readJockeyNames(m.data, &cutShort);
+  if (state_->writer->storedSha(state_->kisi->archive) != state_->kisi->sha256) {
+    const bool whole = archive.readable && archive.failed == 0;
+    state_->writer->replaceJockeys(*state_->kisi, state_->jockeys, cutShort,
+                                   whole ? "imported" : "damaged");
+    ++state_->summary.tablesImported;
+  }
+}
+
+bool ImportSession::needsJockeyArchive() const {
+  if (state_->jockeysRead || !state_->kisi) return false;
+  return !state_->changed.empty() ||
+         state_->writer->storedSha(state_->kisi->archive) != state_->kisi->sha256;
+}
+
+void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
+  auto it = state_->changed.find(decoded.code);
+  if (it == state_->changed.end()) return;
+  const std::string& code = decoded.code;
+  const State::Day& day = it->second;
+  DayFiles files;
+  files.meetingCode = code;
+  files.archiveName = day.sources[0].archive;
+  files.sheetName = sheetPath("H" + code);
+  const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
+  ImportSummary& summary = state_->summary;
+  if (whole) {
+    // A damaged archive is skipped whole, as the day's stages skip it.
+    files.horseFile = memberOf(decoded, kHorseFileName);
+    files.raceCard = memberOf(decoded, kRaceCardName);
+    files.resultsFile = memberOf(decoded, kResultsName);
+    for (const Source& s : day.sources) {
+      if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
+      if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
+    }
+  } else {
+    ++summary.damaged;
+    say(code + ": the archive is damaged; no races imported");
+  }
+  DayRows rows = readDayRows(files, state_->jockeys);
+  state_->writer->replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
+  state_->changed.erase(it);
+  ++summary.imported;
+  summary.races += static_cast<long long>(rows.races.size());
+  summary.runners += static_cast<long long>(rows.runners.size());
+  summary.results += static_cast<long long>(rows.results.size());
+  for (const auto& [file, reasons] : rows.refused)
+    for (const auto& [reason, n] : reasons) summary.refused += n;
+}
+
+void ImportSession::importTables(const Drive& drive) {
   for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
                             std::pair{kTrackVariantsPath, "track_variants"}}) {
     std::optional<Source> source = readSource(drive, path, kind);
-    if (!source || writer.storedSha(source->archive) == source->sha256) continue;
+    if (!source || state_->writer->storedSha(source->archive) == source->sha256) continue;
     std::vector<std::string> lines = linesOf(drive, path);
     if (path == kStandardTimesPath)
-      writer.replaceStandardTimes(*source, lines);
+      state_->writer->replaceStandardTimes(*source, lines);
     else
-      writer.replaceTrackVariants(*source, lines);
-    ++summary.tablesImported;
+      state_->writer->replaceTrackVariants(*source, lines);
+    ++state_->summary.tablesImported;
   }
+}
 
+void ImportSession::printSummary(std::FILE* out) const {
+  const ImportSummary& s = state_->summary;
+  std::fprintf(out, "database: %s\n", options_.databasePath.c_str());
+  std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", s.days, s.imported,
+               s.unchanged, s.damaged);
+  std::fprintf(out, "tables imported: %d\n", s.tablesImported);
+  std::fprintf(out, "rows written: %lld races, %lld runners, %lld results\n", s.races, s.runners,
+               s.results);
+  std::fprintf(out, "records left out: %lld\n", s.refused);
+  std::fprintf(out, "time: %.2f s\n", clock_.seconds() - start_);
+  std::fflush(out);
+}
+
+int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock,
+                  const ImportProgress& progress, std::FILE* out, ImportSummary* summaryOut) {
+  std::vector<std::string> days = daysBetween(listMeetingDays(drive), options.from, options.to);
+  ImportSession session(drive, options, clock, progress);
+  if (session.busy()) return kImportBusy;
   // Which days to import: those whose files are not those they were
-  // imported from.
-  std::string jockeySha = "none";
-  std::optional<Source> kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
-  if (kisi) jockeySha = kisi->sha256;
-  struct Day {
-    std::vector<Source> sources;
-    std::string signature;
-  };
-  std::map<std::string, Day> changed;
+  // imported from. Only those are decoded.
   std::vector<std::string> codes;
-  for (const std::string& code : days) {
-    std::vector<Source> sources = daySources(drive, code);
-    if (sources.empty() || sources[0].kind != "day_archive") continue;  // gone meanwhile
-    std::string signature = signatureOf(sources, jockeySha);
-    if (writer.storedSources(code) == signature) {
-      ++summary.unchanged;
-      continue;
-    }
-    codes.push_back(code);
-    changed[code] = Day{std::move(sources), std::move(signature)};
-  }
-
+  for (const std::string& code : days)
+    if (session.dayChanged(drive, code)) codes.push_back(code);
   DayReader reader(drive, codes);
-  // The jockey file: its names go into every day's runners, so a changed
-  // one makes every day new.
-  JockeyNames jockeys;
-  if (kisi && (!codes.empty() || writer.storedSha(kisi->archive) != kisi->sha256)) {
-    const LhaArchiveData& archive = reader.jockeyArchive();
-    int cutShort = 0;
-    for (const LhaMemberData& m : archive.members)
-      if (equalsIgnoringAsciiCase(m.name, kJockeyFileName))
-        jockeys = readJockeyNames(m.data, &cutShort);
-    if (writer.storedSha(kisi->archive) != kisi->sha256) {
-      const bool whole = archive.readable && archive.failed == 0;
-      writer.replaceJockeys(*kisi, jockeys, cutShort, whole ? "imported" : "damaged");
-      ++summary.tablesImported;
-    }
-  }
-
+  // The jockey file's names go into every day's runners, so a changed one
+  // makes every day new.
+  if (session.needsJockeyArchive()) session.useJockeyArchive(reader.jockeyArchive());
   int done = 0;
   const int total = static_cast<int>(codes.size());
   DecodedDay decoded;
   while (reader.next(&decoded)) {
-    const std::string& code = decoded.code;
-    if (progress.days) progress.days(done, total, code);
+    if (progress.days) progress.days(done, total, decoded.code);
     ++done;
-    const Day& day = changed[code];
-    DayFiles files;
-    files.meetingCode = code;
-    files.archiveName = day.sources[0].archive;
-    files.sheetName = sheetPath("H" + code);
-    const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
-    if (whole) {
-      // A damaged archive is skipped whole, as the day's stages skip it.
-      files.horseFile = memberOf(decoded, kHorseFileName);
-      files.raceCard = memberOf(decoded, kRaceCardName);
-      files.resultsFile = memberOf(decoded, kResultsName);
-      for (const Source& s : day.sources) {
-        if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
-        if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
-      }
-    } else {
-      ++summary.damaged;
-      if (progress.message) progress.message(code + ": the archive is damaged; no races imported");
-    }
-    DayRows rows = readDayRows(files, jockeys);
-    writer.replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
-    ++summary.imported;
-    summary.races += static_cast<long long>(rows.races.size());
-    summary.runners += static_cast<long long>(rows.runners.size());
-    summary.results += static_cast<long long>(rows.results.size());
-    for (const auto& [file, reasons] : rows.refused)
-      for (const auto& [reason, n] : reasons) summary.refused += n;
+    session.importDay(drive, decoded);
   }
   if (progress.days) progress.days(done, total, {});
-
-  std::fprintf(out, "database: %s\n", options.databasePath.c_str());
-  std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", summary.days,
-               summary.imported, summary.unchanged, summary.damaged);
-  std::fprintf(out, "tables imported: %d\n", summary.tablesImported);
-  std::fprintf(out, "rows written: %lld races, %lld runners, %lld results\n", summary.races,
-               summary.runners, summary.results);
-  std::fprintf(out, "records left out: %lld\n", summary.refused);
-  std::fprintf(out, "time: %.2f s\n", clock.seconds() - start);
-  std::fflush(out);
-  if (summaryOut != nullptr) *summaryOut = summary;
+  session.importTables(drive);
+  session.printSummary(out);
+  if (summaryOut != nullptr) *summaryOut = session.summary();
   return 0;
 }
 

@@ -13,10 +13,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
 
@@ -46,6 +48,51 @@ struct ImportSummary {
   int damaged = 0;         // archives that could not be read whole, imported without races
   int tablesImported = 0;  // KTIME.DAT, BABA.DAT, the jockey file written anew
   long long races = 0, runners = 0, results = 0, refused = 0;  // rows written, records left out
+};
+
+/// An import in progress, for a job that reads the days itself (the history
+/// job fills the database as it goes): the database locked and open for the
+/// run. Days are asked for one by one in race day order; the tables last.
+class ImportSession {
+ public:
+  /// Takes the lock of the database (waiting for it when options.wait, else
+  /// busy() is true and nothing else is done) and opens the database.
+  /// Errors as importHistory.
+  ImportSession(const Drive& drive, const ImportOptions& options, Clock& clock,
+                const ImportProgress& progress);
+  ~ImportSession();
+  ImportSession(const ImportSession&) = delete;
+  ImportSession& operator=(const ImportSession&) = delete;
+
+  bool busy() const;
+
+  /// True when the day's files (archive, sheet, betting file, jockey file)
+  /// are not those it was imported from; importDay then imports it.
+  bool dayChanged(const Drive& drive, const std::string& code);
+  /// True while the jockey file's names are needed and not yet read.
+  bool needsJockeyArchive() const;
+  /// Takes the jockey file's names (and imports the file where it changed)
+  /// from its decoded archive, before the first day.
+  void useJockeyArchive(const LhaArchiveData& archive);
+  /// Imports a day that dayChanged found changed, from its decoded archive
+  /// (with the members' bytes) and its sheet and betting file on `drive`, in
+  /// one transaction. A day it did not find changed is left alone.
+  void importDay(const Drive& drive, const DecodedDay& day);
+  /// KTIME.DAT and BABA.DAT where they changed, each in one transaction.
+  void importTables(const Drive& drive);
+
+  const ImportSummary& summary() const;
+  void printSummary(std::FILE* out) const;
+
+ private:
+  struct State;
+  void say(const std::string& line) const;
+
+  ImportOptions options_;
+  Clock& clock_;
+  ImportProgress progress_;
+  double start_;
+  std::unique_ptr<State> state_;
 };
 
 /// Runs the job. The summary goes to `out`. Returns 0, or kImportBusy when
