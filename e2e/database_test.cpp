@@ -40,8 +40,10 @@ namespace fs = std::filesystem;
 
 constexpr int kDays = 10;
 
-// A world of kDays days, predicted and raced by the history job.
-std::vector<std::string> makeWorld(TestSystem& sys) {
+// A world of kDays days, predicted and raced by the history job with
+// `historyArgs` after --predict.
+std::vector<std::string> makeWorld(TestSystem& sys,
+                                   const std::vector<std::string>& historyArgs = {}) {
   sys.writeFile("\\TAVI\\KTIME.DAT", testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
   sample::SampleOptions options;
   options.drive = sys.root();
@@ -49,7 +51,9 @@ std::vector<std::string> makeWorld(TestSystem& sys) {
   options.days = kDays;
   options.racesPerDay = 8;
   std::vector<std::string> codes = sample::generateSample(options).meetingCodes;
-  testing::BatchOutcome o = testing::runBatchJob({"--drive", sys.root(), "history", "--predict"});
+  std::vector<std::string> args = {"--drive", sys.root(), "history", "--predict"};
+  args.insert(args.end(), historyArgs.begin(), historyArgs.end());
+  testing::BatchOutcome o = testing::runBatchJob(args);
   EXPECT_EQ(o.status, 0) << o.err;
   return codes;
 }
@@ -293,6 +297,23 @@ TEST_F(DatabaseWorld, AChangedDayReplacesItsRowsAlone) {
       "SELECT count(*) FROM results WHERE race_id NOT IN (SELECT race_id FROM races WHERE "
       "meeting_code IN (?1, ?2))";
   EXPECT_EQ(countOf(path, others, raced, betless), countOf(*path_, others, raced, betless));
+}
+
+// The history job filling the database as it goes gives the database of the
+// database job run after it.
+TEST(DatabaseHistory, FillsTheDatabaseOfTheJobRunAfterIt) {
+  TestSystem filled, after;
+  const std::string path = filled.root() + "/history.db";
+  makeWorld(filled, {"--database", path});
+  makeWorld(after);
+  testing::BatchOutcome o =
+      testing::runBatchJob({"--drive", after.root(), "database", after.root() + "/history.db"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dump(path), dump(after.root() + "/history.db"));
+  // The drive as history left it: a database job finds nothing to import.
+  o = testing::runBatchJob({"--drive", filled.root(), "database", path});
+  EXPECT_NE(o.out.find("(imported 0, unchanged " + std::to_string(kDays) + ","), std::string::npos)
+      << o.out;
 }
 
 }  // namespace

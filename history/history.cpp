@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -265,9 +266,22 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   bool stopped = false;
   DayReaderOptions readOptions;
   readOptions.workers = options.workers;
-  readOptions.withData = false;
+  readOptions.withData = options.observer != nullptr;
   readOptions.keepDecoded = true;
   DayReader reader(runDrive, days, readOptions);
+  HistoryObserver* observer = options.observer;
+  bool observerFailed = false;
+  // Runs a call of the observer; a failure ends the observer's part of the run.
+  auto tell = [&](const std::function<void(HistoryObserver&)>& call) {
+    if (observer == nullptr) return;
+    try {
+      call(*observer);
+    } catch (const RunError& e) {
+      progress.message(Failure{e.number(), e.context()}.line("database"));
+      observer = nullptr;
+      observerFailed = true;
+    }
+  };
   DecodedDay day;
   while (reader.next(&day)) {
     if (stop.asked()) {
@@ -281,9 +295,11 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }
+    tell([&](HistoryObserver& o) { o.afterDay(runDrive, day); });
     ++tally.days;
     progress.afterDay(tally.days, total);
   }
+  tell([&](HistoryObserver& o) { o.finished(runDrive); });
   bool flushed = true;
   if (work) {
     if (int err = work->flush(); err != 0) {
@@ -307,7 +323,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return tally.skipped.empty() && flushed ? 0 : 1;
+  return tally.skipped.empty() && flushed && !observerFailed ? 0 : 1;
 }
 
 }  // namespace tavi

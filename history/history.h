@@ -26,12 +26,25 @@
 
 namespace tavi {
 
+/// Told of each day after its jobs ran (or it was skipped), with the day as
+/// the run read it, its members' bytes included, and once after the last
+/// day, on the drive the jobs ran on. A RunError it throws ends its part of
+/// the run: the failure is told to the progress, the days go on without it,
+/// and the exit status is 1.
+class HistoryObserver {
+ public:
+  virtual ~HistoryObserver() = default;
+  virtual void afterDay(const Drive& drive, const DecodedDay& day) = 0;
+  virtual void finished(const Drive& drive) = 0;
+};
+
 struct HistoryOptions {
   std::string from;  // first day of the run (a meeting bound); empty: the first day
   std::string to;    // last day of the run (a meeting bound); empty: the last day
   bool predict = false;
-  bool dryRun = false;              // print the plan, write nothing
-  int workers = kAutomaticWorkers;  // threads decoding the days ahead (DayReader)
+  bool dryRun = false;                  // print the plan, write nothing
+  int workers = kAutomaticWorkers;      // threads decoding the days ahead (DayReader)
+  HistoryObserver* observer = nullptr;  // told of every day (the database), or none
 };
 
 /// The stages of the menu choices the job runs, as the menu runs them.

@@ -1,11 +1,16 @@
 #include "shell/history_job.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "common/clock.h"
+#include "common/lha_extract.h"
+#include "common/paths.h"
 #include "common/progress_bar.h"
+#include "database/database_import.h"
 #include "history/history.h"
 #include "model/probability_stage.h"
+#include "shell/batch.h"
 #include "shell/main_menu.h"
 
 namespace tavi {
@@ -36,6 +41,27 @@ class DaysProgress : public HistoryProgress {
   ProgressBar bar_;
 };
 
+// --database: each day goes into the database once its jobs have run, from
+// the archive as the run decoded it.
+class DatabaseFiller : public HistoryObserver {
+ public:
+  explicit DatabaseFiller(db::ImportSession& session) : session_(session) {}
+  void afterDay(const Drive& drive, const DecodedDay& day) override {
+    if (!session_.dayChanged(drive, day.code)) return;
+    if (session_.needsJockeyArchive())
+      session_.useJockeyArchive(readLhaArchive(drive, kJockeyArchivePath));
+    session_.importDay(drive, day);
+  }
+  void finished(const Drive& drive) override {
+    if (session_.needsJockeyArchive())
+      session_.useJockeyArchive(readLhaArchive(drive, kJockeyArchivePath));
+    session_.importTables(drive);
+  }
+
+ private:
+  db::ImportSession& session_;
+};
+
 }  // namespace
 
 int runHistoryJob(const JobContext& context, const JobArgs& args) {
@@ -50,8 +76,25 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   std::erase(predict, &writeWinProbabilities);
   HistoryStages stages{predict, stagesOf(3), stagesOf(4)};
   SystemClock clock;
+  std::optional<db::ImportSession> session;
+  std::optional<DatabaseFiller> filler;
+  if (args.has("--database") && !options.dryRun) {
+    db::ImportOptions database;
+    database.databasePath = args.value("--database");
+    database.wait = context.wait;
+    db::ImportProgress told;
+    told.message = [](std::string_view line) {
+      std::fprintf(stderr, "tavirune: database: %.*s\n", static_cast<int>(line.size()),
+                   line.data());
+    };
+    session.emplace(drive, database, clock, told);
+    if (session->busy()) return kExitDriveBusy;
+    options.observer = &filler.emplace(*session);
+  }
   DaysProgress progress(clock);
-  return runHistory(drive, options, stages, progress, stdout);
+  int status = runHistory(drive, options, stages, progress, stdout);
+  if (session) session->printSummary(stdout);
+  return status;
 }
 
 }  // namespace tavi

@@ -107,12 +107,16 @@ const std::vector<Job>& jobTable() {
        .drive = DriveUse::kReads,
        .run = runShowJob},
       {.name = "history",
-       .synopsis = "[--from CODE] [--to CODE] [--predict] [--dry-run]",
+       .synopsis = "[--from CODE] [--to CODE] [--predict] [--dry-run] [--database FILE]",
        .help = "every race day of \\JRA-VAN\\ in date order: with --predict its\n"
-               "sheet and betting file (menu 1, 3), then its results (menu 4)\n",
+               "sheet and betting file (menu 1, 3), then its results (menu 4); with\n"
+               "--database each day into FILE as the database job writes it\n",
        .restOfLine = true,
-       .options =
-           {{"--from", kBound}, {"--to", kBound}, {"--predict", kFlag}, {"--dry-run", kFlag}},
+       .options = {{"--from", kBound},
+                   {"--to", kBound},
+                   {"--predict", kFlag},
+                   {"--dry-run", kFlag},
+                   {"--database", kFile}},
        .run = runHistoryJob},
       {.name = "database",
        .synopsis = "FILE [--from CODE] [--to CODE]",
