@@ -19,12 +19,15 @@
 #include "common/keyboard.h"
 #include "common/lha_extract.h"
 #include "common/meeting_days.h"
+#include "common/numbered_backup.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/screen.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "history/memory_work_directory.h"
+#include "model/sheet_chances.h"
+#include "model/walk_forward.h"
 #include "results/result_record.h"
 #include "speedindex/table_cache.h"
 
@@ -159,6 +162,7 @@ struct Tally {
   int bettingFiles = 0;
   int linesAppended = 0;
   int withoutResults = 0;
+  int probabilityFiles = 0;
   std::vector<std::string> skipped;  // one line each
 };
 
@@ -170,7 +174,8 @@ std::string sheetNameOf(const std::string& hostPath) {
 
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
-                              const HistoryStages& stages, const DecodedDay& day, Tally& tally) {
+                              const HistoryStages& stages, const DecodedDay& day, Tally& tally,
+                              WalkForward* walk) {
   const std::string_view code = day.code;
   DayArchive archive = inspectArchive(day);
   if (archive.unusable) return archive.unusable;
@@ -180,11 +185,32 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     // Once a day, before its first job touches the drive, as batch mode
     // does before each job.
     refuseLinkedDirectories(drive);
+    // The model's view of the day, with the tables as they stand before
+    // its results.
+    StandardTimeTable standardTimes;
+    TrackVariantTable variants;
+    const DayFiles dayFiles = dayFilesOf(day);
+    std::vector<ModelRace> races;
+    if (walk != nullptr) {
+      walk->beginDay(code);
+      FileTable files(drive);
+      standardTimes = StandardTimeTable::load(files);
+      variants = TrackVariantTable::load(files);
+      races = walk->racesOf(dayFiles, standardTimes, variants);
+    }
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       tally.sheets += static_cast<int>(sheets.size());
+      if (walk != nullptr && walk->model() && !sheets.empty()) {
+        for (const std::string& sheet : sheets) {
+          FileTable files(drive);
+          writeSheetProbabilities(files, sheetNameOf(sheet), races, *walk->model(), standardTimes,
+                                  variants);
+          ++tally.probabilityFiles;
+        }
+      }
       for (const std::string& sheet : sheets) {
         Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
@@ -200,6 +226,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     results.run(stages.results);
     for (const FileTable::Commit& c : results.commits())
       if (c.mode == FileTable::Mode::kAppend && !c.bytes.empty()) ++tally.linesAppended;
+    if (walk != nullptr) walk->addRacedDay(code, dayFiles, std::move(races));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};
   }
@@ -266,8 +293,10 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   bool stopped = false;
   DayReaderOptions readOptions;
   readOptions.workers = options.workers;
-  readOptions.withData = options.observer != nullptr;
+  readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
+  std::optional<WalkForward> walk;
+  if (options.model) walk.emplace();
   DayReader reader(runDrive, days, readOptions);
   HistoryObserver* observer = options.observer;
   bool observerFailed = false;
@@ -291,7 +320,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     const std::string& code = day.code;
     progress.beforeDay(tally.days, total, code);
     if (work) work->forgetStats();
-    if (std::optional<Failure> failure = runDay(runDrive, memos, options, stages, day, tally)) {
+    if (std::optional<Failure> failure =
+            runDay(runDrive, memos, options, stages, day, tally, walk ? &*walk : nullptr)) {
       tally.skipped.push_back(failure->line(code));
       progress.message("skipped " + tally.skipped.back());
     }
@@ -300,6 +330,27 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     progress.afterDay(tally.days, total);
   }
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
+  std::string modelLine;
+  if (walk && !stopped) {
+    walk->finish();
+    if (const std::optional<WinModel>& model = walk->model()) {
+      try {
+        const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");
+        FileTable files(drive);
+        files.openForWriting(1, kModelPath);
+        files.writeField(1, modelFileText(*model));
+        files.close(1);
+        modelLine = "model: " + std::to_string(model->races) + " races, written " +
+                    std::string(kModelPath) +
+                    (backup.empty() ? std::string() : ", the earlier kept as " + backup);
+      } catch (const RunError& e) {
+        tally.skipped.push_back(Failure{e.number(), e.context()}.line("model"));
+      }
+    } else {
+      modelLine = "model: " + std::to_string(walk->fittedRaces()) + " races, fewer than " +
+                  std::to_string(kMinimumRaces) + ": none written";
+    }
+  }
   bool flushed = true;
   if (work) {
     if (int err = work->flush(); err != 0) {
@@ -316,6 +367,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::fprintf(out, "\n");
   if (options.predict)
     std::fprintf(out, "sheets: %d\nbetting files: %d\n", tally.sheets, tally.bettingFiles);
+  if (options.model)
+    std::fprintf(out, "probability files: %d\n%s\n", tally.probabilityFiles, modelLine.c_str());
   std::fprintf(out, "lines appended: %d\ndays without results: %d\ndays skipped: %zu\n",
                tally.linesAppended, tally.withoutResults, tally.skipped.size());
   for (const std::string& line : tally.skipped) std::fprintf(out, "skipped %s\n", line.c_str());

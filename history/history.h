@@ -42,6 +42,10 @@ struct HistoryOptions {
   std::string from;  // first day of the run (a meeting bound); empty: the first day
   std::string to;    // last day of the run (a meeting bound); empty: the last day
   bool predict = false;
+  /// With predict: each day's probabilities from the model of the days of
+  /// the earlier dates (model/walk_forward.h), and \TAVI\MODEL.DAT at the
+  /// end.
+  bool model = false;
   bool dryRun = false;                  // print the plan, write nothing
   int workers = kAutomaticWorkers;      // threads decoding the days ahead (DayReader)
   HistoryObserver* observer = nullptr;  // told of every day (the database), or none

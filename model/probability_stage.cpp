@@ -13,7 +13,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kSheetFile = 1;
 constexpr std::size_t kMeetingCodeLength = 7;
 
 std::string fileNameOf(const std::string& hostPath) {
@@ -68,11 +67,6 @@ void writeWinProbabilities(Runtime& rt) {
     notUsed(rt, sheetStatus, "この日以降も学習済み");
     return;
   }
-  std::vector<Text> lines;
-  rt.files.openForReading(kSheetFile, sheetPath(sheetName));
-  while (!rt.files.atEnd(kSheetFile)) lines.push_back(rt.files.readLine(kSheetFile));
-  rt.files.close(kSheetFile);
-
   DecodedDay day;
   day.code = code;
   day.archive = readLhaArchive(rt.drive, meetingArchivePath(code));
@@ -92,8 +86,7 @@ void writeWinProbabilities(Runtime& rt) {
     return;
   }
   const std::vector<ModelRace> races = modelRaces(files, standardTimes, variants, model->jockeys);
-  writeProbabilityFiles(
-      rt.files, code, sheetChances(readSheetBlocks(lines), races, *model, standardTimes, variants));
+  writeSheetProbabilities(rt.files, sheetName, races, *model, standardTimes, variants);
   rt.console.setStatus(sheetStatus + sj("（確率 P") + code + ".CSV" + sj("）"), "written");
 }
 

@@ -10,6 +10,7 @@ namespace tavi {
 
 namespace {
 
+constexpr int kSheetFile = 1;
 constexpr int kOutputFile = 2;
 constexpr std::size_t kRaceNumberLength = 2;  // of the race number text "05R"
 
@@ -70,6 +71,19 @@ std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
 bool modelPredates(const WinModel& model, std::string_view code) {
   if (!isMeetingCode(model.lastDay) || !isMeetingCode(code)) return false;
   return raceDayOrder(model.lastDay) / 10 < raceDayOrder(code) / 10;
+}
+
+void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
+                             const std::vector<ModelRace>& races, const WinModel& model,
+                             const StandardTimeTable& standardTimes,
+                             const TrackVariantTable& variants) {
+  std::vector<Text> lines;
+  files.openForReading(kSheetFile, sheetPath(sheetName));
+  while (!files.atEnd(kSheetFile)) lines.push_back(files.readLine(kSheetFile));
+  files.close(kSheetFile);
+  writeProbabilityFiles(
+      files, sheetName.substr(1),
+      sheetChances(readSheetBlocks(lines), races, model, standardTimes, variants));
 }
 
 void writeProbabilityFiles(FileTable& files, std::string_view code,

@@ -28,6 +28,14 @@ std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
 /// meeting `code`, so it may predict that day.
 bool modelPredates(const WinModel& model, std::string_view code);
 
+/// Reads the sheet \TAVI\DATA\<sheetName>.DAT and writes its P and Q files
+/// (writeProbabilityFiles) from the day's `races` and `model`. Throws
+/// RunError as the file table does.
+void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
+                             const std::vector<ModelRace>& races, const WinModel& model,
+                             const StandardTimeTable& standardTimes,
+                             const TrackVariantTable& variants);
+
 /// Writes \TAVI\DATA\P<code>.CSV and Q<code>.CSV, each replaced in one
 /// piece. Throws RunError as the file table does.
 void writeProbabilityFiles(FileTable& files, std::string_view code,

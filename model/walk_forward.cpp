@@ -22,7 +22,12 @@ std::vector<ModelRace> WalkForward::racesOf(const DayFiles& day,
 void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
                               const StandardTimeTable& standardTimes,
                               const TrackVariantTable& variants) {
-  Pending p{std::string(code), racesOf(day, standardTimes, variants), {}};
+  addRacedDay(code, day, racesOf(day, standardTimes, variants));
+}
+
+void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
+                              std::vector<ModelRace> races) {
+  Pending p{std::string(code), std::move(races), {}};
   addJockeyRecords(day, p.records);
   pending_.push_back(std::move(p));
 }

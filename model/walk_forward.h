@@ -48,6 +48,9 @@ class WalkForward {
   /// joins the fitting races at the next date (or finish()).
   void addRacedDay(std::string_view code, const DayFiles& day,
                    const StandardTimeTable& standardTimes, const TrackVariantTable& variants);
+  /// As above, with the day's races as racesOf gave them (their finishes
+  /// read from the same results).
+  void addRacedDay(std::string_view code, const DayFiles& day, std::vector<ModelRace> races);
 
   /// Every day taken joins, whatever its date: the end of a `fit`.
   void finish();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "common/paths.h"
 #include "common/testing/test_system.h"
+#include "model/fit.h"
 #include "model/probability_files.h"
 #include "sample/generator.h"
 #include "shell/testing/run_batch.h"
@@ -113,6 +116,83 @@ TEST_F(FitAndPredict, PredictWritesProbabilitiesBesideAnUnchangedSheet) {
   EXPECT_EQ(late.status, 0);
   EXPECT_NE(late.err.find("この日以降も学習済み"), std::string::npos) << late.err;
   EXPECT_FALSE(sys.exists(probabilitiesPath(day)));
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// The meeting codes of the P files of the drive's data directory.
+std::vector<std::string> probabilityDays(const TestSystem& sys,
+                                         const std::vector<std::string>& codes) {
+  std::vector<std::string> days;
+  for (const std::string& code : codes)
+    if (sys.exists(probabilitiesPath(code))) days.push_back(code);
+  return days;
+}
+
+// More than 104 days, so that two courses race on each date; four races a
+// day keep it small.
+sample::SampleOptions twoCourseWorld(const TestSystem& sys) {
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.days = 110;
+  options.racesPerDay = 4;
+  options.method = sample::LzhMethod::kStored;
+  return options;
+}
+
+TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
+  EXPECT_EQ(run({"history", "--model"}).status, 2);
+  std::filesystem::remove_all(sys.root() + "/JRA-VAN");
+  codes = sample::generateSample(twoCourseWorld(sys)).meetingCodes;
+  testing::BatchOutcome full = run({"history", "--predict", "--model"});
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_NE(full.out.find("model: "), std::string::npos) << full.out;
+  EXPECT_NE(sys.readFile(kModelPath).find("\nlast_day " + codes.back() + "\n"), std::string::npos);
+
+  // No P file until the days of the earlier dates hold 200 judged races;
+  // from then on every day has one.
+  const std::vector<std::string> predicted = probabilityDays(sys, codes);
+  ASSERT_FALSE(predicted.empty());
+  const std::size_t first = std::find(codes.begin(), codes.end(), predicted[0]) - codes.begin();
+  EXPECT_EQ(predicted.size(), codes.size() - first);
+  auto racesBefore = [&](std::size_t day) {
+    std::vector<std::string> earlier;
+    for (std::size_t k = 0; k < day; ++k)
+      if (codes[k].substr(0, 6) < codes[day].substr(0, 6)) earlier.push_back(codes[k]);
+    int races = 0;
+    fitDays(sys.drive, earlier, &races);
+    return races;
+  };
+  EXPECT_GE(racesBefore(first), 200);
+  std::size_t lastWithout = first;
+  while (lastWithout > 0 && codes[lastWithout - 1].substr(0, 6) == codes[first].substr(0, 6))
+    --lastWithout;
+  ASSERT_GT(lastWithout, 0u);
+  EXPECT_LT(racesBefore(lastWithout - 1), 200);
+
+  // A drive of the same world without the later days, and without the day
+  // raced on the same date at another course: the P files of the days left
+  // are the same bytes.
+  std::size_t keep = codes.size() - 5;
+  while (codes[keep - 1].substr(0, 6) != codes[keep].substr(0, 6)) --keep;
+  ASSERT_GT(keep - 1, first);
+  TestSystem cut;
+  cut.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+  cut.writeFile(kTrackVariantsPath, "");
+  ASSERT_EQ(sample::generateSample(twoCourseWorld(cut)).meetingCodes, codes);
+  for (std::size_t k = keep + 1; k < codes.size(); ++k) cut.remove(meetingArchivePath(codes[k]));
+  cut.remove(meetingArchivePath(codes[keep - 1]));
+  ASSERT_EQ(runBatchJob({"--drive", cut.root(), "history", "--predict", "--model"}).status, 0);
+  for (std::size_t k = first; k <= keep; ++k) {
+    if (k == keep - 1) continue;
+    EXPECT_EQ(cut.readFile(probabilitiesPath(codes[k])), sys.readFile(probabilitiesPath(codes[k])))
+        << codes[k];
+    EXPECT_EQ(cut.readFile(pairsPath(codes[k])), sys.readFile(pairsPath(codes[k]))) << codes[k];
+  }
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   const Drive& drive = context.drive;
   HistoryOptions options;
   options.predict = args.has("--predict");
+  options.model = args.has("--model");
   options.dryRun = args.has("--dry-run");
   options.from = args.value("--from");
   options.to = args.value("--to");

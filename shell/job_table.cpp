@@ -60,6 +60,10 @@ std::string checkReport(const JobArgs& args) {
   return "";
 }
 
+std::string checkHistory(const JobArgs& args) {
+  return args.has("--model") && !args.has("--predict") ? "--model needs --predict" : "";
+}
+
 constexpr OptionValue kFlag = OptionValue::kNone;
 constexpr OptionValue kFile = OptionValue::kText;
 constexpr OptionValue kBound = OptionValue::kMeetingBound;
@@ -107,17 +111,20 @@ const std::vector<Job>& jobTable() {
        .drive = DriveUse::kReads,
        .run = runShowJob},
       {.name = "history",
-       .synopsis = "[--from CODE] [--to CODE] [--predict] [--dry-run] [--database FILE]",
+       .synopsis = "[--from CODE] [--to CODE] [--predict [--model]] [--dry-run] [--database FILE]",
        .help = "every race day of \\JRA-VAN\\ in date order: with --predict its\n"
                "sheet and betting file (menu 1, 3), then its results (menu 4); with\n"
+               "--model also its probabilities from the days before its date; with\n"
                "--database each day into FILE as the database job writes it\n",
        .restOfLine = true,
        .options = {{"--from", kBound},
                    {"--to", kBound},
                    {"--predict", kFlag},
+                   {"--model", kFlag},
                    {"--dry-run", kFlag},
                    {"--database", kFile}},
-       .run = runHistoryJob},
+       .run = runHistoryJob,
+       .check = checkHistory},
       {.name = "database",
        .synopsis = "FILE [--from CODE] [--to CODE]",
        .help = "every race day of \\JRA-VAN\\ with its sheet, betting file and the tables\n"
