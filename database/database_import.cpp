@@ -68,6 +68,15 @@ std::optional<Source> readSource(const Drive& drive, std::string_view systemPath
   return Source{std::string(systemPath), std::string(kind), bytes.size(), sha256Hex(bytes)};
 }
 
+// The bytes of a file of the drive. Errors: its read error.
+std::string bytesOf(const Drive& drive, std::string_view systemPath) {
+  std::string bytes;
+  std::optional<std::string> host = drive.hostPath(systemPath);
+  int err = host ? drive.fileSystem().readFile(*host, &bytes) : ENOENT;
+  if (err != 0) throw RunError(writeErrorNumber(err), std::string(systemPath));
+  return bytes;
+}
+
 // The lines of a text file of the drive, as the stages read them.
 std::vector<std::string> linesOf(const Drive& drive, std::string_view systemPath) {
   FileTable files(drive);
@@ -358,6 +367,7 @@ std::vector<Source> daySources(const Drive& drive, const std::string& code) {
   const std::string sheet = "H" + code;
   if (auto s = readSource(drive, sheetPath(sheet), "sheet")) sources.push_back(*s);
   if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
+  if (auto s = readSource(drive, probabilitiesPath(code), "probabilities")) sources.push_back(*s);
   return sources;
 }
 
@@ -466,6 +476,7 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
   files.meetingCode = code;
   files.archiveName = day.sources[0].archive;
   files.sheetName = sheetPath("H" + code);
+  files.probabilityName = probabilitiesPath(code);
   const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
   ImportSummary& summary = state_->summary;
   if (whole) {
@@ -476,6 +487,7 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
     for (const Source& s : day.sources) {
       if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
       if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
+      if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
     }
   } else {
     ++summary.damaged;

@@ -20,6 +20,7 @@
 #include "database/schema.h"
 #include "database/sqlite.h"
 #include "import/test_records.h"
+#include "model/probability_files.h"
 #include "results/result_record.h"
 
 namespace tavi::db {
@@ -150,6 +151,39 @@ TEST(DatabaseImport, RecordsThatGiveNoRowAreCountedByReason) {
             (std::vector<std::string>{"199505070511:1:J", "199505070511:2:-", "199505070512:1:J"}));
   EXPECT_EQ(column(c, "SELECT horse_number || ':' || finish || ':' || time FROM results"),
             (std::vector<std::string>{"1:2:1454", "2:1:1454"}));
+}
+
+// The model's file of the day: its probabilities and ranks per runner, and
+// a file that does not read counted as such.
+TEST(DatabaseImport, TakesTheModelsProbabilitiesOfTheDay) {
+  TestSystem sys;
+  deliver(sys,
+          testing::horseRecord("95000001", padded("ONE", 36)) +
+              testing::horseRecord("95000002", padded("TWO", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042"),
+                                   testing::runnerEntry("2", "95000002", "540", "0042")}),
+          resultRecord("11", {" 2", " 1"}), testing::jockeyRecord("0042", padded("J", 32)));
+  RaceChances race{"11", {{"01", "ONE", 0.25, 1}, {"02", "TWO", 0.75, 2}, {"05", "NONE", 0, 3}}};
+  race.runners[2].probability = 0.000001;
+  sys.writeFile(probabilitiesPath(kCode), probabilityFileText(kCode, {race}));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  {
+    Connection c(path);
+    EXPECT_EQ(column(c,
+                     "SELECT horse_number || ':' || ifnull(sheet_rank, '-') || ':' || "
+                     "printf('%.3f', probability) || ':' || model_rank FROM predictions "
+                     "ORDER BY horse_number"),
+              (std::vector<std::string>{"1:-:0.250:2", "2:-:0.750:1"}));
+    EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals"),
+              std::vector<std::string>{"runner_not_on_race_card=1"});
+  }
+  sys.writeFile(probabilitiesPath(kCode), "meeting_code,race\n9505075,11\n");
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM predictions"), 0);
+  EXPECT_EQ(column(c, "SELECT archive || ' ' || reason FROM import_refusals"),
+            std::vector<std::string>{probabilitiesPath(kCode) + " unreadable_file"});
 }
 
 // Files that are no database of this program, each refused with nothing

@@ -10,6 +10,7 @@
 #include "evaluation/sheet_evaluation.h"
 #include "import/class_table.h"
 #include "import/work_records.h"
+#include "model/probability_files.h"
 #include "report/race_day.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
@@ -27,6 +28,7 @@ constexpr const char* kOtherDay = "race_of_another_day";
 constexpr const char* kDuplicate = "duplicate";
 constexpr const char* kRaceNotOnCard = "race_not_on_race_card";
 constexpr const char* kRunnerNotOnCard = "runner_not_on_race_card";
+constexpr const char* kUnreadableFile = "unreadable_file";
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -305,6 +307,48 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
   }
 }
 
+// The model's probabilities and ranks beside the sheet's ranks; a runner
+// the sheet left out gets a row of its own.
+void readProbabilities(const DayFiles& files, const RunnerIndex& index, DayRows& day) {
+  if (!files.probabilityFile) return;
+  auto& refused = day.refused[files.probabilityName];
+  std::string error;
+  std::optional<std::vector<ProbabilityRow>> rows =
+      parseProbabilityFile(*files.probabilityFile, &error);
+  if (!rows) {
+    ++refused[kUnreadableFile];
+    return;
+  }
+  std::map<std::pair<std::string, int>, std::size_t> at;
+  for (std::size_t i = 0; i < day.predictions.size(); ++i)
+    at[{day.predictions[i].raceId, day.predictions[i].horseNumber}] = i;
+  std::set<std::pair<std::string, int>> seen;
+  for (const ProbabilityRow& row : *rows) {
+    if (row.meetingCode != files.meetingCode) {
+      ++refused[kOtherDay];
+      continue;
+    }
+    std::optional<int> race = digitsValue(row.race);
+    std::optional<int> horse = digitsValue(row.horseNumber);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (!horse || !index.has(id, *horse)) {
+      ++refused[kRunnerNotOnCard];
+      continue;
+    }
+    if (!seen.insert({id, *horse}).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    auto it = at.find({id, *horse});
+    if (it == at.end()) {
+      day.predictions.push_back({id, *horse, std::nullopt, std::nullopt, std::nullopt});
+      it = at.emplace(std::pair{id, *horse}, day.predictions.size() - 1).first;
+    }
+    day.predictions[it->second].probability = row.probability;
+    day.predictions[it->second].modelRank = row.modelRank;
+  }
+}
+
 }  // namespace
 
 std::string fieldText(std::string_view sjis) {
@@ -363,6 +407,7 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   DayResults results = dayResultsOf(files, day);
   readResults(files, results, index, day);
   readSheet(files, results, index, day);
+  readProbabilities(files, index, day);
   // Only sources that left something out are named.
   for (auto it = day.refused.begin(); it != day.refused.end();)
     it = it->second.empty() ? day.refused.erase(it) : std::next(it);

@@ -118,8 +118,10 @@ struct DayFiles {
   /// their line ends taken off.
   std::optional<std::vector<std::string>> sheetLines;
   std::optional<std::vector<std::string>> bettingLines;
-  std::string archiveName = "archive";  // source names for the refusals
+  std::optional<std::string> probabilityFile;  // the text of \TAVI\DATA\P<code>.CSV
+  std::string archiveName = "archive";         // source names for the refusals
   std::string sheetName = "sheet";
+  std::string probabilityName = "probabilities";
 };
 
 /// The rows of the day. REQUIRES: isMeetingCode(files.meetingCode).
