@@ -37,4 +37,17 @@ std::string bettingPath(std::string_view sheetName) {
          std::string(kSheetExtension);
 }
 
+std::string payoutPath(std::string_view code) {
+  return std::string(kPayoutDirectory) + std::string(code) + std::string(kPayoutExtension);
+}
+
+std::string payoutMeetingCode(std::string_view fileName) {
+  constexpr std::size_t kCodeLength = 7;
+  if (fileName.size() != kCodeLength + kPayoutExtension.size()) return "";
+  std::string_view code = fileName.substr(0, kCodeLength);
+  if (!isDigits(code) || !equalsIgnoringAsciiCase(fileName.substr(kCodeLength), kPayoutExtension))
+    return "";
+  return std::string(code);
+}
+
 }  // namespace tavi

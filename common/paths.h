@@ -14,6 +14,9 @@ constexpr std::string_view kWorkDirectory = "\\TAVI\\WORK\\";  // scratch, made 
 constexpr std::string_view kDataDirectory = "\\TAVI\\DATA\\";  // sheets and betting files
 constexpr std::string_view kDocDirectory = "\\TAVI\\DOC\\";
 constexpr std::string_view kArchiveDirectory = "\\JRA-VAN\\";  // the delivered day archives
+/// The payouts of the race days, one file a day, put there by the user (made
+/// when first written).
+constexpr std::string_view kPayoutDirectory = "\\TAVI\\PAYOUT\\";
 
 constexpr std::string_view kStandardTimesName = "KTIME.DAT";
 constexpr std::string_view kTrackVariantsName = "BABA.DAT";
@@ -29,6 +32,7 @@ constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
 constexpr std::string_view kJockeyArchivePath = "\\JRA-VAN\\KISI.LZH";
 constexpr std::string_view kArchiveExtension = ".LZH";
 constexpr std::string_view kSheetExtension = ".DAT";
+constexpr std::string_view kPayoutExtension = ".CSV";
 
 /// True when `path` is `directory` followed by `name`.
 constexpr bool isPathIn(std::string_view path, std::string_view directory, std::string_view name) {
@@ -73,5 +77,13 @@ std::string_view withoutSheetExtension(std::string_view typedName);
 /// The betting file made from the sheet `sheetName`: \TAVI\DATA\K<the
 /// name's characters 2 to 8>.DAT.
 std::string bettingPath(std::string_view sheetName);
+
+/// The payouts file of meeting `code`: \TAVI\PAYOUT\<code>.CSV.
+std::string payoutPath(std::string_view code);
+
+/// The meeting code a file name of the payouts directory names: seven
+/// digits and ".CSV" in any case ("9505075.csv" gives "9505075"); empty for
+/// any other name.
+std::string payoutMeetingCode(std::string_view fileName);
 
 }  // namespace tavi

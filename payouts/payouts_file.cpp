@@ -1,0 +1,291 @@
+#include "payouts/payouts_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <tuple>
+
+#include "common/file_table.h"
+#include "common/paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kWriteFile = 1;
+constexpr int kMaxHorse = 18;
+constexpr int kMaxBracket = 8;
+constexpr long long kLeastPayout = 100;
+constexpr std::size_t kFields = 5;
+constexpr std::size_t kShownBytes = 80;
+constexpr std::size_t kMaxYenDigits = 12;
+constexpr std::size_t kMaxPopularityDigits = 3;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::pair<BetType, std::string_view> kBetKeys[] = {
+    {BetType::kWin, "win"},
+    {BetType::kPlace, "place"},
+    {BetType::kBracketQuinella, "bracket_quinella"},
+    {BetType::kQuinella, "quinella"},
+    {BetType::kOdds, "odds"}};
+
+bool isPair(BetType bet) { return bet == BetType::kBracketQuinella || bet == BetType::kQuinella; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    std::size_t comma = line.find(',');
+    fields.push_back(trimmed(line.substr(0, comma)));
+    if (comma == std::string_view::npos) return fields;
+    line.remove_prefix(comma + 1);
+  }
+}
+
+// A whole number of at most `maxDigits` digits, else nullopt.
+std::optional<long long> wholeNumber(std::string_view text, std::size_t maxDigits) {
+  if (!isDigits(text) || text.size() > maxDigits) return std::nullopt;
+  long long value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
+  return value;
+}
+
+std::string twoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+         static_cast<char>('0' + value % 10);
+}
+
+// The combination of `bet`, or the reason it is none.
+std::string readCombination(std::string_view text, BetType bet, PayoutRow* row) {
+  const int most = bet == BetType::kBracketQuinella ? kMaxBracket : kMaxHorse;
+  const char* what = bet == BetType::kBracketQuinella ? "bracket" : "horse";
+  auto number = [&](std::string_view part, int* out) {
+    std::optional<long long> value = wholeNumber(part, 2);
+    if (!value || *value < 1 || *value > most) return false;
+    *out = static_cast<int>(*value);
+    return true;
+  };
+  if (!isPair(bet)) {
+    if (!number(text, &row->first))
+      return "combination \"" + std::string(text) + "\" is not a " + what + " number 1 to " +
+             std::to_string(most);
+    return "";
+  }
+  std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos || !number(text.substr(0, dash), &row->first) ||
+      !number(text.substr(dash + 1), &row->second))
+    return "combination \"" + std::string(text) + "\" is not two " + what + " numbers 1 to " +
+           std::to_string(most) + " joined by -";
+  if (row->first > row->second || (bet == BetType::kQuinella && row->first == row->second))
+    return "combination \"" + std::string(text) + "\" is not smaller first";
+  return "";
+}
+
+// Why the row's horses or brackets are not in the race `field`, or "".
+std::string notInRace(const PayoutRow& row, const RaceField& field) {
+  if (row.bet == BetType::kBracketQuinella) {
+    const int size = field.runners.empty() ? 0 : field.runners.back();
+    auto horsesIn = [&](int bracket) {
+      int n = 0;
+      for (int horse : field.runners) n += bracketOf(horse, size) == bracket;
+      return n;
+    };
+    for (int bracket : {row.first, row.second})
+      if (horsesIn(bracket) == 0)
+        return "bracket " + std::to_string(bracket) + " has no runner in race " + row.race;
+    if (row.first == row.second && horsesIn(row.first) < 2)
+      return "bracket " + std::to_string(row.first) + " has one runner in race " + row.race;
+    return "";
+  }
+  for (int horse : {row.first, row.second})
+    if (horse != 0 && !field.hasRunner(horse))
+      return "horse " + std::to_string(horse) + " is not in race " + row.race;
+  return "";
+}
+
+// The row of one line, or the reason it is bad.
+std::string readRow(std::string_view line, PayoutRow* row) {
+  std::vector<std::string_view> fields = splitFields(line);
+  if (fields.size() != kFields)
+    return std::to_string(fields.size()) +
+           " fields, not the 5 of race,bet,combination,yen,popularity";
+  std::optional<long long> race = wholeNumber(fields[0], 2);
+  if (!race || *race < 1) return "race \"" + std::string(fields[0]) + "\" is not a race number";
+  row->race = twoDigits(static_cast<int>(*race));
+  std::optional<BetType> bet = betOfKey(fields[1]);
+  if (!bet) return "unknown bet \"" + std::string(fields[1]) + "\"";
+  row->bet = *bet;
+  std::string reason = readCombination(fields[2], row->bet, row);
+  if (!reason.empty()) return reason;
+  const long long least = row->bet == BetType::kOdds ? 0 : kLeastPayout;
+  std::optional<long long> yen = wholeNumber(fields[3], kMaxYenDigits);
+  if (!yen || *yen < least)
+    return "yen \"" + std::string(fields[3]) + "\" is not a whole number of at least " +
+           std::to_string(least);
+  row->yen = *yen;
+  if (!fields[4].empty()) {
+    std::optional<long long> popularity = wholeNumber(fields[4], kMaxPopularityDigits);
+    if (!popularity || *popularity < 1)
+      return "popularity \"" + std::string(fields[4]) + "\" is not a whole number of at least 1";
+    row->popularity = static_cast<int>(*popularity);
+  }
+  return "";
+}
+
+std::string combinationText(const PayoutRow& row) {
+  std::string text = twoDigits(row.first);
+  if (isPair(row.bet)) text += "-" + twoDigits(row.second);
+  return text;
+}
+
+}  // namespace
+
+const std::string_view kPayoutHeader = "race,bet,combination,yen,popularity";
+
+std::string_view betKey(BetType bet) {
+  for (const auto& [type, key] : kBetKeys)
+    if (type == bet) return key;
+  return "";
+}
+
+std::optional<BetType> betOfKey(std::string_view key) {
+  for (const auto& [type, name] : kBetKeys)
+    if (name == key) return type;
+  return std::nullopt;
+}
+
+std::vector<const PayoutRow*> DayPayouts::ofRace(std::string_view race) const {
+  std::vector<const PayoutRow*> out;
+  for (const PayoutRow& row : rows)
+    if (row.race == race) out.push_back(&row);
+  return out;
+}
+
+bool DayPayouts::hasRace(std::string_view race) const {
+  return std::any_of(rows.begin(), rows.end(), [&](const PayoutRow& r) { return r.race == race; });
+}
+
+long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second) {
+  if (second != 0 && second < first) std::swap(first, second);
+  long long total = 0;
+  for (const PayoutRow* row : rows)
+    if (row->bet == bet && row->first == first && row->second == second) total += row->yen;
+  return total;
+}
+
+const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse) {
+  for (const PayoutRow* row : rows)
+    if (row->bet == BetType::kOdds && row->first == horse) return row;
+  return nullptr;
+}
+
+DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields) {
+  DayPayouts day;
+  day.resultsChecked = fields != nullptr;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::set<std::tuple<std::string, BetType, int, int>> seen;
+  std::set<std::string> missingRaces;
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    ++number;
+    auto bad = [&](std::string reason) {
+      day.bad.push_back({number, std::string(line.substr(0, kShownBytes)), std::move(reason)});
+    };
+    if (number == 1) {
+      if (trimmed(line) == kPayoutHeader) continue;
+      bad("the first line is not the header " + std::string(kPayoutHeader));
+      // A file without its header: its first line may still be a row.
+    }
+    if (trimmed(line).empty()) continue;
+    PayoutRow row;
+    row.line = number;
+    std::string reason = readRow(line, &row);
+    if (!reason.empty()) {
+      if (number != 1) bad(std::move(reason));
+      continue;
+    }
+    const RaceField* field = fields ? findRace(*fields, row.race) : nullptr;
+    if (field != nullptr) reason = notInRace(row, *field);
+    if (reason.empty() && !seen.insert({row.race, row.bet, row.first, row.second}).second)
+      reason = "a second row of race " + row.race + " " + std::string(betKey(row.bet)) + " " +
+               combinationText(row);
+    if (!reason.empty()) {
+      bad(std::move(reason));
+      continue;
+    }
+    if (fields != nullptr && field == nullptr && missingRaces.insert(row.race).second)
+      day.racesNotInResults.push_back(row.race);
+    day.rows.push_back(std::move(row));
+  }
+  return day;
+}
+
+DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
+                          const DayResults* results) {
+  DayPayouts day;
+  std::optional<std::string> directory = drive.hostPath(kPayoutDirectory);
+  std::vector<DirectoryEntry> entries;
+  if (directory && drive.fileSystem().listDirectory(*directory, &entries) == 0) {
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : entries)
+      if (!entry.isDirectory && payoutMeetingCode(entry.name) == meetingCode)
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    const std::string exact = std::string(meetingCode) + std::string(kPayoutExtension);
+    auto chosen = std::find(names.begin(), names.end(), exact);
+    if (chosen == names.end()) chosen = names.begin();
+    std::string text;
+    if (chosen != names.end() &&
+        drive.fileSystem().readFile(*directory + "/" + *chosen, &text) == 0) {
+      std::vector<RaceField> fields;
+      if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
+      day = parsePayouts(text, results != nullptr ? &fields : nullptr);
+      day.found = true;
+      day.fileName = *chosen;
+      for (const std::string& name : names)
+        if (name != *chosen) day.duplicates.push_back(name);
+    }
+  }
+  day.meetingCode = std::string(meetingCode);
+  return day;
+}
+
+std::string payoutsText(const std::vector<PayoutRow>& rows) {
+  std::string text = std::string(kPayoutHeader) + "\n";
+  for (const PayoutRow& row : rows) {
+    text += row.race + "," + std::string(betKey(row.bet)) + "," + combinationText(row) + "," +
+            std::to_string(row.yen) + "," +
+            (row.popularity > 0 ? std::to_string(row.popularity) : std::string()) + "\n";
+  }
+  return text;
+}
+
+void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
+                     const std::vector<PayoutRow>& rows) {
+  for (std::string_view directory : {kTaviDirectory, kPayoutDirectory}) {
+    std::optional<std::string> host = drive.hostPath(withoutClosingSeparator(directory));
+    if (!host) throw RunError(kErrBadFileName, std::string(directory));
+    if (!drive.fileSystem().stat(*host).exists) {
+      int err = drive.fileSystem().makeDirectory(*host);
+      if (err != 0 && err != EEXIST)
+        throw RunError(writeErrorNumber(err), std::string(withoutClosingSeparator(directory)));
+    }
+  }
+  FileTable files(drive);
+  files.openForWriting(kWriteFile, payoutPath(meetingCode));
+  files.writeField(kWriteFile, payoutsText(rows));
+  files.close(kWriteFile);
+}
+
+}  // namespace tavi

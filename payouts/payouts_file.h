@@ -1,0 +1,110 @@
+// The payouts of a race day, \TAVI\PAYOUT\<meeting code>.CSV: the one
+// reader and the one writer of the file (docs/payouts.md has the format).
+// UTF-8 text, the header line `race,bet,combination,yen,popularity`, then
+// one row per paid combination and one `odds` row per runner:
+//
+//   race,bet,combination,yen,popularity
+//   01,win,07,350,2
+//   01,place,07,140,2
+//   01,quinella,03-07,1230,5
+//   01,odds,03,520,3
+//
+// The reader never throws on the file's contents: every line it cannot use
+// is named with its reason and counted, and only the good rows are kept.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/drive.h"
+#include "payouts/race_fields.h"
+
+namespace tavi {
+
+enum class BetType { kWin, kPlace, kBracketQuinella, kQuinella, kOdds };
+
+/// "win", "place", "bracket_quinella", "quinella", "odds".
+std::string_view betKey(BetType bet);
+/// The bet of a key; nullopt for any other text.
+std::optional<BetType> betOfKey(std::string_view key);
+
+/// The header line of the file, without its line end.
+extern const std::string_view kPayoutHeader;
+
+/// One row of the file.
+struct PayoutRow {
+  std::string race;  // two digits ("03"), as the results number the races
+  BetType bet = BetType::kWin;
+  int first = 0;       // horse number (bracket number for kBracketQuinella)
+  int second = 0;      // the second of a quinella, else 0; first <= second
+  long long yen = 0;   // per 100 yen; for kOdds what a 100-yen win bet returns
+  int popularity = 0;  // 0 when the row gives none
+  int line = 0;        // 1-based line of the file; 0 for a row not read from one
+};
+
+/// A line the reader left out, and why (English, for people).
+struct BadPayoutLine {
+  int line = 0;
+  std::string text;  // the line as it stands (cut to 80 bytes)
+  std::string reason;
+};
+
+struct DayPayouts {
+  std::string meetingCode;
+  bool found = false;                          // a payouts file of the day was read
+  std::string fileName;                        // its name as on the disk
+  std::vector<std::string> duplicates;         // other files of the day, in another case: not read
+  bool resultsChecked = false;                 // the rows were checked against the day's races
+  std::vector<PayoutRow> rows;                 // the good rows, in file order
+  std::vector<BadPayoutLine> bad;              // in file order
+  std::vector<std::string> racesNotInResults;  // races of good rows the results lack
+
+  /// The good rows of race `race` ("03").
+  std::vector<const PayoutRow*> ofRace(std::string_view race) const;
+  /// True when race `race` has a row of any bet.
+  bool hasRace(std::string_view race) const;
+};
+
+/// The payout of `bet` on the combination (`first`, `second`; second 0 for
+/// a one-horse bet, the pair in either order) in the rows; 0 when the rows
+/// pay nothing for it. Dead heats give a bet two rows: each counts for its
+/// own combination.
+long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second = 0);
+/// The odds row of horse `horse`; nullptr for none.
+const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
+
+/// Reads the text of a payouts file. With `fields` (the day's races from its
+/// results), a row of a race the results have must name horses (brackets)
+/// that ran in it, and the races of good rows that the results lack are
+/// listed; without, the rows are checked on their own. A row is bad when it
+/// has not five fields, its race is not a number of one or two digits, its
+/// bet is unknown, its combination is not one horse number (1 to 18) or,
+/// for the quinellas, two joined by "-" smaller first (brackets 1 to 8), its
+/// yen is not a whole number of at least 100 (at least 0 for odds), its
+/// popularity is neither empty nor a whole number of at least 1, or it
+/// repeats the race, bet and combination of an earlier row. A first line
+/// that is not the header is bad and read as a row.
+DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields);
+
+/// The payouts of day `meetingCode` from \TAVI\PAYOUT\, checked against the
+/// races of `results` when given. The file's name is matched without case;
+/// when the directory holds the day's name in several cases, the one written
+/// exactly as the system writes it is read (else the first in name order)
+/// and the others are listed in `duplicates`. No file: found is false. A
+/// file that cannot be read counts as none.
+DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
+                          const DayResults* results);
+
+/// The text of a payouts file of `rows`, in the order given: the header,
+/// then one line each, LF line ends.
+std::string payoutsText(const std::vector<PayoutRow>& rows);
+
+/// Writes the payouts of day `meetingCode` to \TAVI\PAYOUT\<code>.CSV,
+/// making \TAVI\ and \TAVI\PAYOUT\ when they are missing and replacing an
+/// earlier file in one piece. Throws RunError as the file table does.
+void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
+                     const std::vector<PayoutRow>& rows);
+
+}  // namespace tavi

@@ -1,0 +1,180 @@
+#include "payouts/payouts_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+#include "results/result_record.h"
+
+namespace tavi {
+namespace {
+
+// A results record of course 05 on 7 May 1995 with runner blocks 1 to
+// `runners`, horse k finishing k-th.
+std::string resultRecord(std::string_view race, int runners) {
+  std::string record(jvResult::kLength, ' ');
+  jvResult::kCourseCode.put(record, "05");
+  jvResult::kYear.put(record, "95");
+  jvResult::kRaceNumber.put(record, race);
+  jvResult::kRaceDate.put(record, "0507");
+  for (int k = 1; k <= runners; ++k) {
+    std::string finish = (k < 10 ? "0" : "") + std::to_string(k);
+    jvResult::inRunner(k, jvResultRunner::kFinishPosition).put(record, finish);
+  }
+  return record;
+}
+
+DayResults results(std::vector<std::string> records) {
+  DayResults day;
+  day.archiveFound = day.hasResults = true;
+  day.records = std::move(records);
+  return day;
+}
+
+TEST(Brackets, FollowTheFieldSize) {
+  struct Case {
+    int fieldSize;
+    std::vector<int> brackets;  // of horses 1..fieldSize
+  } cases[] = {
+      {5, {1, 2, 3, 4, 5}},
+      {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {10, {1, 2, 3, 4, 5, 6, 7, 7, 8, 8}},
+      {16, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}},
+      {17, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 8}},
+      {18, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 8, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> got;
+    for (int h = 1; h <= c.fieldSize; ++h) got.push_back(bracketOf(h, c.fieldSize));
+    EXPECT_EQ(got, c.brackets) << c.fieldSize << " runners";
+    EXPECT_EQ(bracketOf(c.fieldSize + 1, c.fieldSize), 0);
+  }
+}
+
+TEST(PayoutsFile, WriterAndReaderAgree) {
+  std::vector<PayoutRow> rows = {
+      {"01", BetType::kWin, 7, 0, 350, 2, 0},
+      {"01", BetType::kPlace, 7, 0, 140, 2, 0},
+      {"01", BetType::kBracketQuinella, 3, 3, 880, 4, 0},
+      {"01", BetType::kQuinella, 5, 7, 1230, 0, 0},
+      {"01", BetType::kOdds, 5, 0, 0, 0, 0},
+  };
+  const std::string text = payoutsText(rows);
+  EXPECT_EQ(text,
+            "race,bet,combination,yen,popularity\n01,win,07,350,2\n01,place,07,140,2\n"
+            "01,bracket_quinella,03-03,880,4\n01,quinella,05-07,1230,\n01,odds,05,0,\n");
+  DayPayouts day = parsePayouts(text, nullptr);
+  EXPECT_TRUE(day.bad.empty());
+  ASSERT_EQ(day.rows.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(day.rows[i].race, rows[i].race);
+    EXPECT_EQ(day.rows[i].bet, rows[i].bet);
+    EXPECT_EQ(day.rows[i].first, rows[i].first);
+    EXPECT_EQ(day.rows[i].second, rows[i].second);
+    EXPECT_EQ(day.rows[i].yen, rows[i].yen);
+    EXPECT_EQ(day.rows[i].popularity, rows[i].popularity);
+    EXPECT_EQ(day.rows[i].line, static_cast<int>(i) + 2);
+  }
+}
+
+TEST(PayoutsFile, HandWrittenFormsAreRead) {
+  // A byte order mark, CR LF, one-digit numbers, spaces around fields and a
+  // blank line, as a spreadsheet or an editor leaves them.
+  DayPayouts day = parsePayouts(
+      "\xEF\xBB\xBFrace,bet,combination,yen,popularity\r\n3,quinella, 2-11 ,1230,5\r\n\r\n"
+      "3,win,2,100,\r\n",
+      nullptr);
+  EXPECT_TRUE(day.bad.empty());
+  ASSERT_EQ(day.rows.size(), 2u);
+  EXPECT_EQ(day.rows[0].race, "03");
+  EXPECT_EQ(paid(day.ofRace("03"), BetType::kQuinella, 11, 2), 1230);
+  EXPECT_EQ(paid(day.ofRace("03"), BetType::kWin, 2), 100);
+  EXPECT_EQ(paid(day.ofRace("03"), BetType::kWin, 11), 0);
+}
+
+TEST(PayoutsFile, DeadHeatsPayEachCombination) {
+  DayPayouts day = parsePayouts(
+      "race,bet,combination,yen,popularity\n01,win,03,250,1\n01,win,05,410,3\n"
+      "01,quinella,03-05,900,2\n",
+      nullptr);
+  EXPECT_TRUE(day.bad.empty());
+  auto race = day.ofRace("01");
+  EXPECT_EQ(paid(race, BetType::kWin, 3), 250);
+  EXPECT_EQ(paid(race, BetType::kWin, 5), 410);
+  EXPECT_EQ(paid(race, BetType::kQuinella, 5, 3), 900);
+}
+
+TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
+  // Race 01 has 10 runners (brackets 7 and 8 hold two each), race 02 six;
+  // the results have no race 09.
+  std::vector<RaceField> fields =
+      raceFieldsOf(results({resultRecord("01", 10), resultRecord("02", 6)}), "9505075");
+  struct Case {
+    std::string line;
+    std::string reason;
+  } cases[] = {
+      {"01,exacta,03-05,900,2", "unknown bet \"exacta\""},
+      {"01,win,03,350", "4 fields, not the 5 of race,bet,combination,yen,popularity"},
+      {"1R,win,03,350,1", "race \"1R\" is not a race number"},
+      {"01,win,19,350,1", "combination \"19\" is not a horse number 1 to 18"},
+      {"01,quinella,05-03,900,1", "combination \"05-03\" is not smaller first"},
+      {"01,quinella,05-05,900,1", "combination \"05-05\" is not smaller first"},
+      {"01,quinella,05,900,1", "combination \"05\" is not two horse numbers 1 to 18 joined by -"},
+      {"01,bracket_quinella,02-09,900,1",
+       "combination \"02-09\" is not two bracket numbers 1 to 8 joined by -"},
+      {"01,win,03,90,1", "yen \"90\" is not a whole number of at least 100"},
+      {"01,win,03,350.5,1", "yen \"350.5\" is not a whole number of at least 100"},
+      {"01,win,03,-350,1", "yen \"-350\" is not a whole number of at least 100"},
+      {"01,odds,03,-1,1", "yen \"-1\" is not a whole number of at least 0"},
+      {"01,win,03,350,0", "popularity \"0\" is not a whole number of at least 1"},
+      {"01,win,11,350,1", "horse 11 is not in race 01"},
+      {"02,quinella,03-07,900,1", "horse 7 is not in race 02"},
+      {"02,bracket_quinella,03-07,900,1", "bracket 7 has no runner in race 02"},
+      {"01,bracket_quinella,06-06,900,1", "bracket 6 has one runner in race 01"},
+      {"01,win,03,350,1", "a second row of race 01 win 03"},
+  };
+  std::string text = "race,bet,combination,yen,popularity\n01,win,03,350,1\n";
+  for (const Case& c : cases) text += c.line + "\n";
+  text += "01,bracket_quinella,08-08,2000,9\n09,win,01,150,1\n";
+  DayPayouts day = parsePayouts(text, &fields);
+  ASSERT_EQ(day.bad.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(day.bad[i].line, static_cast<int>(i) + 3) << cases[i].line;
+    EXPECT_EQ(day.bad[i].text, cases[i].line);
+    EXPECT_EQ(day.bad[i].reason, cases[i].reason) << cases[i].line;
+  }
+  ASSERT_EQ(day.rows.size(), 3u);  // the first win, the 8-8 bracket pair, race 09
+  EXPECT_EQ(day.racesNotInResults, std::vector<std::string>{"09"});
+}
+
+TEST(PayoutsFile, AFileWithoutItsHeaderSaysSo) {
+  DayPayouts day = parsePayouts("01,win,03,350,1\n", nullptr);
+  ASSERT_EQ(day.bad.size(), 1u);
+  EXPECT_EQ(day.bad[0].line, 1);
+  EXPECT_EQ(day.rows.size(), 1u);
+}
+
+TEST(DayPayoutsFile, WrittenOnceReadBackAndOtherCasesNamed) {
+  testing::TestSystem sys;
+  DayPayouts none = readDayPayouts(sys.drive, "9505075", nullptr);
+  EXPECT_FALSE(none.found);
+
+  writeDayPayouts(sys.drive, "9505075", {{"01", BetType::kWin, 1, 0, 350, 1, 0}});
+  EXPECT_EQ(sys.readFile(payoutPath("9505075")),
+            "race,bet,combination,yen,popularity\n01,win,01,350,1\n");
+  sys.writeFile("\\TAVI\\PAYOUT\\9505075.csv", "race,bet,combination,yen,popularity\n");
+  DayResults day = results({resultRecord("01", 8)});
+  DayPayouts read = readDayPayouts(sys.drive, "9505075", &day);
+  EXPECT_TRUE(read.found);
+  EXPECT_TRUE(read.resultsChecked);
+  EXPECT_EQ(read.fileName, "9505075.CSV");
+  EXPECT_EQ(read.duplicates, std::vector<std::string>{"9505075.csv"});
+  EXPECT_EQ(read.rows.size(), 1u);
+
+  // Written again, the file is replaced whole.
+  writeDayPayouts(sys.drive, "9505075", {});
+  EXPECT_EQ(sys.readFile(payoutPath("9505075")), "race,bet,combination,yen,popularity\n");
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,71 @@
+#include "payouts/race_fields.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "results/result_record.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kBrackets = 8;
+
+// A meeting code: year (bytes 1-2), month and day (3-6), course digit (7).
+constexpr std::size_t kYearStart = 1;
+constexpr std::size_t kRaceDateStart = 3;
+constexpr std::size_t kRaceDateLength = 4;
+constexpr std::size_t kCourseDigit = 7;
+
+bool isBlank(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+bool RaceField::hasRunner(int horse) const {
+  return std::binary_search(runners.begin(), runners.end(), horse);
+}
+
+std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view meetingCode) {
+  const Text digit = slice(meetingCode, kCourseDigit, 1);
+  const Text course = digit == "0" ? "10" : "0" + digit;
+  const Text year = slice(meetingCode, kYearStart, 2);
+  const Text date = slice(meetingCode, kRaceDateStart, kRaceDateLength);
+  std::vector<RaceField> fields;
+  for (const std::string& record : results.records) {
+    if (jvResult::kCourseCode.in(record) != course || jvResult::kYear.in(record) != year ||
+        jvResult::kRaceDate.in(record) != date)
+      continue;
+    const std::string race(jvResult::kRaceNumber.in(record));
+    if (findRace(fields, race) != nullptr) continue;
+    RaceField field;
+    field.race = race;
+    for (int k = 1; k <= jvResult::kRunnerCount; ++k) {
+      if (isBlank(jvResult::runner(k).in(record))) continue;
+      field.runners.push_back(k);
+      std::string_view finish = jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record);
+      if (isDigits(finish) && finish != "00") field.placed.push_back(k);
+    }
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+const RaceField* findRace(const std::vector<RaceField>& fields, std::string_view race) {
+  for (const RaceField& field : fields)
+    if (field.race == race) return &field;
+  return nullptr;
+}
+
+int bracketOf(int horse, int fieldSize) {
+  if (horse < 1 || horse > fieldSize) return 0;
+  if (fieldSize <= kBrackets) return horse;
+  // The first brackets hold `base` horses, the last `fieldSize % 8` one more.
+  const int base = fieldSize / kBrackets;
+  const int smaller = kBrackets - fieldSize % kBrackets;
+  if (horse <= smaller * base) return (horse - 1) / base + 1;
+  return smaller + (horse - smaller * base - 1) / (base + 1) + 1;
+}
+
+}  // namespace tavi

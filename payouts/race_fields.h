@@ -1,0 +1,39 @@
+// Who ran in each race of a day, as its results record says, and the
+// brackets (枠) the horse numbers of a field fall into. The payouts of a day
+// are checked against these: a paid horse or bracket must be in the race.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/day_results.h"
+
+namespace tavi {
+
+/// One race of the day's results.
+struct RaceField {
+  std::string race;          // the record's race number, two digits ("03")
+  std::vector<int> runners;  // horse numbers whose runner block is not blank, ascending
+  std::vector<int> placed;   // of those, the horses the record gives a finishing position
+  int fieldSize() const { return static_cast<int>(runners.size()); }
+  bool hasRunner(int horse) const;
+};
+
+/// The races of `results` that belong to the day `meetingCode`: the records
+/// of its course, year and date, in file order, each race number once (the
+/// first record counts, as the evaluation takes it). Runner block k of a
+/// record is horse number k.
+std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view meetingCode);
+
+/// The race of `fields` with the race number `race` ("03"); nullptr when
+/// there is none.
+const RaceField* findRace(const std::vector<RaceField>& fields, std::string_view race);
+
+/// The bracket (1 to 8) of horse number `horse` in a field of `fieldSize`
+/// runners: one horse a bracket up to 8 runners; in a larger field every
+/// bracket holds fieldSize / 8 horses and the last fieldSize % 8 brackets
+/// one more, numbered in order. 0 for a horse outside 1..fieldSize.
+int bracketOf(int horse, int fieldSize);
+
+}  // namespace tavi
