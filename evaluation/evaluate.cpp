@@ -54,6 +54,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   }
   if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);
+  evaluation.model = judgeModel(drive, evaluation.sheets);
   return evaluation;
 }
 

@@ -9,6 +9,7 @@
 #include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
+#include "evaluation/model_figures.h"
 #include "evaluation/sheet_evaluation.h"
 #include "evaluation/tally.h"
 
@@ -28,6 +29,7 @@ std::vector<SheetFile> sheetFiles(const Drive& drive);
 struct Evaluation {
   std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;
+  ModelFigures model;  // of the sheets that have a P file
 };
 
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name

@@ -1,6 +1,7 @@
 #include "evaluation/evaluation_output.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "common/sjis.h"
@@ -202,12 +203,16 @@ std::string evaluationTable(const Evaluation& evaluation) {
            " without ranked runners; " + std::to_string(a.unmatchedRecords) +
            " results records not on a sheet\n" + notes;
   }
-  return out;
+  return out + modelTable(evaluation.model);
 }
 
 std::string evaluationCsv(const Evaluation& evaluation) {
   std::string out =
-      "meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,margin,outcome\n";
+      "meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,margin,outcome,"
+      "model_top_pick,model_top_finish,model_pair_hit,model_winner_probability\n";
+  std::map<std::pair<Text, Text>, const JudgedRace*> judged;
+  for (const JudgedRace& race : evaluation.model.races)
+    judged[{race.meetingCode, race.raceNumber}] = &race;
   for (const SheetEvaluation& sheet : evaluation.sheets) {
     for (const RaceEvaluation& race : sheet.races) {
       const bool evaluated = race.outcome == RaceOutcome::kEvaluated;
@@ -222,11 +227,18 @@ std::string evaluationCsv(const Evaluation& evaluation) {
           evaluated ? std::to_string(race.winnerRank) : "",
           ranked ? margin(race.margin) : "",
           std::string(outcomeKey(race.outcome))};
+      auto model = judged.find({race.meetingCode, race.raceNumber});
+      const JudgedRace* m = model != judged.end() ? model->second : nullptr;
+      fields.push_back(m ? m->topPick : "");
+      fields.push_back(m && m->topPickFinish > 0 ? std::to_string(m->topPickFinish) : "");
+      fields.push_back(m && m->hasPairs ? (m->pairHit ? "1" : "0") : "");
+      fields.push_back(m ? format("%.6f", m->winnerProbability) : "");
       for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + csvField(fields[i]);
       out += "\n";
     }
     for (const UnmatchedRecord& r : sheet.unmatched)
-      out += csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) + ",,,,,,,not_on_sheet\n";
+      out +=
+          csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) + ",,,,,,,not_on_sheet,,,,\n";
   }
   return out;
 }
@@ -254,7 +266,8 @@ std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
   out += "  \"by_course\": " + jsonGroups(a.byCourse) + ",\n";
   out += "  \"by_class\": " + jsonGroups(a.byClass) + ",\n";
   out += "  \"by_field_size\": " + jsonGroups(a.byFieldSize) + ",\n";
-  out += "  \"by_margin\": " + jsonGroups(a.byMargin) + "\n}\n";
+  out += "  \"by_margin\": " + jsonGroups(a.byMargin) + ",\n";
+  out += "  \"model\": " + modelJson(evaluation.model) + "\n}\n";
   return out;
 }
 

@@ -1,0 +1,343 @@
+#include "evaluation/model_figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "common/paths.h"
+#include "model/conditional_logit.h"
+#include "model/probability_files.h"
+#include "model/walk_forward.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr std::size_t kDateLength = 6;  // YYMMDD of a meeting code
+constexpr int kCalibrationBins = 10;
+constexpr double kNoIndexValue = 0;  // the index feature of a runner without one
+
+std::string format(const char* pattern, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, pattern, values...);
+  return text;
+}
+
+std::optional<std::string> readText(const Drive& drive, const std::string& systemPath) {
+  std::optional<std::string> host = drive.hostPath(systemPath);
+  std::string text;
+  if (!host || !drive.hasFile(systemPath) || drive.fileSystem().readFile(*host, &text) != 0)
+    return std::nullopt;
+  return text;
+}
+
+// The latest-index model's features of a runner of the sheet.
+std::vector<double> indexFeatures(const RunnerResult& r) {
+  return {r.hasIndex ? double(r.latestIndex) : kNoIndexValue, r.hasIndex ? 0.0 : 1.0};
+}
+
+// The share of a dead heat's winners each winner has (1 for a single one).
+std::vector<double> winShares(const RaceEvaluation& race) {
+  int winners = 0;
+  for (const RunnerResult& r : race.ranking) winners += r.finish == 1;
+  std::vector<double> share;
+  for (const RunnerResult& r : race.ranking)
+    share.push_back(r.finish == 1 && winners > 0 ? 1.0 / winners : 0.0);
+  return share;
+}
+
+void score(const std::vector<double>& p, const std::vector<double>& share, double* logLoss,
+           double* brier) {
+  *logLoss = 0;
+  *brier = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (share[i] > 0) *logLoss -= share[i] * std::log(std::max(p[i], 1e-300));
+    *brier += (p[i] - share[i]) * (p[i] - share[i]);
+  }
+}
+
+// The pairs of the first two home, as "03-11": a dead heat's winners with
+// each other, else the winner with each runner of the next place.
+std::set<std::string> firstTwoHome(const RaceEvaluation& race) {
+  std::vector<const RunnerResult*> winners;
+  int next = 0;
+  for (const RunnerResult& r : race.ranking) {
+    if (r.finish == 1) winners.push_back(&r);
+    if (r.finish > 1 && (next == 0 || r.finish < next)) next = r.finish;
+  }
+  auto pair = [](const Text& a, const Text& b) { return a < b ? a + "-" + b : b + "-" + a; };
+  std::set<std::string> pairs;
+  for (std::size_t a = 0; a < winners.size(); ++a)
+    for (std::size_t b = a + 1; b < winners.size(); ++b)
+      pairs.insert(pair(winners[a]->horseNumber, winners[b]->horseNumber));
+  if (winners.size() == 1)
+    for (const RunnerResult& r : race.ranking)
+      if (r.finish == next && next != 0) pairs.insert(pair(winners[0]->horseNumber, r.horseNumber));
+  return pairs;
+}
+
+// A fixed generator, the same on every machine (splitmix64).
+class Random {
+ public:
+  explicit Random(unsigned long long seed) : state_(seed) {}
+  unsigned long long next() {
+    unsigned long long z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>((next() >> 11) % n); }
+
+ private:
+  unsigned long long state_;
+};
+
+// The 95 % percentile interval of the mean of `d` over resamples of its
+// elements with replacement.
+std::pair<double, double> bootstrapInterval(const std::vector<double>& d) {
+  std::vector<double> means;
+  Random random(ModelFigures::kSeed);
+  for (int b = 0; b < ModelFigures::kResamples; ++b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) sum += d[random.below(d.size())];
+    means.push_back(sum / double(d.size()));
+  }
+  std::sort(means.begin(), means.end());
+  const auto at = [&](double q) {
+    return means[std::min(means.size() - 1, static_cast<std::size_t>(q * double(means.size())))];
+  };
+  return {at(0.025), at(0.975)};
+}
+
+// The latest-index model of each date's races, fitted on the races of the
+// earlier dates, walk-forward.
+class IndexModel {
+ public:
+  /// The probabilities of a race of date `date`.
+  std::vector<double> probabilities(const std::string& date, const RaceEvaluation& race) {
+    if (date != date_) {
+      for (auto& [x, won] : pending_) data_.addRace(x, won);
+      pending_.clear();
+      date_ = date;
+      if (data_.races() > fittedOn_) {
+        std::vector<double> start;
+        if (fit_) start = rawCoefficients(*fit_);
+        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &start : nullptr);
+        fittedOn_ = data_.races();
+      }
+    }
+    std::vector<std::vector<double>> x;
+    for (const RunnerResult& r : race.ranking) x.push_back(indexFeatures(r));
+    if (!fit_) return std::vector<double>(x.size(), 1.0 / double(x.size()));
+    return winProbabilities(*fit_, x);
+  }
+  /// Takes a judged race of the current date for the later dates.
+  void add(const RaceEvaluation& race) {
+    std::vector<std::vector<double>> x;
+    std::vector<bool> won;
+    for (const RunnerResult& r : race.ranking) {
+      x.push_back(indexFeatures(r));
+      won.push_back(r.finish == 1);
+    }
+    pending_.emplace_back(std::move(x), std::move(won));
+  }
+
+ private:
+  std::string date_;
+  RaceData data_{2, {}, {}, {}};
+  std::vector<std::pair<std::vector<std::vector<double>>, std::vector<bool>>> pending_;
+  std::optional<LogitFit> fit_;
+  std::size_t fittedOn_ = 0;
+};
+
+}  // namespace
+
+ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets) {
+  ModelFigures f;
+  IndexModel indexModel;
+  RaceData slopeData{1, {}, {}, {}};
+  struct Runner {
+    double p;
+    bool won;
+  };
+  std::vector<Runner> runners;
+  std::vector<double> differences;
+  for (const SheetEvaluation& sheet : sheets) {
+    std::optional<std::vector<ProbabilityRow>> rows;
+    std::optional<std::vector<PairRow>> pairRows;
+    std::string error;
+    if (std::optional<std::string> text = readText(drive, probabilitiesPath(sheet.meetingCode)))
+      rows = parseProbabilityFile(*text, &error);
+    if (std::optional<std::string> text = readText(drive, pairsPath(sheet.meetingCode)))
+      pairRows = parsePairFile(*text, &error);
+    if (rows) ++f.sheetsWithProbabilities;
+    const std::string date = sheet.meetingCode.substr(0, kDateLength);
+    for (const RaceEvaluation& race : sheet.races) {
+      if (race.outcome != RaceOutcome::kEvaluated) continue;
+      if (rows) {
+        // The race's probabilities, by the horse numbers of the ranking.
+        std::map<std::string, const ProbabilityRow*> byHorse;
+        for (const ProbabilityRow& row : *rows)
+          if (row.race == race.raceNumber) byHorse[row.horseNumber] = &row;
+        std::vector<double> p;
+        const ProbabilityRow* top = nullptr;
+        for (const RunnerResult& r : race.ranking) {
+          auto found = byHorse.find(r.horseNumber);
+          if (found == byHorse.end()) break;
+          p.push_back(found->second->probability);
+          if (found->second->modelRank == 1 && top == nullptr) top = found->second;
+        }
+        if (p.size() != race.ranking.size() || byHorse.size() != p.size() || top == nullptr) {
+          ++f.racesWithoutProbabilities;
+        } else {
+          JudgedRace j;
+          j.meetingCode = race.meetingCode;
+          j.raceNumber = race.raceNumber;
+          j.fieldSize = static_cast<int>(p.size());
+          j.topPick = top->horseNumber;
+          const std::vector<double> share = winShares(race);
+          for (std::size_t i = 0; i < p.size(); ++i) {
+            if (race.ranking[i].horseNumber == j.topPick) j.topPickFinish = race.ranking[i].finish;
+            j.winnerProbability += share[i] * p[i];
+            runners.push_back({p[i], race.ranking[i].finish == 1});
+          }
+          j.sheetTopWon = race.topPickFinish == 1;
+          score(p, share, &j.logLoss, &j.brier);
+          score(indexModel.probabilities(date, race), share, &j.indexLogLoss, &j.indexBrier);
+          const std::set<std::string> home = firstTwoHome(race);
+          if (pairRows) {
+            for (const PairRow& pair : *pairRows) {
+              if (pair.race != race.raceNumber) continue;
+              j.hasPairs = true;
+              j.pairHit = j.pairHit || home.count(pair.combination) > 0;
+            }
+          }
+          if (j.hasPairs) {
+            ++f.pairRaces;
+            f.pairHits += j.pairHit;
+            f.sheetPairHits += race.pairHit;
+            f.pairRandom += race.random.pair;
+          }
+          f.topWins += j.topPickFinish == 1;
+          f.sheetTopWins += j.sheetTopWon;
+          f.randomTopWins += race.random.win;
+          f.logLoss += j.logLoss;
+          f.brier += j.brier;
+          f.uniformLogLoss += std::log(double(p.size()));
+          f.uniformBrier += 1 - 1.0 / double(p.size());
+          f.indexLogLoss += j.indexLogLoss;
+          f.indexBrier += j.indexBrier;
+          differences.push_back((j.topPickFinish == 1 ? 1.0 : 0.0) - (j.sheetTopWon ? 1.0 : 0.0));
+          std::vector<std::vector<double>> logP;
+          std::vector<bool> won;
+          for (std::size_t i = 0; i < p.size(); ++i) {
+            logP.push_back({std::log(std::max(p[i], 1e-12))});
+            won.push_back(race.ranking[i].finish == 1);
+          }
+          slopeData.addRace(logP, won);
+          f.races.push_back(std::move(j));
+        }
+      } else {
+        indexModel.probabilities(date, race);  // moves the index model on to the date
+      }
+      indexModel.add(race);
+    }
+  }
+  const int n = f.count();
+  if (n == 0) return f;
+  for (double* mean :
+       {&f.logLoss, &f.brier, &f.uniformLogLoss, &f.uniformBrier, &f.indexLogLoss, &f.indexBrier})
+    *mean /= n;
+  f.topWinDifference = double(f.topWins - f.sheetTopWins) / n;
+  std::tie(f.differenceLow, f.differenceHigh) = bootstrapInterval(differences);
+  const LogitFit slope = fitConditionalLogit(slopeData, 0);
+  f.calibrationSlope = rawCoefficients(slope)[0];
+  std::stable_sort(runners.begin(), runners.end(),
+                   [](const Runner& a, const Runner& b) { return a.p < b.p; });
+  for (int k = 0; k < kCalibrationBins; ++k) {
+    const std::size_t first = runners.size() * k / kCalibrationBins;
+    const std::size_t last = runners.size() * (k + 1) / kCalibrationBins;
+    CalibrationBin bin;
+    bin.runners = static_cast<int>(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+      bin.predicted += runners[i].p;
+      bin.observed += runners[i].won;
+    }
+    if (bin.runners > 0) {
+      bin.predicted /= bin.runners;
+      bin.observed /= bin.runners;
+    }
+    f.calibration.push_back(bin);
+  }
+  return f;
+}
+
+std::string modelTable(const ModelFigures& f) {
+  const int n = f.count();
+  if (n == 0) return {};
+  auto rate = [n](double count) { return 100.0 * count / n; };
+  std::string out = format(
+      "\nmodel: %d races with probabilities (%d sheets with a P file; %d judged races of "
+      "theirs without)\n",
+      n, f.sheetsWithProbabilities, f.racesWithoutProbabilities);
+  out += format("  top pick wins    model %5.1f%%  sheet %5.1f%%  random %5.1f%%\n",
+                rate(f.topWins), rate(f.sheetTopWins), rate(f.randomTopWins));
+  out += format(
+      "  difference       %+5.1f points, 95%% interval %+.1f to %+.1f (paired bootstrap, %d "
+      "resamples)\n",
+      100 * f.topWinDifference, 100 * f.differenceLow, 100 * f.differenceHigh,
+      ModelFigures::kResamples);
+  if (f.pairRaces > 0)
+    out += format("  pair hit         model %5.1f%%  sheet %5.1f%%  random %5.1f%%  (%d races)\n",
+                  100.0 * f.pairHits / f.pairRaces, 100.0 * f.sheetPairHits / f.pairRaces,
+                  100.0 * f.pairRandom / f.pairRaces, f.pairRaces);
+  out += format("  log-loss         model %.3f  latest index %.3f  uniform %.3f\n", f.logLoss,
+                f.indexLogLoss, f.uniformLogLoss);
+  out += format("  Brier score      model %.4f  latest index %.4f  uniform %.4f\n", f.brier,
+                f.indexBrier, f.uniformBrier);
+  out += format("  calibration slope %.2f (1 is calibrated); by tenth of the runners:\n",
+                f.calibrationSlope);
+  out += "    predicted  observed  runners\n";
+  for (const CalibrationBin& bin : f.calibration)
+    out +=
+        format("    %8.1f%%  %7.1f%%  %7d\n", 100 * bin.predicted, 100 * bin.observed, bin.runners);
+  return out;
+}
+
+std::string modelJson(const ModelFigures& f) {
+  const int n = f.count();
+  if (n == 0) return "null";
+  auto num = [](double v) { return format("%.6g", v); };
+  std::string out = "{\"races\": " + std::to_string(n);
+  out += ", \"sheets_with_probabilities\": " + std::to_string(f.sheetsWithProbabilities);
+  out += ", \"races_without_probabilities\": " + std::to_string(f.racesWithoutProbabilities);
+  out += ", \"top_wins\": " + std::to_string(f.topWins);
+  out += ", \"top_win_rate\": " + num(double(f.topWins) / n);
+  out += ", \"sheet_top_wins\": " + std::to_string(f.sheetTopWins);
+  out += ", \"sheet_top_win_rate\": " + num(double(f.sheetTopWins) / n);
+  out += ", \"random_top_win_rate\": " + num(f.randomTopWins / n);
+  out += ", \"top_win_difference\": " + num(f.topWinDifference);
+  out +=
+      ", \"top_win_difference_ci\": [" + num(f.differenceLow) + ", " + num(f.differenceHigh) + "]";
+  out += ", \"bootstrap_resamples\": " + std::to_string(ModelFigures::kResamples);
+  out += ", \"pair_races\": " + std::to_string(f.pairRaces);
+  out += ", \"pair_hits\": " + std::to_string(f.pairHits);
+  out += ", \"sheet_pair_hits\": " + std::to_string(f.sheetPairHits);
+  out += ", \"log_loss\": " + num(f.logLoss);
+  out += ", \"uniform_log_loss\": " + num(f.uniformLogLoss);
+  out += ", \"index_log_loss\": " + num(f.indexLogLoss);
+  out += ", \"brier\": " + num(f.brier);
+  out += ", \"uniform_brier\": " + num(f.uniformBrier);
+  out += ", \"index_brier\": " + num(f.indexBrier);
+  out += ", \"calibration_slope\": " + num(f.calibrationSlope);
+  out += ", \"calibration\": [";
+  for (std::size_t k = 0; k < f.calibration.size(); ++k)
+    out += std::string(k ? ", " : "") + "{\"predicted\": " + num(f.calibration[k].predicted) +
+           ", \"observed\": " + num(f.calibration[k].observed) +
+           ", \"runners\": " + std::to_string(f.calibration[k].runners) + "}";
+  return out + "]}";
+}
+
+}  // namespace tavi

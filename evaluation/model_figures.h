@@ -1,0 +1,84 @@
+// How the win probabilities of the P files fared: over the races the
+// evaluation judges (the sheet's races with a ranking and a winner) of every
+// sheet that has a P file, the model's top pick against the sheet's and a
+// random pick, the hit of its six pairs (the Q file), the log-loss and Brier
+// score of its probabilities against a uniform pick and against a model of
+// the latest index alone, a calibration table by decile and slope, and a
+// paired bootstrap interval of the difference between the model's and the
+// sheet's top-pick rate.
+//
+// The latest-index model is fitted as the P files were, walk-forward: for
+// the races of a date, on the judged races of the sheets of earlier dates
+// only (two features: the sheet's latest index and a flag for a runner
+// without one; the same penalty as the model's). Nothing is tuned on the
+// races judged here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/drive.h"
+#include "evaluation/sheet_evaluation.h"
+
+namespace tavi {
+
+/// One judged race with probabilities.
+struct JudgedRace {
+  Text meetingCode;
+  Text raceNumber;
+  Text topPick;  // the model's (model_rank 1), as on the sheet
+  int topPickFinish = 0;
+  bool sheetTopWon = false;
+  bool hasPairs = false;  // the Q file has the race
+  bool pairHit = false;
+  double winnerProbability = 0;  // the model's, of the winner (the mean of a dead heat's)
+  double logLoss = 0;
+  double brier = 0;
+  double indexLogLoss = 0;  // of the latest-index model
+  double indexBrier = 0;
+  int fieldSize = 0;
+};
+
+struct CalibrationBin {
+  double predicted = 0;  // mean probability of the bin's runners
+  double observed = 0;   // share of them that won
+  int runners = 0;
+};
+
+struct ModelFigures {
+  int sheetsWithProbabilities = 0;
+  int racesWithoutProbabilities = 0;  // judged races of those sheets the P file lacks
+  std::vector<JudgedRace> races;      // in sheet order
+  int topWins = 0;
+  int sheetTopWins = 0;
+  double randomTopWins = 0;  // the sum of 1/n (winners/n) over the races
+  int pairRaces = 0;
+  int pairHits = 0;
+  int sheetPairHits = 0;  // over the same pair races
+  double pairRandom = 0;  // the sum of the random pair rates
+  double logLoss = 0;     // means over the races
+  double uniformLogLoss = 0;
+  double indexLogLoss = 0;
+  double brier = 0;
+  double uniformBrier = 0;
+  double indexBrier = 0;
+  double calibrationSlope = 0;  // b of p^b / sum p^b fitted to the winners; 1 is calibrated
+  std::vector<CalibrationBin> calibration;       // ten bins of equal count, by probability
+  double topWinDifference = 0;                   // model's rate minus the sheet's
+  double differenceLow = 0, differenceHigh = 0;  // its 95 % paired bootstrap interval
+  static constexpr int kResamples = 2000;
+  static constexpr unsigned long long kSeed = 20240601;
+
+  int count() const { return static_cast<int>(races.size()); }
+};
+
+/// Reads the P and Q files of the sheets' days from \TAVI\DATA\ and judges
+/// them. A P file that does not read is skipped as if it were not there.
+ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets);
+
+/// The "model" section of the table; empty without races.
+std::string modelTable(const ModelFigures& figures);
+/// The "model" object of the JSON (null without races), without a comma.
+std::string modelJson(const ModelFigures& figures);
+
+}  // namespace tavi
