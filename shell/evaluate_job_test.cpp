@@ -151,7 +151,8 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   Evaluation two = evaluate(sys.drive, codes[1], codes[2]);
   std::string table = readHostFile(csv);
   EXPECT_EQ(table.rfind("meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,"
-                        "margin,outcome\n",
+                        "margin,outcome,model_top_pick,model_top_finish,model_pair_hit,"
+                        "model_winner_probability\n",
                         0),
             0u);
   std::size_t rows = 0;
