@@ -512,9 +512,27 @@ TEST(Generator, StartsTargetIsMetExactly) {
 
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   SampleOptions options;
-  EXPECT_EQ(parseCommandLine({"--drive", "/tmp/x", "--seed", "7", "--days", "288", "--courses",
-                              "10", "--races-per-day", "12", "--starts", "47000", "--year", "99",
-                              "--ktime", "K.DAT", "--stored"},
+  EXPECT_EQ(parseCommandLine({"--drive",
+                              "/tmp/x",
+                              "--seed",
+                              "7",
+                              "--days",
+                              "288",
+                              "--courses",
+                              "10",
+                              "--races-per-day",
+                              "12",
+                              "--starts",
+                              "47000",
+                              "--year",
+                              "99",
+                              "--ktime",
+                              "K.DAT",
+                              "--stored",
+                              "--jockey-effect",
+                              "2",
+                              "--going-by-distance",
+                              "--handicap"},
                              &options),
             "");
   EXPECT_EQ(options.drive, "/tmp/x");
@@ -525,6 +543,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(options.year, 99);
   EXPECT_EQ(options.ktime, "K.DAT");
   EXPECT_EQ(options.method, LzhMethod::kStored);
+  EXPECT_EQ(options.jockeyEffect, 2.0);
+  EXPECT_TRUE(options.goingByDistance && options.handicap);
 
   const std::vector<std::vector<std::string>> bad = {
       {},                                         // no drive
@@ -536,6 +556,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
       {"--drive", "d", "--days", "x"},
       {"--drive", "d", "--runners-per-race", "10", "--starts", "100"},
       {"--drive", "d", "--colour", "red"},
+      {"--drive", "d", "--jockey-effect", "6"},
+      {"--drive", "d", "--handicap", "yes"},
   };
   for (const auto& args : bad) {
     SampleOptions o;

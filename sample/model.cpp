@@ -183,7 +183,7 @@ int restWeeks(Random& random) {
   return u < 10 ? 1 : u < 40 ? 2 : u < 65 ? 3 : u < 80 ? 4 : u < 90 ? 5 : random.between(6, 8);
 }
 
-int weightFor(const Race& race, const Horse& horse, Random& random) {
+int baseWeight(const Race& race, const Horse& horse) {
   int base;
   switch (race.type) {
     case 11:
@@ -203,6 +203,11 @@ int weightFor(const Race& race, const Horse& horse, Random& random) {
       break;
   }
   if (horse.filly) base -= 20;
+  return base;
+}
+
+int weightFor(const Race& race, const Horse& horse, Random& random) {
+  const int base = baseWeight(race, horse);
   int weight = base;
   switch (race.weightType) {
     case 1:
@@ -217,14 +222,29 @@ int weightFor(const Race& race, const Horse& horse, Random& random) {
   return std::clamp(weight, 480, 620);
 }
 
-double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random) {
+double raceGoing(double dayGoing, int distance, bool byDistance) {
+  constexpr double kMeasuredAt = 1600;
+  return byDistance ? dayGoing * distance / kMeasuredAt : dayGoing;
+}
+
+int handicapWeight(int base, std::size_t place, std::size_t fieldSize) {
+  constexpr int kSteps = 10;  // of 5: from 30 under to 20 over the base
+  const int step = fieldSize > 1
+                       ? static_cast<int>((kSteps * (fieldSize - 1 - place) + (fieldSize - 1) / 2) /
+                                          (fieldSize - 1))
+                       : kSteps / 2;
+  return std::clamp(base - 30 + 5 * step, 480, 620);
+}
+
+double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
+               double jockeyAbility) {
   const double km = race.distance / 1000.0;
   const bool dirt = !race.tag.empty() && race.tag[0] == 'D';
   double aptitude = kDistancePenalty * std::abs(race.distance - horse.bestDistance) /
                     static_cast<double>(horse.bestDistance);
   if (race.type < 18 && dirt != horse.prefersDirt) aptitude += kWrongSurfacePenalty;
   const double perKm = horse.speed - adjustmentOf(race.type, race.level) + horse.form + aptitude +
-                       kNoiseSpread * random.normal();
+                       jockeyAbility + kNoiseSpread * random.normal();
   return race.standard + going + (weight - kReferenceWeight) * kWeightEffect + km * perKm;
 }
 

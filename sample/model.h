@@ -73,9 +73,10 @@ struct Horse {
 };
 
 struct Jockey {
-  std::string code;   // 4 digits
-  std::string name;   // Shift-JIS
-  std::string birth;  // YYMMDD
+  std::string code;    // 4 digits
+  std::string name;    // Shift-JIS
+  std::string birth;   // YYMMDD
+  double ability = 0;  // tenths per 1000 m, lower is faster (--jockey-effect)
 };
 
 struct Runner {
@@ -182,6 +183,19 @@ int restWeeks(Random& random);
 int weightFor(const Race& race, const Horse& horse, Random& random);
 
 /// A horse's time in the race, in tenths (not rounded).
-double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random);
+/// The going of a race from the day's figure: as it is, or with
+/// `byDistance` in proportion to the distance, as measured at 1600 m.
+double raceGoing(double dayGoing, int distance, bool byDistance);
+
+/// The weight of the race's conditions for the horse (its sex, its age).
+int baseWeight(const Race& race, const Horse& horse);
+
+/// A handicap weight by ability (--handicap): the horse at `place` (0 the
+/// fastest) of a field of `fieldSize` carries from 20 over its base weight
+/// (the fastest) to 30 under it (the slowest), in steps of 5.
+int handicapWeight(int base, std::size_t place, std::size_t fieldSize);
+
+double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
+               double jockeyAbility = 0);
 
 }  // namespace tavi::sample

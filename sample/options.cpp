@@ -53,6 +53,15 @@ const std::vector<OptionRow>& optionTable() {
        [](SampleOptions& o, const std::string&, long long n) { o.year = static_cast<int>(n); }},
       {"--stored", "", "store the archive members uncompressed (-lh0-)", false, 0, 0, "",
        [](SampleOptions& o, const std::string&, long long) { o.method = LzhMethod::kStored; }},
+      {"--jockey-effect", "SD",
+       "jockeys differ in ability: normal with sd SD tenths of a\n"
+       "second per 1000 m, 0 to 5 (default 0)",
+       true, 0, 5, "--jockey-effect must be 0 to 5",
+       [](SampleOptions& o, const std::string&, long long n) { o.jockeyEffect = double(n); }},
+      {"--going-by-distance", "", "the day's going scales with the distance", false, 0, 0, "",
+       [](SampleOptions& o, const std::string&, long long) { o.goingByDistance = true; }},
+      {"--handicap", "", "in handicap races the better horses carry more weight", false, 0, 0, "",
+       [](SampleOptions& o, const std::string&, long long) { o.handicap = true; }},
   };
   return table;
 }
@@ -76,6 +85,7 @@ std::string usageText() {
       "usage: tavisample --drive DIR [--seed N] [--days N] [--courses N]\n"
       "                  [--races-per-day N] [--runners-per-race N | --starts N]\n"
       "                  [--ktime FILE] [--year YY] [--stored]\n"
+      "                  [--jockey-effect SD] [--going-by-distance] [--handicap]\n"
       "Writes DIR/JRA-VAN/<meeting code>.LZH for every race day and DIR/JRA-VAN/KISI.LZH.\n";
   constexpr std::size_t kHelpColumn = 24;
   for (const OptionRow& row : optionTable()) {

@@ -25,6 +25,10 @@ struct SampleOptions {
   std::string ktime;       // empty: DRIVE/TAVI/KTIME.DAT; a table is required
   int year = 95;           // two digits, 94..99
   LzhMethod method = LzhMethod::kLh5;
+  // Harder worlds (README.md, "Harder worlds"); off, the world is as before.
+  double jockeyEffect = 0;       // sd of the jockeys' ability, tenths per 1000 m
+  bool goingByDistance = false;  // the day's going grows with the distance
+  bool handicap = false;         // handicap weights follow ability
 };
 
 /// Fills `options` from the arguments after the program name. Returns an

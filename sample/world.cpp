@@ -41,6 +41,10 @@ void World::makeJockeys() {
                               digits(born % 100, 2) + digits(random.between(1, 12), 2) +
                                   digits(random.between(1, 28), 2)});
   }
+  if (options_.jockeyEffect > 0) {
+    Random abilities = random.fork(7);
+    for (Jockey& jockey : jockeys_) jockey.ability = options_.jockeyEffect * abilities.normal();
+  }
 }
 
 void World::addToPool(int h) {
@@ -376,10 +380,28 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     files.horses += horseRecord(horses_[static_cast<std::size_t>(runner.horse)]);
   }
 
+  if (options_.handicap && race.weightType == 1) {
+    std::vector<std::size_t> byAbility(race.runners.size());
+    for (std::size_t i = 0; i < byAbility.size(); ++i) byAbility[i] = i;
+    auto speed = [&](std::size_t i) {
+      return horses_[static_cast<std::size_t>(race.runners[i].horse)].speed;
+    };
+    std::stable_sort(byAbility.begin(), byAbility.end(),
+                     [&](std::size_t a, std::size_t b) { return speed(a) < speed(b); });
+    for (std::size_t place = 0; place < byAbility.size(); ++place) {
+      Runner& runner = race.runners[byAbility[place]];
+      runner.weight =
+          handicapWeight(baseWeight(race, horses_[static_cast<std::size_t>(runner.horse)]), place,
+                         byAbility.size());
+    }
+  }
+
   // The race.
+  going = raceGoing(going, race.distance, options_.goingByDistance);
   for (Runner& runner : race.runners)
-    runner.time = runTime(race, horses_[static_cast<std::size_t>(runner.horse)], runner.weight,
-                          going, random_);
+    runner.time =
+        runTime(race, horses_[static_cast<std::size_t>(runner.horse)], runner.weight, going,
+                random_, jockeys_[static_cast<std::size_t>(runner.jockey)].ability);
   std::vector<std::size_t> order(race.runners.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
