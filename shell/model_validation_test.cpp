@@ -1,0 +1,122 @@
+// The win model judged walk-forward on generated seasons, as a user would
+// run it: history --predict --model, then evaluate. Several seeds, and each
+// of the sample's harder worlds; every figure is of days after those the
+// model was fitted on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+#include "evaluation/evaluate.h"
+#include "model/probability_files.h"
+#include "results/day_results.h"
+#include "results/result_record.h"
+#include "sample/generator.h"
+#include "shell/testing/run_batch.h"
+
+namespace tavi {
+namespace {
+
+using testing::readHostFile;
+using testing::runBatchJob;
+using testing::sourcePath;
+using testing::TestSystem;
+
+struct World {
+  const char* name;
+  uint64_t seed;
+  double jockeyEffect = 0;
+  bool goingByDistance = false;
+  bool handicap = false;
+};
+
+void PrintTo(const World& w, std::ostream* os) { *os << w.name; }
+
+class ModelValidation : public ::testing::TestWithParam<World> {
+ protected:
+  // 120 days: two courses a date from April to December, about 1,300
+  // judged races, of which about 1,100 come after the first 200.
+  void SetUp() override {
+    sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+    sys.writeFile(kTrackVariantsPath, "");
+    sample::SampleOptions options;
+    options.drive = sys.root();
+    options.days = 120;
+    options.seed = GetParam().seed;
+    options.jockeyEffect = GetParam().jockeyEffect;
+    options.goingByDistance = GetParam().goingByDistance;
+    options.handicap = GetParam().handicap;
+    options.method = sample::LzhMethod::kStored;
+    codes = sample::generateSample(options).meetingCodes;
+    testing::BatchOutcome o =
+        runBatchJob({"--drive", sys.root(), "history", "--predict", "--model"});
+    ASSERT_EQ(o.status, 0) << o.err;
+  }
+
+  TestSystem sys;
+  std::vector<std::string> codes;
+};
+
+TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
+  const Evaluation e = evaluate(sys.drive);
+  const ModelFigures& m = e.model;
+  ASSERT_GT(m.count(), 800);
+  EXPECT_GT(m.differenceLow, 0) << "model " << m.topWins << " sheet " << m.sheetTopWins << " of "
+                                << m.count();
+  EXPECT_LT(m.logLoss, m.indexLogLoss);
+  EXPECT_LT(m.indexLogLoss, m.uniformLogLoss);
+  EXPECT_GE(m.calibrationSlope, 0.8);
+  EXPECT_LE(m.calibrationSlope, 1.25);
+
+  // The figures against a count made here from the P files and the day's
+  // results records alone: runner block k of a record is horse number k.
+  std::map<std::pair<std::string, std::string>, bool> judged;
+  for (const JudgedRace& race : m.races) judged[{race.meetingCode, race.raceNumber}] = true;
+  int races = 0, topWins = 0, runners = 0;
+  double logLoss = 0;
+  for (const std::string& code : codes) {
+    if (!sys.exists(probabilitiesPath(code))) continue;
+    std::string error;
+    auto rows = parseProbabilityFile(sys.readFile(probabilitiesPath(code)), &error);
+    ASSERT_TRUE(rows) << error;
+    const DayResults results = readDayResults(sys.drive, code);
+    std::map<std::string, std::string> recordOf;
+    for (const std::string& r : results.records)
+      recordOf[std::string(jvResult::kRaceNumber.in(r))] = r;
+    std::map<std::string, std::vector<const ProbabilityRow*>> byRace;
+    for (const ProbabilityRow& row : *rows) byRace[row.race].push_back(&row);
+    for (const auto& [race, rs] : byRace) {
+      if (!judged.count({code, race})) continue;
+      ++races;
+      runners += static_cast<int>(rs.size());
+      for (const ProbabilityRow* row : rs) {
+        const int k = std::stoi(row->horseNumber);
+        const std::string finish(
+            jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(recordOf.at(race)));
+        if (finish != "01") continue;
+        logLoss -= std::log(row->probability);
+        topWins += row->modelRank == 1;
+      }
+    }
+  }
+  EXPECT_EQ(races, m.count());
+  EXPECT_EQ(topWins, m.topWins);
+  EXPECT_NEAR(logLoss / races, m.logLoss, 1e-9);
+  int binned = 0;
+  for (const CalibrationBin& bin : m.calibration) binned += bin.runners;
+  EXPECT_EQ(binned, runners);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, ModelValidation,
+                         ::testing::Values(World{"seed1", 1}, World{"seed2", 2}, World{"seed3", 3},
+                                           World{"jockeyEffect", 4, 1.0, false, false},
+                                           World{"goingByDistance", 5, 0, true, false},
+                                           World{"handicap", 6, 0, false, true}),
+                         [](const ::testing::TestParamInfo<World>& world) {
+                           return std::string(world.param.name);
+                         });
+
+}  // namespace
+}  // namespace tavi
