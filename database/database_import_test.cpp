@@ -87,7 +87,7 @@ TEST(DatabaseImport, HostileTextsAreStoredAsTheirConvertedText) {
   // Quotes, a statement after a semicolon, a NUL byte, a byte that is no
   // Shift-JIS (0xFF) and a kanji (0x8B 0xA3 is 競).
   const std::string horseName =
-      padded(std::string("A'); DROP TABLE runners;--\"x\0y\xFF\x8B\xA3", 37), 36);
+      padded(std::string("A'); DROP TABLE runners;--\"x\0y\xFF\x8B\xA3", 33), 36);
   const std::string jockeyName = padded("O'Brien; DELETE FROM races", 32);
   deliver(sys, testing::horseRecord("95000001", horseName),
           testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
