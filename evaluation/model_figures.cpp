@@ -122,9 +122,7 @@ class IndexModel {
       pending_.clear();
       date_ = date;
       if (data_.races() > fittedOn_) {
-        std::vector<double> start;
-        if (fit_) start = rawCoefficients(*fit_);
-        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &start : nullptr);
+        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &*fit_ : nullptr);
         fittedOn_ = data_.races();
       }
     }

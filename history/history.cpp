@@ -206,8 +206,9 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
       if (walk != nullptr && walk->model() && !sheets.empty()) {
         for (const std::string& sheet : sheets) {
           FileTable files(drive);
-          writeSheetProbabilities(files, sheetNameOf(sheet), races, *walk->model(), standardTimes,
-                                  variants);
+          writeSheetProbabilities(files, sheetNameOf(sheet), races, *walk->model(),
+                                  memos.tables.standardTimes(files),
+                                  memos.tables.trackVariants(files));
           ++tally.probabilityFiles;
         }
       }

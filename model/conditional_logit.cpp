@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kMostIterations = 50;
 constexpr int kMostHalvings = 30;
+constexpr int kMostStaleSteps = 4;
 // The Newton decrement g' H^-1 g below which the next step is the last: the
 // penalised log-likelihood is then within half of it of its maximum, and
 // the step, Newton's method converging quadratically, lands on it.
@@ -21,10 +22,14 @@ struct Evaluation {
   std::vector<double> hessian;  // of minus the objective, p x p, row-major
 };
 
-// The objective at `b` with its gradient and (negated) Hessian, over the
-// standardised features `z`, race by race in the order of the data.
+enum class Want { kObjective, kGradient, kHessian };
+
+// The objective at `b`, with its gradient and (negated) Hessian as wanted,
+// over the standardised features `z`, race by race in the order of the data.
 Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
-                    const std::vector<double>& b, double penalty, bool withDerivatives) {
+                    const std::vector<double>& b, double penalty, Want want) {
+  const bool withDerivatives = want != Want::kObjective;
+  const bool withHessian = want == Want::kHessian;
   const std::size_t p = data.features;
   Evaluation e;
   e.gradient.assign(p, 0);
@@ -61,24 +66,25 @@ Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
       for (std::size_t j = 0; j < p; ++j) {
         mean[j] += q * zr[j];
         e.gradient[j] += data.won[r] * zr[j];
+        if (!withHessian) continue;
         const double qz = won * q * zr[j];
         for (std::size_t l = j; l < p; ++l) e.hessian[j * p + l] += qz * zr[l];
       }
     }
     for (std::size_t j = 0; j < p; ++j) {
       e.gradient[j] -= won * mean[j];
+      if (!withHessian) continue;
       for (std::size_t l = j; l < p; ++l) e.hessian[j * p + l] -= won * mean[j] * mean[l];
     }
   }
   double squares = 0;
   for (std::size_t j = 0; j < p; ++j) squares += b[j] * b[j];
   e.objective = e.logLikelihood - penalty / 2 * squares;
-  if (withDerivatives) {
-    for (std::size_t j = 0; j < p; ++j) {
-      e.gradient[j] -= penalty * b[j];
-      e.hessian[j * p + j] += penalty;
+  if (withDerivatives)
+    for (std::size_t j = 0; j < p; ++j) e.gradient[j] -= penalty * b[j];
+  if (withHessian) {
+    for (std::size_t j = 0; j < p; ++j)
       for (std::size_t l = 0; l < j; ++l) e.hessian[j * p + l] = e.hessian[l * p + j];
-    }
   }
   return e;
 }
@@ -125,8 +131,7 @@ void RaceData::addRace(const std::vector<std::vector<double>>& runnerFeatures,
   raceStarts.push_back(won.size());
 }
 
-LogitFit fitConditionalLogit(const RaceData& data, double penalty,
-                             const std::vector<double>* start) {
+LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start) {
   const std::size_t p = data.features, n = data.runners();
   LogitFit fit;
   fit.penalty = penalty;
@@ -150,19 +155,46 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty,
       z[r * p + j] = (data.x[r * p + j] - fit.mean[j]) / fit.sd[j];
 
   std::vector<double> b(p, 0);
-  if (start != nullptr && start->size() == p)
-    for (std::size_t j = 0; j < p; ++j) b[j] = (*start)[j] * fit.sd[j];
-  Evaluation at = evaluate(data, z, b, penalty, true);
+  if (start != nullptr && start->coefficient.size() == p)
+    for (std::size_t j = 0; j < p; ++j) b[j] = start->coefficient[j] / start->sd[j] * fit.sd[j];
+  // The Hessian of the likelihood: this fit's own, or the start's taken to
+  // this fit's scale and size (its races' information grows with their
+  // number), which spares computing it while it still leads to the maximum.
+  std::vector<double> information;
+  if (start != nullptr && start->information.size() == p * p && start->informationRaces > 0) {
+    const double grown = double(data.races()) / double(start->informationRaces);
+    information.resize(p * p);
+    for (std::size_t j = 0; j < p; ++j)
+      for (std::size_t l = 0; l < p; ++l)
+        information[j * p + l] = start->information[j * p + l] / start->sd[j] / start->sd[l] *
+                                 fit.sd[j] * fit.sd[l] * grown;
+    fit.information = start->information;
+    fit.informationRaces = start->informationRaces;
+    fit.informationSd = start->sd;
+  }
+  auto withPenalty = [&](std::vector<double> h) {
+    for (std::size_t j = 0; j < p; ++j) h[j * p + j] += penalty;
+    return h;
+  };
+  int staleSteps = 0;
+  Evaluation at =
+      evaluate(data, z, b, penalty, information.empty() ? Want::kHessian : Want::kGradient);
+  if (information.empty()) {
+    information = at.hessian;
+    fit.information = information;
+    fit.informationRaces = data.races();
+    fit.informationSd = fit.sd;
+  }
   for (fit.iterations = 0; fit.iterations < kMostIterations; ++fit.iterations) {
     std::vector<double> step;
-    if (!solve(at.hessian, at.gradient, p, &step)) break;
+    if (!solve(withPenalty(information), at.gradient, p, &step)) break;
     double decrement = 0;
     for (std::size_t j = 0; j < p; ++j) decrement += at.gradient[j] * step[j];
     if (decrement < kConverged) {
       // Close enough for the full step to land within rounding of the
       // maximum: take it, and the likelihood where it lands.
       for (std::size_t j = 0; j < p; ++j) b[j] += step[j];
-      at = evaluate(data, z, b, penalty, false);
+      at = evaluate(data, z, b, penalty, Want::kObjective);
       fit.converged = true;
       break;
     }
@@ -172,12 +204,27 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty,
     Evaluation tried;
     for (int h = 0; h <= kMostHalvings; ++h, t /= 2) {
       for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + t * step[j];
-      tried = evaluate(data, z, next, penalty, false);
+      tried = evaluate(data, z, next, penalty, Want::kObjective);
       if (tried.objective >= at.objective) break;
     }
     if (tried.objective < at.objective) break;
     b = next;
-    at = evaluate(data, z, b, penalty, true);
+    // A borrowed Hessian that does not converge within a few steps is
+    // replaced by this fit's own.
+    const bool fresh = fit.informationRaces == data.races() && fit.informationSd == fit.sd;
+    if (!fresh && ++staleSteps >= kMostStaleSteps) {
+      at = evaluate(data, z, b, penalty, Want::kHessian);
+      information = at.hessian;
+      fit.information = information;
+      fit.informationRaces = data.races();
+      fit.informationSd = fit.sd;
+    } else {
+      at = evaluate(data, z, b, penalty, fresh ? Want::kHessian : Want::kGradient);
+      if (fresh) {
+        information = at.hessian;
+        fit.information = information;
+      }
+    }
   }
   fit.coefficient = b;
   fit.logLikelihood = at.logLikelihood;

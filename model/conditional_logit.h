@@ -35,13 +35,20 @@ struct LogitFit {
   double penalty = 0;
   int iterations = 0;
   bool converged = false;
+  /// The Hessian of minus the log-likelihood last computed (p x p, on the
+  /// standardised features of `informationSd`), over `informationRaces`.
+  std::vector<double> information;
+  std::size_t informationRaces = 0;
+  std::vector<double> informationSd;
 };
 
-/// Fits the model. `start`, when given, holds the coefficients of an earlier
-/// fit in raw units (coefficient / sd) to start from. REQUIRES: every race
-/// has a winner; penalty > 0 or the data determine the coefficients.
-LogitFit fitConditionalLogit(const RaceData& data, double penalty,
-                             const std::vector<double>* start = nullptr);
+/// Fits the model. `start`, an earlier fit on part of the same races,
+/// gives the coefficients to start from and the Hessian to step with while
+/// it leads to the maximum (a few steps; then this fit's own is computed):
+/// the maximum reached is the same, to the convergence tolerance. REQUIRES:
+/// every race has a winner; penalty > 0 or the data determine the
+/// coefficients.
+LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start = nullptr);
 
 /// The coefficient of each feature in raw units: coefficient / sd.
 std::vector<double> rawCoefficients(const LogitFit& fit);

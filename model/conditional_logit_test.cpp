@@ -82,12 +82,21 @@ TEST(ConditionalLogit, GradientVanishesAtTheFitByFiniteDifferences) {
                                        fit.coefficient[1] * fit.coefficient[1]),
               1e-12);
 
-  // The same fit from a start near the answer ends at the same place, and
-  // the probabilities of a race add up to one.
-  const std::vector<double> start = {rawCoefficients(fit)[0] * 1.1, rawCoefficients(fit)[1] - 0.1};
-  const LogitFit again = fitConditionalLogit(data, penalty, &start);
-  EXPECT_NEAR(again.coefficient[0], fit.coefficient[0], 1e-9);
-  EXPECT_NEAR(again.coefficient[1], fit.coefficient[1], 1e-9);
+  // The same fit from a start away from the answer, and from the fit of
+  // the first three races with its Hessian, ends at the same place.
+  LogitFit away = fit;
+  away.coefficient = {fit.coefficient[0] * 1.5, fit.coefficient[1] - 0.4};
+  RaceData three = data;
+  three.raceStarts.pop_back();
+  three.won.resize(three.raceStarts.back());
+  three.x.resize(three.won.size() * 2);
+  const LogitFit part = fitConditionalLogit(three, penalty);
+  for (const LogitFit* start : {static_cast<const LogitFit*>(&away), &part}) {
+    const LogitFit again = fitConditionalLogit(data, penalty, start);
+    EXPECT_TRUE(again.converged);
+    EXPECT_NEAR(again.coefficient[0], fit.coefficient[0], 1e-9);
+    EXPECT_NEAR(again.coefficient[1], fit.coefficient[1], 1e-9);
+  }
   const std::vector<double> p = winProbabilities(fit, {{1, 0}, {0, 2}, {3, 1}});
   EXPECT_NEAR(p[0] + p[1] + p[2], 1, 1e-15);
 }

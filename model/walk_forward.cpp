@@ -68,10 +68,8 @@ const std::optional<WinModel>& WalkForward::model() {
     model_->jockeys = jockeys_;
     return model_;
   }
-  std::vector<double> start;
-  if (model_) start = rawCoefficients(model_->fit);
   WinModel m;
-  m.fit = fitConditionalLogit(data_, kRidgePenalty, model_ ? &start : nullptr);
+  m.fit = fitConditionalLogit(data_, kRidgePenalty, model_ ? &model_->fit : nullptr);
   m.firstDay = firstDay_;
   m.lastDay = lastDay_;
   m.days = days_;
