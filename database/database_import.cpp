@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <map>
 #include <optional>
 #include <vector>
@@ -135,29 +136,43 @@ class Writer {
  public:
   Writer(Connection& c, std::string importedAt) : c_(c), importedAt_(std::move(importedAt)) {}
 
+  /// The statement of `text`, prepared once for the run and ready for new
+  /// parameters.
+  Statement& sql(std::string_view text) {
+    auto it = statements_.find(text);
+    if (it == statements_.end())
+      it = statements_.emplace(std::string(text), std::make_unique<Statement>(c_, text)).first;
+    it->second->reset();
+    return *it->second;
+  }
+
   std::optional<std::string> storedSha(const std::string& archive) {
-    Statement s(c_, "SELECT sha256 FROM imports WHERE archive = ?1");
+    Statement& s = sql("SELECT sha256 FROM imports WHERE archive = ?1");
     s.bind(1, archive);
-    if (!s.step()) return std::nullopt;
-    return s.text(0);
+    std::optional<std::string> text;
+    if (s.step()) text = s.text(0);
+    s.reset();
+    return text;
   }
 
   std::optional<std::string> storedSources(const std::string& meetingCode) {
-    Statement s(c_, "SELECT sources FROM days WHERE meeting_code = ?1");
+    Statement& s = sql("SELECT sources FROM days WHERE meeting_code = ?1");
     s.bind(1, meetingCode);
-    if (!s.step()) return std::nullopt;
-    return s.text(0);
+    std::optional<std::string> text;
+    if (s.step()) text = s.text(0);
+    s.reset();
+    return text;
   }
 
   void putImport(const Source& source, const std::optional<std::string>& meetingCode,
                  std::string_view status, const std::map<std::string, int>& refused) {
     int total = 0;
     for (const auto& [reason, n] : refused) total += n;
-    Statement del(c_, "DELETE FROM imports WHERE archive = ?1");
+    Statement& del = sql("DELETE FROM imports WHERE archive = ?1");
     del.bind(1, source.archive).run();
-    Statement put(c_,
-                  "INSERT INTO imports (archive, kind, meeting_code, bytes, sha256, imported_at, "
-                  "status, refused) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Statement& put =
+        sql("INSERT INTO imports (archive, kind, meeting_code, bytes, sha256, imported_at, "
+            "status, refused) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     put.bind(1, source.archive)
         .bind(2, source.kind)
         .bind(3, meetingCode)
@@ -167,7 +182,8 @@ class Writer {
         .bind(7, status)
         .bind(8, total)
         .run();
-    Statement why(c_, "INSERT INTO import_refusals (archive, reason, records) VALUES (?1, ?2, ?3)");
+    Statement& why =
+        sql("INSERT INTO import_refusals (archive, reason, records) VALUES (?1, ?2, ?3)");
     for (const auto& [reason, n] : refused)
       why.bind(1, source.archive).bind(2, reason).bind(3, n).run();
   }
@@ -178,9 +194,9 @@ class Writer {
     std::map<std::string, int> lastOfKey;
     for (std::size_t i = 0; i < lines.size(); ++i)
       lastOfKey[std::string(standardTimeLine::kKey.in(lines[i]))] = static_cast<int>(i);
-    Statement put(c_,
-                  "INSERT INTO standard_times (line_number, course, surface_tag, distance, "
-                  "class_code, time, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Statement& put =
+        sql("INSERT INTO standard_times (line_number, course, surface_tag, distance, "
+            "class_code, time, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       if (line.empty()) continue;
@@ -208,9 +224,9 @@ class Writer {
     std::map<std::string, int> lastOfKey;
     for (std::size_t i = 0; i < lines.size(); ++i)
       lastOfKey[std::string(trackVariantLine::kKey.in(lines[i]))] = static_cast<int>(i);
-    Statement put(c_,
-                  "INSERT INTO track_variants (line_number, line_key, meeting_code, course, date, "
-                  "turf, dirt, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Statement& put =
+        sql("INSERT INTO track_variants (line_number, line_key, meeting_code, course, date, "
+            "turf, dirt, in_force) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       if (line.empty()) continue;
@@ -239,7 +255,7 @@ class Writer {
                       std::string_view status) {
     Transaction t(c_);
     c_.exec("DELETE FROM jockeys");
-    Statement put(c_, "INSERT INTO jockeys (jockey_code, jockey_name) VALUES (?1, ?2)");
+    Statement& put = sql("INSERT INTO jockeys (jockey_code, jockey_name) VALUES (?1, ?2)");
     for (const auto& [code, name] : names) put.bind(1, code).bind(2, name).run();
     std::map<std::string, int> refused;
     if (cutShort > 0) refused["cut_short"] = cutShort;
@@ -251,7 +267,7 @@ class Writer {
   void replaceDay(const DayRows& day, const std::vector<Source>& sources,
                   const std::string& signature, std::string_view archiveStatus) {
     Transaction t(c_);
-    Statement del(c_, "DELETE FROM days WHERE meeting_code = ?1");
+    Statement& del = sql("DELETE FROM days WHERE meeting_code = ?1");
     del.bind(1, day.meetingCode).run();
     Statement putDay(
         c_, "INSERT INTO days (meeting_code, date, course, sources) VALUES (?1, ?2, ?3, ?4)");
@@ -269,11 +285,11 @@ class Writer {
 
  private:
   void putRows(const DayRows& day) {
-    Statement race(c_,
-                   "INSERT INTO races (race_id, meeting_code, date, course, race_number, "
-                   "meeting_number, meeting_day, post_time, name, race_type_code, distance, "
-                   "surface, surface_tag, track_code, class_code, grade) VALUES (?1, ?2, ?3, ?4, "
-                   "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    Statement& race =
+        sql("INSERT INTO races (race_id, meeting_code, date, course, race_number, "
+            "meeting_number, meeting_day, post_time, name, race_type_code, distance, "
+            "surface, surface_tag, track_code, class_code, grade) VALUES (?1, ?2, ?3, ?4, "
+            "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     for (const RaceRow& r : day.races)
       race.bind(1, r.raceId)
           .bind(2, day.meetingCode)
@@ -292,14 +308,14 @@ class Writer {
           .bind(15, r.classCode)
           .bind(16, r.grade)
           .run();
-    Statement horse(c_,
-                    "INSERT INTO horses (meeting_code, horse_id, horse_name) VALUES (?1, ?2, ?3)");
+    Statement& horse =
+        sql("INSERT INTO horses (meeting_code, horse_id, horse_name) VALUES (?1, ?2, ?3)");
     for (const HorseRow& h : day.horses)
       horse.bind(1, day.meetingCode).bind(2, h.horseId).bind(3, h.horseName).run();
-    Statement runner(c_,
-                     "INSERT INTO runners (race_id, horse_number, bracket_number, horse_id, "
-                     "horse_name, jockey_code, jockey_name, weight_carried) VALUES (?1, ?2, ?3, "
-                     "?4, ?5, ?6, ?7, ?8)");
+    Statement& runner =
+        sql("INSERT INTO runners (race_id, horse_number, bracket_number, horse_id, "
+            "horse_name, jockey_code, jockey_name, weight_carried) VALUES (?1, ?2, ?3, "
+            "?4, ?5, ?6, ?7, ?8)");
     for (const RunnerRow& r : day.runners)
       runner.bind(1, r.raceId)
           .bind(2, r.horseNumber)
@@ -310,15 +326,15 @@ class Writer {
           .bind(7, r.jockeyName)
           .bind(8, r.weightCarried)
           .run();
-    Statement result(c_,
-                     "INSERT INTO results (race_id, horse_number, finish, time) VALUES (?1, ?2, "
-                     "?3, ?4)");
+    Statement& result =
+        sql("INSERT INTO results (race_id, horse_number, finish, time) VALUES (?1, ?2, "
+            "?3, ?4)");
     for (const ResultRow& r : day.results)
       result.bind(1, r.raceId).bind(2, r.horseNumber).bind(3, r.finish).bind(4, r.time).run();
-    Statement past(c_,
-                   "INSERT INTO past_races (race_id, horse_number, past, date, course, distance, "
-                   "surface, track_code, time, finish, speed_index) VALUES (?1, ?2, ?3, ?4, ?5, "
-                   "?6, ?7, ?8, ?9, ?10, ?11)");
+    Statement& past =
+        sql("INSERT INTO past_races (race_id, horse_number, past, date, course, distance, "
+            "surface, track_code, time, finish, speed_index) VALUES (?1, ?2, ?3, ?4, ?5, "
+            "?6, ?7, ?8, ?9, ?10, ?11)");
     for (const PastRaceRow& p : day.pastRaces)
       past.bind(1, p.raceId)
           .bind(2, p.horseNumber)
@@ -332,9 +348,9 @@ class Writer {
           .bind(10, p.finish)
           .bind(11, p.speedIndex)
           .run();
-    Statement prediction(c_,
-                         "INSERT INTO predictions (race_id, horse_number, sheet_rank, probability, "
-                         "model_rank) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement& prediction =
+        sql("INSERT INTO predictions (race_id, horse_number, sheet_rank, probability, "
+            "model_rank) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (const PredictionRow& p : day.predictions)
       prediction.bind(1, p.raceId)
           .bind(2, p.horseNumber)
@@ -342,9 +358,9 @@ class Writer {
           .bind(4, p.probability)
           .bind(5, p.modelRank)
           .run();
-    Statement bet(c_,
-                  "INSERT INTO bets (race_id, position, top_pick, combination, first_horse, "
-                  "second_horse, from_betting_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Statement& bet =
+        sql("INSERT INTO bets (race_id, position, top_pick, combination, first_horse, "
+            "second_horse, from_betting_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const BetRow& b : day.bets)
       bet.bind(1, b.raceId)
           .bind(2, b.position)
@@ -358,6 +374,7 @@ class Writer {
 
   Connection& c_;
   std::string importedAt_;
+  std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
 };
 
 // What a day is imported from, in a fixed order: the archive first.
@@ -419,6 +436,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   c.exec("PRAGMA wal_autocheckpoint = 16384");
   c.exec("PRAGMA cache_size = -65536");
   state_->writer.emplace(c, isoToday(clock));
+  // Into a new database the runners' indices are made in one pass at the end.
+  if (c.integer("SELECT count(*) FROM days") == 0) dropRunnerIndices(c);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
@@ -467,19 +486,20 @@ bool ImportSession::needsJockeyArchive() const {
          state_->writer->storedSha(state_->kisi->archive) != state_->kisi->sha256;
 }
 
-void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
+std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& drive,
+                                                                   const DecodedDay& decoded) {
   auto it = state_->changed.find(decoded.code);
-  if (it == state_->changed.end()) return;
+  if (it == state_->changed.end()) return std::nullopt;
   const std::string& code = decoded.code;
   const State::Day& day = it->second;
-  DayFiles files;
+  PendingDay pending;
+  DayFiles& files = pending.files;
   files.meetingCode = code;
   files.archiveName = day.sources[0].archive;
   files.sheetName = sheetPath("H" + code);
   files.probabilityName = probabilitiesPath(code);
-  const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
-  ImportSummary& summary = state_->summary;
-  if (whole) {
+  pending.whole = decoded.archive.readable && decoded.archive.failed == 0;
+  if (pending.whole) {
     // A damaged archive is skipped whole, as the day's stages skip it.
     files.horseFile = memberOf(decoded, kHorseFileName);
     files.raceCard = memberOf(decoded, kRaceCardName);
@@ -490,12 +510,22 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
       if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
     }
   } else {
-    ++summary.damaged;
+    ++state_->summary.damaged;
     say(code + ": the archive is damaged; no races imported");
   }
-  DayRows rows = readDayRows(files, state_->jockeys);
-  state_->writer->replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
+  return pending;
+}
+
+const JockeyNames& ImportSession::jockeys() const { return state_->jockeys; }
+
+void ImportSession::writeDay(const PendingDay& pending, const DayRows& rows) {
+  auto it = state_->changed.find(pending.files.meetingCode);
+  if (it == state_->changed.end()) return;
+  const State::Day& day = it->second;
+  state_->writer->replaceDay(rows, day.sources, day.signature,
+                             pending.whole ? "imported" : "damaged");
   state_->changed.erase(it);
+  ImportSummary& summary = state_->summary;
   ++summary.imported;
   summary.races += static_cast<long long>(rows.races.size());
   summary.runners += static_cast<long long>(rows.runners.size());
@@ -504,7 +534,13 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
     for (const auto& [reason, n] : reasons) summary.refused += n;
 }
 
+void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
+  if (std::optional<PendingDay> pending = prepareDay(drive, decoded))
+    writeDay(*pending, readDayRows(pending->files, jockeys()));
+}
+
 void ImportSession::importTables(const Drive& drive) {
+  makeRunnerIndices(*state_->connection);
   for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
                             std::pair{kTrackVariantsPath, "track_variants"}}) {
     std::optional<Source> source = readSource(drive, path, kind);
@@ -547,12 +583,32 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   if (session.needsJockeyArchive()) session.useJockeyArchive(reader.jockeyArchive());
   int done = 0;
   const int total = static_cast<int>(codes.size());
+  // Each day's rows are made on a thread of their own while the day before
+  // is written: the reading of the files and the writing of the database
+  // stay on this thread, in day order.
+  struct Made {
+    ImportSession::PendingDay day;
+    DayRows rows;
+  };
+  std::future<Made> making;
+  auto writeMade = [&] {
+    if (!making.valid()) return;
+    Made made = making.get();
+    session.writeDay(made.day, made.rows);
+  };
   DecodedDay decoded;
   while (reader.next(&decoded)) {
     if (progress.days) progress.days(done, total, decoded.code);
     ++done;
-    session.importDay(drive, decoded);
+    std::optional<ImportSession::PendingDay> pending = session.prepareDay(drive, decoded);
+    if (!pending) continue;
+    writeMade();
+    making = std::async(std::launch::async, [day = std::move(*pending), &session]() mutable {
+      DayRows rows = readDayRows(day.files, session.jockeys());
+      return Made{std::move(day), std::move(rows)};
+    });
   }
+  writeMade();
   if (progress.days) progress.days(done, total, {});
   session.importTables(drive);
   session.printSummary(out);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
+#include "database/day_rows.h"
 
 namespace tavi::db {
 
@@ -74,6 +76,19 @@ class ImportSession {
   /// Takes the jockey file's names (and imports the file where it changed)
   /// from its decoded archive, before the first day.
   void useJockeyArchive(const LhaArchiveData& archive);
+  /// A day that dayChanged found changed, read for its rows: its members
+  /// and the day's files of the data directory. nullopt for another day.
+  struct PendingDay {
+    DayFiles files;
+    bool whole = false;  // the archive read whole
+  };
+  std::optional<PendingDay> prepareDay(const Drive& drive, const DecodedDay& day);
+  /// The jockey file's names, for readDayRows; they stay as they are once
+  /// the first day is prepared.
+  const JockeyNames& jockeys() const;
+  /// Writes the rows of a prepared day in one transaction.
+  void writeDay(const PendingDay& day, const DayRows& rows);
+
   /// Imports a day that dayChanged found changed, from its decoded archive
   /// (with the members' bytes) and its sheet and betting file on `drive`, in
   /// one transaction. A day it did not find changed is left alone.

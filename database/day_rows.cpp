@@ -1,5 +1,6 @@
 #include "database/day_rows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <tuple>
@@ -11,9 +12,10 @@
 #include "import/class_table.h"
 #include "import/work_records.h"
 #include "model/probability_files.h"
-#include "report/race_day.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_reader.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
 
@@ -248,16 +250,30 @@ void readResults(const DayFiles& files, const DayResults& results, const RunnerI
   }
 }
 
+// The speed index a line of a runner shows for its past race (the line's
+// past-race block); none for a mark (未, 休) or a blank.
+std::optional<int> shownSpeedIndex(std::string_view line) {
+  std::string_view number = runnerLineLayout::kSpeedIndexNumber.in(line);
+  if (number.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
+  const real value = textValue(number);
+  if (!(value > -100000 && value < 100000)) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// The sheet's ranking, picks and speed indices, read and ranked as the
+// evaluation reads and ranks them.
 void readSheet(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
                DayRows& day) {
   if (!files.sheetLines) return;
   auto& refused = day.refused[files.sheetName];
-  report::RaceDay sheet =
-      report::readRaceDay("H" + files.meetingCode, *files.sheetLines, files.bettingLines, results);
+  const SheetEvaluation sheet =
+      evaluateSheet("H" + files.meetingCode, *files.sheetLines, files.bettingLines, results);
+  const std::vector<SheetBlock> blocks = readSheetBlocks(*files.sheetLines);
   std::map<std::tuple<std::string, int, int>, PastRaceRow*> past;
   for (PastRaceRow& p : day.pastRaces) past[{p.raceId, p.horseNumber, p.past}] = &p;
   std::set<std::string> seen;
-  for (const report::Race& race : sheet.races) {
+  for (std::size_t b = 0; b < sheet.races.size() && b < blocks.size(); ++b) {
+    const RaceEvaluation& race = sheet.races[b];
     std::optional<int> number = digitsValue(race.raceNumber);
     std::string id = number ? raceId(day.date, day.course, *number) : std::string();
     if (index.races.count(id) == 0) {
@@ -268,39 +284,45 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
       ++refused[kDuplicate];
       continue;
     }
+    // The horse number of each place of the ranking; 0 for one of no runner.
+    std::vector<int> horseAt(race.ranking.size(), 0);
     std::set<int> horses;
-    for (const report::Runner& runner : race.runners) {
-      if (!index.has(id, runner.number) || !horses.insert(runner.number).second) {
+    for (std::size_t r = 0; r < race.ranking.size(); ++r) {
+      const RunnerResult& row = race.ranking[r];
+      std::optional<int> horse = digitsValue(row.horseNumber);
+      if (!horse || !index.has(id, *horse) || !horses.insert(*horse).second) {
         ++refused[kRunnerNotOnCard];
         continue;
       }
-      day.predictions.push_back({id, runner.number, runner.rank, std::nullopt, std::nullopt});
-      for (int p = 1; p <= kPastRaceCount; ++p) {
-        auto at = past.find({id, runner.number, p});
+      horseAt[r] = *horse;
+      day.predictions.push_back({id, *horse, static_cast<int>(r) + 1, std::nullopt, std::nullopt});
+      const SheetRunner& runner = blocks[b].runners[static_cast<std::size_t>(row.place)];
+      for (int p = 1; p <= kPastRaceCount && p <= static_cast<int>(runner.lines.size()); ++p) {
+        auto at = past.find({id, *horse, p});
         if (at != past.end())
-          at->second->speedIndex = runner.past[static_cast<std::size_t>(p - 1)].index;
+          at->second->speedIndex = shownSpeedIndex(runner.lines[static_cast<std::size_t>(p - 1)]);
       }
     }
     // A race ranked by no speed index has no picks, as the evaluation counts it.
-    if (!race.hasIndices) continue;
-    int top = 0;
-    for (const report::Runner& runner : race.runners)
-      if (runner.top) top = runner.number;
-    if (top == 0) continue;
-    for (int k = 0; k < static_cast<int>(race.combinations.size()); ++k) {
-      const report::Pair& pair = race.combinations[static_cast<std::size_t>(k)];
+    const bool ranked = std::any_of(race.ranking.begin(), race.ranking.end(),
+                                    [](const RunnerResult& r) { return r.hasIndex; });
+    if (!ranked || race.topRank < 0 || horseAt[static_cast<std::size_t>(race.topRank)] == 0)
+      continue;
+    const int top = horseAt[static_cast<std::size_t>(race.topRank)];
+    auto horseOf = [&](int rank) { return rank < 0 ? 0 : horseAt[static_cast<std::size_t>(rank)]; };
+    for (std::size_t k = 0; k < race.combinationRanks.size(); ++k) {
       BetRow bet;
       bet.raceId = id;
-      bet.position = k + 1;
+      bet.position = static_cast<int>(k) + 1;
       bet.topPick = top;
       bet.fromBettingFile = sheet.bettingFileUsed;
-      if (pair.first >= 0 && pair.second >= 0) {
-        int a = race.runners[static_cast<std::size_t>(pair.first)].number;
-        int b = race.runners[static_cast<std::size_t>(pair.second)].number;
-        if (a > b) std::swap(a, b);
+      int a = horseOf(race.combinationRanks[k].first);
+      int c = horseOf(race.combinationRanks[k].second);
+      if (a > 0 && c > 0) {
+        if (a > c) std::swap(a, c);
         bet.firstHorse = a;
-        bet.secondHorse = b;
-        bet.combination = twoDigits(a) + "-" + twoDigits(b);
+        bet.secondHorse = c;
+        bet.combination = twoDigits(a) + "-" + twoDigits(c);
       }
       day.bets.push_back(std::move(bet));
     }

@@ -11,7 +11,9 @@ namespace {
 
 // Version 1: the day archives, the jockey file, the sheets and betting
 // files, the two tables. Every row of a day hangs from its row of `days`, so
-// that deleting the day deletes all of it.
+// that deleting the day deletes all of it. The tables keyed by more than one
+// column are stored by their key (WITHOUT ROWID): one B-tree each instead of
+// a table and its key's index.
 constexpr const char* kVersion1 = R"sql(
 CREATE TABLE days (
   meeting_code TEXT PRIMARY KEY,
@@ -35,7 +37,7 @@ CREATE TABLE import_refusals (
   reason TEXT NOT NULL,
   records INTEGER NOT NULL,
   PRIMARY KEY (archive, reason)
-);
+) WITHOUT ROWID;
 CREATE TABLE races (
   race_id TEXT PRIMARY KEY,
   meeting_code TEXT NOT NULL REFERENCES days(meeting_code) ON DELETE CASCADE,
@@ -62,8 +64,7 @@ CREATE TABLE horses (
   horse_id TEXT NOT NULL,
   horse_name TEXT NOT NULL,
   PRIMARY KEY (meeting_code, horse_id)
-);
-CREATE INDEX horses_by_id ON horses(horse_id);
+) WITHOUT ROWID;
 CREATE TABLE jockeys (
   jockey_code TEXT PRIMARY KEY,
   jockey_name TEXT NOT NULL
@@ -78,10 +79,7 @@ CREATE TABLE runners (
   jockey_name TEXT,
   weight_carried INTEGER,
   PRIMARY KEY (race_id, horse_number)
-);
-CREATE INDEX runners_by_horse ON runners(horse_id);
-CREATE INDEX runners_by_horse_name ON runners(horse_name);
-CREATE INDEX runners_by_jockey ON runners(jockey_code);
+) WITHOUT ROWID;
 CREATE TABLE results (
   race_id TEXT NOT NULL,
   horse_number INTEGER NOT NULL,
@@ -89,8 +87,7 @@ CREATE TABLE results (
   time INTEGER,
   PRIMARY KEY (race_id, horse_number),
   FOREIGN KEY (race_id, horse_number) REFERENCES runners(race_id, horse_number) ON DELETE CASCADE
-);
-CREATE INDEX results_by_finish ON results(finish);
+) WITHOUT ROWID;
 CREATE TABLE past_races (
   race_id TEXT NOT NULL,
   horse_number INTEGER NOT NULL,
@@ -105,7 +102,7 @@ CREATE TABLE past_races (
   speed_index INTEGER,
   PRIMARY KEY (race_id, horse_number, past),
   FOREIGN KEY (race_id, horse_number) REFERENCES runners(race_id, horse_number) ON DELETE CASCADE
-);
+) WITHOUT ROWID;
 CREATE TABLE predictions (
   race_id TEXT NOT NULL,
   horse_number INTEGER NOT NULL,
@@ -114,7 +111,7 @@ CREATE TABLE predictions (
   model_rank INTEGER,
   PRIMARY KEY (race_id, horse_number),
   FOREIGN KEY (race_id, horse_number) REFERENCES runners(race_id, horse_number) ON DELETE CASCADE
-);
+) WITHOUT ROWID;
 CREATE TABLE bets (
   race_id TEXT NOT NULL REFERENCES races(race_id) ON DELETE CASCADE,
   position INTEGER NOT NULL,
@@ -124,7 +121,7 @@ CREATE TABLE bets (
   second_horse INTEGER,
   from_betting_file INTEGER NOT NULL,
   PRIMARY KEY (race_id, position)
-);
+) WITHOUT ROWID;
 CREATE TABLE track_variants (
   line_number INTEGER PRIMARY KEY,
   line_key TEXT NOT NULL,
@@ -149,6 +146,14 @@ CREATE TABLE standard_times (
 CREATE INDEX standard_times_by_key ON standard_times(course, surface_tag, distance, class_code);
 )sql";
 
+// The indices of the runners, part of version 1. An import into a new
+// database makes them after its last day, in one pass, rather than growing
+// them day by day.
+constexpr const char* kRunnerIndices = R"sql(
+CREATE INDEX IF NOT EXISTS runners_by_horse ON runners(horse_id);
+CREATE INDEX IF NOT EXISTS runners_by_jockey ON runners(jockey_code);
+)sql";
+
 // Version 2: the payouts of the day's races.
 constexpr const char* kVersion2 = R"sql(
 CREATE TABLE payouts (
@@ -158,7 +163,7 @@ CREATE TABLE payouts (
   yen INTEGER NOT NULL,
   popularity INTEGER,
   PRIMARY KEY (race_id, bet, combination)
-);
+) WITHOUT ROWID;
 )sql";
 
 // The steps from each version to the next; step k makes version k + 1.
@@ -184,13 +189,22 @@ void setVersion(Connection& c, int version) {
   c.exec("PRAGMA user_version = " + std::to_string(version));
 }
 
+// The SQL that makes version k + 1 of version k.
+std::string stepSql(int k) { return k == 0 ? std::string(kVersion1) + kRunnerIndices : kSteps[k]; }
+
 }  // namespace
 
 std::string schemaSql(int version) {
   std::string sql;
-  for (int k = 0; k < version && k < kSchemaVersion; ++k) sql += kSteps[k];
+  for (int k = 0; k < version && k < kSchemaVersion; ++k) sql += stepSql(k);
   return sql;
 }
+
+void dropRunnerIndices(Connection& c) {
+  c.exec("DROP INDEX IF EXISTS runners_by_horse; DROP INDEX IF EXISTS runners_by_jockey");
+}
+
+void makeRunnerIndices(Connection& c) { c.exec(kRunnerIndices); }
 
 SchemaState openDatabase(Connection& c, const std::string& path) {
   const std::string header = headerOf(path);
@@ -213,12 +227,14 @@ SchemaState openDatabase(Connection& c, const std::string& path) {
                      std::to_string(kSchemaVersion));
   if (!empty && version < 1) refuse(path, "no schema version");
 
+  // The page size of a new file, before the journal mode fixes it.
+  if (empty) c.exec("PRAGMA page_size = 8192");
   c.exec("PRAGMA journal_mode = WAL");
   c.exec("PRAGMA foreign_keys = ON");
   if (version == kSchemaVersion) return SchemaState::kCurrent;
   Transaction t(c);
   if (empty) c.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-  for (auto k = static_cast<int>(version); k < kSchemaVersion; ++k) c.exec(kSteps[k]);
+  for (auto k = static_cast<int>(version); k < kSchemaVersion; ++k) c.exec(stepSql(k));
   setVersion(c, kSchemaVersion);
   t.commit();
   return empty ? SchemaState::kCreated : SchemaState::kMigrated;

@@ -26,6 +26,11 @@ enum class SchemaState { kCreated, kCurrent, kMigrated };
 /// it holds tables of another program, or a newer version of the schema.
 SchemaState openDatabase(Connection& connection, const std::string& path);
 
+/// The indices of the runners by horse and by jockey, which an import into
+/// a new database drops and makes again after its last day.
+void dropRunnerIndices(Connection& connection);
+void makeRunnerIndices(Connection& connection);
+
 /// The SQL that creates the schema of version `version` (1 to
 /// kSchemaVersion) in an empty database; for the tests of the migrations.
 std::string schemaSql(int version);

@@ -16,6 +16,10 @@ namespace {
 }  // namespace
 
 Connection::Connection(const std::string& path) {
+  // One thread uses a connection: no counting of memory under a lock. Only
+  // possible before the library's first use; later calls change nothing.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   const int rc =
       sqlite3_open_v2(path.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
