@@ -8,6 +8,7 @@
 #include "common/drive.h"
 #include "common/file_system.h"
 #include "common/paths.h"
+#include "common/run_error.h"
 #include "sample/calendar.h"
 #include "sample/model.h"
 #include "sample/records.h"
@@ -80,11 +81,19 @@ SampleSummary generateSample(const SampleOptions& options, const DayReport& repo
   std::filesystem::create_directories(output, error);
   if (!std::filesystem::is_directory(output)) throw std::runtime_error("cannot create " + output);
 
+  RealFileSystem fs;
+  const Drive drive(fs, options.drive);
   const RaceDay last = schedule.back();
   World world(options, std::move(times), std::move(schedule));
   world.run([&](const RaceDay& day, const DayFiles& files) {
     writeDayArchive(output, day, files, options.method);
     const std::string code = meetingCode(day);
+    try {
+      writeDayPayouts(drive, code, files.payouts);
+    } catch (const RunError& e) {
+      throw std::runtime_error("cannot write the payouts of " + code + " (run-time error " +
+                               std::to_string(e.number()) + ")");
+    }
     summary.meetingCodes.push_back(code);
     summary.races += files.raceCount;
     summary.starts += files.starts;

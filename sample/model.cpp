@@ -236,15 +236,18 @@ int handicapWeight(int base, std::size_t place, std::size_t fieldSize) {
   return std::clamp(base - 30 + 5 * step, 480, 620);
 }
 
-double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
-               double jockeyAbility) {
-  const double km = race.distance / 1000.0;
+double knownPerKm(const Race& race, const Horse& horse, double jockeyAbility) {
   const bool dirt = !race.tag.empty() && race.tag[0] == 'D';
   double aptitude = kDistancePenalty * std::abs(race.distance - horse.bestDistance) /
                     static_cast<double>(horse.bestDistance);
   if (race.type < 18 && dirt != horse.prefersDirt) aptitude += kWrongSurfacePenalty;
-  const double perKm = horse.speed - adjustmentOf(race.type, race.level) + horse.form + aptitude +
-                       jockeyAbility + kNoiseSpread * random.normal();
+  return horse.speed - adjustmentOf(race.type, race.level) + horse.form + aptitude + jockeyAbility;
+}
+
+double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
+               double jockeyAbility) {
+  const double km = race.distance / 1000.0;
+  const double perKm = knownPerKm(race, horse, jockeyAbility) + kNoiseSpread * random.normal();
   return race.standard + going + (weight - kReferenceWeight) * kWeightEffect + km * perKm;
 }
 

@@ -182,7 +182,12 @@ int restWeeks(Random& random);
 /// The weight a horse carries in a race, in tenths of a kilogram.
 int weightFor(const Race& race, const Horse& horse, Random& random);
 
-/// A horse's time in the race, in tenths (not rounded).
+/// What a horse is worth in a race before it is run, in tenths per 1000 m
+/// (lower is faster): its speed against the class, its form, its aptitude
+/// for the surface and the distance, and its jockey's ability. runTime adds
+/// the race's noise.
+double knownPerKm(const Race& race, const Horse& horse, double jockeyAbility = 0);
+
 /// The going of a race from the day's figure: as it is, or with
 /// `byDistance` in proportion to the distance, as measured at 1600 m.
 double raceGoing(double dayGoing, int distance, bool byDistance);
@@ -195,6 +200,7 @@ int baseWeight(const Race& race, const Horse& horse);
 /// (the fastest) to 30 under it (the slowest), in steps of 5.
 int handicapWeight(int base, std::size_t place, std::size_t fieldSize);
 
+/// A horse's time in the race, in tenths (not rounded).
 double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
                double jockeyAbility = 0);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/lzh_writer.h"
+#include "payouts/payouts_file.h"
 #include "sample/model.h"
 #include "sample/schedule.h"
 
@@ -39,9 +40,10 @@ std::string jockeyRecord(const Jockey& jockey);
 
 /// The files of one race day, each the day's records in card order.
 struct DayFiles {
-  std::string horses;   // JRA#UMAJ.DAT
-  std::string races;    // JRA#DEN1.DAT
-  std::string results;  // JRA#SEI1.DAT
+  std::string horses;              // JRA#UMAJ.DAT
+  std::string races;               // JRA#DEN1.DAT
+  std::string results;             // JRA#SEI1.DAT
+  std::vector<PayoutRow> payouts;  // \TAVI\PAYOUT\<meeting code>.CSV
   int raceCount = 0;
   int starts = 0;
 };

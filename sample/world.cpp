@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sample/calendar.h"
+#include "sample/market.h"
 
 namespace tavi::sample {
 
@@ -15,6 +16,7 @@ World::World(const SampleOptions& options, StandardTimes times, std::vector<Race
       random_(options.seed),
       nameRandom_(random_.fork(1)),
       historyRandom_(random_.fork(2)),
+      marketRandom_(Random(options.seed).fork(4)),
       fieldSizes_(options.runnersPerRace, options.starts,
                   static_cast<long long>(schedule_.size()) * options.racesPerDay) {
   fullYear_ = 1900 + options.year;
@@ -420,6 +422,23 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   }
   files.races += raceRecord(day, race, horses_, jockeys_);
   files.results += resultRecord(day, race, horses_, jockeys_);
+
+  // What the public bet and the bets paid, from what was known before the
+  // race.
+  std::vector<MarketRunner> market;
+  const double km = race.distance / 1000.0;
+  for (std::size_t i = 0; i < race.runners.size(); ++i) {
+    const Runner& runner = race.runners[i];
+    const Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
+    market.push_back(
+        {static_cast<int>(i) + 1, runner.bracket,
+         km * knownPerKm(race, horse, jockeys_[static_cast<std::size_t>(runner.jockey)].ability) +
+             (runner.weight - kReferenceWeight) * kWeightEffect,
+         runner.position});
+  }
+  const std::vector<double> shares = publicWinShares(market, race.distance, marketRandom_);
+  for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares))
+    files.payouts.push_back(std::move(row));
 
   // What the race did to its runners.
   for (std::size_t p = 0; p < order.size(); ++p) {

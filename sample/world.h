@@ -62,6 +62,7 @@ class World {
   Random random_;
   Random nameRandom_;
   Random historyRandom_;
+  Random marketRandom_;  // the public's view of the runners, apart from the race
   NameMaker nameMaker_;
   int fullYear_;
   int firstDay_;
