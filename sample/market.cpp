@@ -138,10 +138,10 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
   const int places = n >= kThreePlacesFrom ? 3 : n >= kTwoPlacesFrom ? 2 : 0;
   if (places > 0) {
     // Each runner's share of the place pool is its chance to be placed as
-    // the public sees it; the pool less the takeout and the stakes on the
+    // the public sees it (and the even share); the pool less the takeout and the stakes on the
     // placed runners is shared equally among them.
     std::vector<double> share = placeChances(winShares, places);
-    for (double& s : share) s /= places;
+    for (double& s : share) s = (1 - kEvenShare) * s / places + kEvenShare / n;
     const std::vector<int> placePopularity = popularities(share);
     double placedStakes = 0;
     for (int p = 0; p < places; ++p) placedStakes += share[byFinish[static_cast<std::size_t>(p)]];
@@ -165,6 +165,11 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
         for (std::size_t b = a + 1; b < runners.size(); ++b)
           bracketShare[cell(runners[a].bracket, runners[b].bracket)] +=
               pairChance(winShares[a], winShares[b]);
+      // The even share goes evenly on the bracket pairs that can come in.
+      int open = 0;
+      for (double& s : bracketShare) open += s > 0;
+      for (double& s : bracketShare)
+        if (s > 0) s = (1 - kEvenShare) * s + kEvenShare / open;
       const std::size_t won = cell(runners[first].bracket, runners[second].bracket);
       rows.push_back(row(race, BetType::kBracketQuinella, runners[first].bracket,
                          runners[second].bracket, payoutOf(1 - kQuinellaTakeout, bracketShare[won]),
@@ -175,7 +180,8 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
     for (std::size_t a = 0; a < runners.size(); ++a) {
       for (std::size_t b = a + 1; b < runners.size(); ++b) {
         if ((a == first && b == second) || (a == second && b == first)) won = pairShare.size();
-        pairShare.push_back(pairChance(winShares[a], winShares[b]));
+        pairShare.push_back((1 - kEvenShare) * pairChance(winShares[a], winShares[b]) +
+                            kEvenShare / (n * (n - 1) / 2));
       }
     }
     rows.push_back(row(race, BetType::kQuinella, runners[first].horseNumber,
