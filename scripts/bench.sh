@@ -9,7 +9,9 @@
 #   4. the speed index Google Benchmark;
 #   5. the history job (`history --predict`) on one season and on ten, each
 #      against decoding every archive once in memory in the same run, and
-#      the ratio of ten seasons to one.
+#      the ratio of ten seasons to one;
+#   6. the model: the fit of one season, and history --predict --model
+#      beside history --predict.
 # Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1, 4 and the
 # one-season history only)
 # The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
@@ -29,7 +31,7 @@ done
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
   -DTAVI_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench \
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench \
   >/dev/null
 
 scratch=${BENCH_DIR:-}
@@ -84,3 +86,6 @@ if ((!quick)); then
     -v m="$(field peak_mib "$hten")" \
     'BEGIN { printf "history: ten seasons / one season: %.2f (target at most 10.5); peak memory %.1f MiB (target at most 64)\n", b / a, m }'
 fi
+echo
+echo "== the model, one season"
+build-bench/bench/model_bench --seed "$seed" --dir "$scratch/model-bench-$$"

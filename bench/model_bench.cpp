@@ -1,0 +1,161 @@
+// The model benchmark: the fit of one season, and `history --predict
+// --model` beside `history --predict` in the same run.
+//
+// It makes a world with the sample generator (one season by default: 288
+// race days, 47,000 starts), then
+//  - reads every day's race card, horse file and results in this process
+//    and fits the model on all of them, timing the reading and the fit
+//    apart (the fit: the conditional logit's Newton steps from zero on
+//    every judged race), and runs `tavirune fit` as its own process;
+//  - runs `history --predict` and `history --predict --model` alternately
+//    on a fresh drive each time, `--repeat` times each, the fastest of each
+//    counting, and reports their ratio (target at most 1.5).
+// Nothing here is a test: it only measures and reports.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_world.h"
+#include "common/day_reader.h"
+#include "common/drive.h"
+#include "common/file_system.h"
+#include "common/file_table.h"
+#include "common/meeting_days.h"
+#include "model/walk_forward.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using tavi::bench::Output;
+using tavi::bench::readWhole;
+using tavi::bench::Run;
+using tavi::bench::spawn;
+
+struct Options : tavi::bench::WorldOptions {
+  int repeat = 3;
+};
+
+constexpr const char kUsage[] =
+    "usage: model_bench [--seed N] [--days N] [--starts N] [--courses N]\n"
+    "                   [--seasons N] [--repeat N] [--dir DIR]\n"
+    "  --repeat N      run each job N times, alternately, and count the fastest\n"
+    "                  (default 3; the machine may be shared)\n";
+
+bool parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || i + 1 >= argc) return false;
+    std::string v = argv[++i];
+    if (a == "--repeat")
+      o->repeat = std::stoi(v);
+    else if (!tavi::bench::takeWorldOption(a, v, o))
+      return false;
+  }
+  return o->days > 0 && o->repeat > 0;
+}
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int benchmark(Options o) {
+  const std::string drive = tavi::bench::makeDrive(&o, "model-bench");
+  const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
+  std::printf("world: seed %llu, %d race days, %lld starts\n", o.seed, o.allDays(),
+              o.allStarts());
+  Run gen = tavi::bench::generateWorld(o, drive, out, err);
+  std::printf("generated in %.2f s\n", gen.seconds);
+
+  // The fit in this process, the days read first.
+  tavi::RealFileSystem realFs;
+  tavi::Drive d(realFs, drive);
+  double bestRead = 1e9, bestFit = 1e9;
+  int races = 0, runners = 0, iterations = 0;
+  for (int i = 0; i < o.repeat; ++i) {
+    auto start = Clock::now();
+    tavi::FileTable files(d);
+    const auto standardTimes = tavi::StandardTimeTable::load(files);
+    const auto variants = tavi::TrackVariantTable::load(files);
+    tavi::DayReader reader(d, tavi::listMeetingDays(d));
+    tavi::WalkForward walk;
+    tavi::DecodedDay day;
+    while (reader.next(&day)) {
+      walk.beginDay(day.code);
+      walk.addRacedDay(day.code, tavi::dayFilesOf(day), standardTimes, variants);
+    }
+    walk.finish();
+    bestRead = std::min(bestRead, since(start));
+    start = Clock::now();
+    const std::optional<tavi::WinModel>& model = walk.model();
+    bestFit = std::min(bestFit, since(start));
+    if (!model) throw std::runtime_error("no model: too few races");
+    races = model->races;
+    runners = model->runners;
+    iterations = model->fit.iterations;
+  }
+  std::printf("fit of %d races, %d runners: %.3f s (%d Newton steps); reading and features "
+              "of the days: %.3f s\n",
+              races, runners, bestFit, iterations, bestRead);
+
+  double bestFitJob = 1e9;
+  for (int i = 0; i < o.repeat; ++i) {
+    Run job = spawn({o.tavirune, "--drive", drive, "fit"}, out, err, Output::kReplace);
+    if (job.status != 0) throw std::runtime_error("fit failed:\n" + readWhole(err));
+    bestFitJob = std::min(bestFitJob, job.seconds);
+  }
+  std::printf("tavirune fit (a process: reading, features, fit, MODEL.DAT): %.3f s\n",
+              bestFitJob);
+
+  auto resetDrive = [&] {
+    for (const char* dir : {"/TAVI/DATA", "/TAVI/WORK"})
+      for (const auto& e : fs::directory_iterator(drive + dir)) fs::remove(e.path());
+    std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
+    fs::remove(drive + "/TAVI/MODEL.DAT");
+  };
+  double plain = 1e9, withModel = 1e9;
+  long peakPlain = 0, peakModel = 0;
+  for (int i = 0; i < o.repeat; ++i) {
+    resetDrive();
+    Run a = spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err,
+                  Output::kReplace);
+    if (a.status != 0) throw std::runtime_error("history failed:\n" + readWhole(err));
+    plain = std::min(plain, a.seconds);
+    peakPlain = std::max(peakPlain, a.maxRssKiB);
+    resetDrive();
+    Run b = spawn({o.tavirune, "--drive", drive, "history", "--predict", "--model"}, out, err,
+                  Output::kReplace);
+    if (b.status != 0) throw std::runtime_error("history --model failed:\n" + readWhole(err));
+    withModel = std::min(withModel, b.seconds);
+    peakModel = std::max(peakModel, b.maxRssKiB);
+  }
+  std::printf("history --predict: %.3f s, peak %.1f MiB; with --model: %.3f s, peak %.1f MiB; "
+              "ratio %.2f (target at most 1.5)\n",
+              plain, peakPlain / 1024.0, withModel, peakModel / 1024.0, withModel / plain);
+  std::printf("RESULT fit_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f ratio=%.3f\n",
+              bestFit, bestFitJob, plain, withModel, withModel / plain);
+  fs::remove_all(o.dir);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, &o)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    return benchmark(o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "model_bench: %s\n", e.what());
+    return 1;
+  }
+}
