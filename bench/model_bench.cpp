@@ -68,8 +68,7 @@ double since(Clock::time_point start) {
 int benchmark(Options o) {
   const std::string drive = tavi::bench::makeDrive(&o, "model-bench");
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
-  std::printf("world: seed %llu, %d race days, %lld starts\n", o.seed, o.allDays(),
-              o.allStarts());
+  std::printf("world: seed %llu, %d race days, %lld starts\n", o.seed, o.allDays(), o.allStarts());
   Run gen = tavi::bench::generateWorld(o, drive, out, err);
   std::printf("generated in %.2f s\n", gen.seconds);
 
@@ -100,9 +99,10 @@ int benchmark(Options o) {
     runners = model->runners;
     iterations = model->fit.iterations;
   }
-  std::printf("fit of %d races, %d runners: %.3f s (%d Newton steps); reading and features "
-              "of the days: %.3f s\n",
-              races, runners, bestFit, iterations, bestRead);
+  std::printf(
+      "fit of %d races, %d runners: %.3f s (%d Newton steps); reading and features "
+      "of the days: %.3f s\n",
+      races, runners, bestFit, iterations, bestRead);
 
   double bestFitJob = 1e9;
   for (int i = 0; i < o.repeat; ++i) {
@@ -110,8 +110,7 @@ int benchmark(Options o) {
     if (job.status != 0) throw std::runtime_error("fit failed:\n" + readWhole(err));
     bestFitJob = std::min(bestFitJob, job.seconds);
   }
-  std::printf("tavirune fit (a process: reading, features, fit, MODEL.DAT): %.3f s\n",
-              bestFitJob);
+  std::printf("tavirune fit (a process: reading, features, fit, MODEL.DAT): %.3f s\n", bestFitJob);
 
   auto resetDrive = [&] {
     for (const char* dir : {"/TAVI/DATA", "/TAVI/WORK"})
@@ -123,8 +122,8 @@ int benchmark(Options o) {
   long peakPlain = 0, peakModel = 0;
   for (int i = 0; i < o.repeat; ++i) {
     resetDrive();
-    Run a = spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err,
-                  Output::kReplace);
+    Run a =
+        spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err, Output::kReplace);
     if (a.status != 0) throw std::runtime_error("history failed:\n" + readWhole(err));
     plain = std::min(plain, a.seconds);
     peakPlain = std::max(peakPlain, a.maxRssKiB);
@@ -135,9 +134,10 @@ int benchmark(Options o) {
     withModel = std::min(withModel, b.seconds);
     peakModel = std::max(peakModel, b.maxRssKiB);
   }
-  std::printf("history --predict: %.3f s, peak %.1f MiB; with --model: %.3f s, peak %.1f MiB; "
-              "ratio %.2f (target at most 1.5)\n",
-              plain, peakPlain / 1024.0, withModel, peakModel / 1024.0, withModel / plain);
+  std::printf(
+      "history --predict: %.3f s, peak %.1f MiB; with --model: %.3f s, peak %.1f MiB; "
+      "ratio %.2f (target at most 1.5)\n",
+      plain, peakPlain / 1024.0, withModel, peakModel / 1024.0, withModel / plain);
   std::printf("RESULT fit_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f ratio=%.3f\n",
               bestFit, bestFitJob, plain, withModel, withModel / plain);
   fs::remove_all(o.dir);
