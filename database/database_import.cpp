@@ -370,6 +370,16 @@ class Writer {
           .bind(6, b.secondHorse)
           .bind(7, b.fromBettingFile ? 1 : 0)
           .run();
+    Statement& payout =
+        sql("INSERT INTO payouts (race_id, bet, combination, yen, popularity) VALUES (?1, ?2, ?3, "
+            "?4, ?5)");
+    for (const PayoutRowOfRace& p : day.payouts)
+      payout.bind(1, p.raceId)
+          .bind(2, p.bet)
+          .bind(3, p.combination)
+          .bind(4, static_cast<std::int64_t>(p.yen))
+          .bind(5, p.popularity)
+          .run();
   }
 
   Connection& c_;
@@ -385,6 +395,7 @@ std::vector<Source> daySources(const Drive& drive, const std::string& code) {
   if (auto s = readSource(drive, sheetPath(sheet), "sheet")) sources.push_back(*s);
   if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
   if (auto s = readSource(drive, probabilitiesPath(code), "probabilities")) sources.push_back(*s);
+  if (auto s = readSource(drive, payoutPath(code), "payouts")) sources.push_back(*s);
   return sources;
 }
 
@@ -498,6 +509,7 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
   files.archiveName = day.sources[0].archive;
   files.sheetName = sheetPath("H" + code);
   files.probabilityName = probabilitiesPath(code);
+  files.payoutsName = payoutPath(code);
   pending.whole = decoded.archive.readable && decoded.archive.failed == 0;
   if (pending.whole) {
     // A damaged archive is skipped whole, as the day's stages skip it.
@@ -508,6 +520,7 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
       if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
       if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
       if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
+      if (s.kind == "payouts") files.payoutsFile = bytesOf(drive, s.archive);
     }
   } else {
     ++state_->summary.damaged;

@@ -21,6 +21,7 @@
 #include "database/sqlite.h"
 #include "import/test_records.h"
 #include "model/probability_files.h"
+#include "payouts/payouts_file.h"
 #include "results/result_record.h"
 
 namespace tavi::db {
@@ -184,6 +185,29 @@ TEST(DatabaseImport, TakesTheModelsProbabilitiesOfTheDay) {
   EXPECT_EQ(c.integer("SELECT count(*) FROM predictions"), 0);
   EXPECT_EQ(column(c, "SELECT archive || ' ' || reason FROM import_refusals"),
             std::vector<std::string>{probabilitiesPath(kCode) + " unreadable_file"});
+}
+
+TEST(DatabaseImport, TakesTheDaysPayouts) {
+  TestSystem sys;
+  deliver(sys,
+          testing::horseRecord("95000001", padded("ONE", 36)) +
+              testing::horseRecord("95000002", padded("TWO", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042"),
+                                   testing::runnerEntry("2", "95000002", "540", "0042")}),
+          resultRecord("11", {" 2", " 1"}), testing::jockeyRecord("0042", padded("J", 32)));
+  sys.writeFile(payoutPath(kCode), std::string(kPayoutHeader) +
+                                       "\n11,win,02,350,1\n11,quinella,01-02,620,\n"
+                                       "07,win,01,200,1\n11,win,x,1,1\n");
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(
+      column(c,
+             "SELECT race_id || ' ' || bet || ' ' || combination || ' ' || yen || ' ' || "
+             "ifnull(popularity, '-') FROM payouts ORDER BY bet"),
+      (std::vector<std::string>{"199505070511 quinella 01-02 620 -", "199505070511 win 02 350 1"}));
+  EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
+            (std::vector<std::string>{"bad_line=1", "race_not_on_race_card=1"}));
 }
 
 // Files that are no database of this program, each refused with nothing

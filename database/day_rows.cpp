@@ -12,6 +12,8 @@
 #include "import/class_table.h"
 #include "import/work_records.h"
 #include "model/probability_files.h"
+#include "payouts/payouts_file.h"
+#include "payouts/race_fields.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
 #include "sheet/sheet_layout.h"
@@ -31,6 +33,7 @@ constexpr const char* kDuplicate = "duplicate";
 constexpr const char* kRaceNotOnCard = "race_not_on_race_card";
 constexpr const char* kRunnerNotOnCard = "runner_not_on_race_card";
 constexpr const char* kUnreadableFile = "unreadable_file";
+constexpr const char* kBadLine = "bad_line";
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -371,6 +374,33 @@ void readProbabilities(const DayFiles& files, const RunnerIndex& index, DayRows&
   }
 }
 
+// The day's payouts as their reader keeps them, checked against the day's
+// results; the lines it leaves out are counted together.
+void readPayouts(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
+                 DayRows& day) {
+  if (!files.payoutsFile) return;
+  auto& refused = day.refused[files.payoutsName];
+  const std::vector<RaceField> fields = raceFieldsOf(results, files.meetingCode);
+  const DayPayouts payouts = parsePayouts(*files.payoutsFile, &fields);
+  if (!payouts.bad.empty()) refused[kBadLine] += static_cast<int>(payouts.bad.size());
+  for (const PayoutRow& row : payouts.rows) {
+    std::optional<int> race = digitsValue(row.race);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    PayoutRowOfRace out;
+    out.raceId = id;
+    out.bet = std::string(betKey(row.bet));
+    out.combination =
+        row.second > 0 ? twoDigits(row.first) + "-" + twoDigits(row.second) : twoDigits(row.first);
+    out.yen = row.yen;
+    if (row.popularity > 0) out.popularity = row.popularity;
+    day.payouts.push_back(std::move(out));
+  }
+}
+
 }  // namespace
 
 std::string fieldText(std::string_view sjis) {
@@ -430,6 +460,7 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   readResults(files, results, index, day);
   readSheet(files, results, index, day);
   readProbabilities(files, index, day);
+  readPayouts(files, results, index, day);
   // Only sources that left something out are named.
   for (auto it = day.refused.begin(); it != day.refused.end();)
     it = it->second.empty() ? day.refused.erase(it) : std::next(it);

@@ -86,6 +86,14 @@ struct BetRow {
   bool fromBettingFile = false;
 };
 
+struct PayoutRowOfRace {
+  std::string raceId;
+  std::string bet;          // "win", "place", "bracket_quinella", "quinella", "odds"
+  std::string combination;  // "07", "03-07"
+  long long yen = 0;
+  std::optional<int> popularity;
+};
+
 struct HorseRow {
   std::string horseId;
   std::string horseName;
@@ -105,6 +113,7 @@ struct DayRows {
   std::vector<PredictionRow> predictions;
   std::vector<BetRow> bets;
   std::vector<HorseRow> horses;
+  std::vector<PayoutRowOfRace> payouts;
   Refusals refused;  // keyed by the source names of DayFiles
 };
 
@@ -119,9 +128,11 @@ struct DayFiles {
   std::optional<std::vector<std::string>> sheetLines;
   std::optional<std::vector<std::string>> bettingLines;
   std::optional<std::string> probabilityFile;  // the text of \TAVI\DATA\P<code>.CSV
+  std::optional<std::string> payoutsFile;      // the text of \TAVI\PAYOUT\<code>.CSV
   std::string archiveName = "archive";         // source names for the refusals
   std::string sheetName = "sheet";
   std::string probabilityName = "probabilities";
+  std::string payoutsName = "payouts";
 };
 
 /// The rows of the day. REQUIRES: isMeetingCode(files.meetingCode).
