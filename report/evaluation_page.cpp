@@ -1,5 +1,7 @@
 #include "report/evaluation_page.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,6 +25,12 @@ std::string oneDecimal(double value) {
 }
 
 std::string percent(double rate) { return oneDecimal(rate * 100) + "%"; }
+
+std::string threeDecimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
 
 std::string fieldSizeLabel(const std::string& key) {
   if (key == "1-8") return "8頭以下";
@@ -212,6 +220,34 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
   html.open("div", {{"class", "scroll"}});
   writeLineChart(html, seasonChart(evaluation));
   html.close();
+
+  const ModelFigures& m = evaluation.model;
+  if (m.count() > 0) {
+    html.element("h3", "勝率モデル");
+    const double n = m.count();
+    html.element("p", {{"class", "hitnote"}},
+                 "モデルの本命の1着 " + percent(m.topWins / n) + "（予想紙の本命 " +
+                     percent(m.sheetTopWins / n) + "、ランダム " + percent(m.randomTopWins / n) +
+                     "）、差 " + oneDecimal(100 * m.topWinDifference) + " ポイント（95% 区間 " +
+                     oneDecimal(100 * m.differenceLow) + " 〜 " +
+                     oneDecimal(100 * m.differenceHigh) +
+                     "、レースを復元抽出するブートストラップ " +
+                     std::to_string(ModelFigures::kResamples) + " 回）");
+    html.element(
+        "p", {{"class", "sub"}},
+        std::to_string(m.count()) + " レース（P ファイルのある日の評価したレース）。対数損失 " +
+            threeDecimals(m.logLoss) + "（前走指数だけのモデル " + threeDecimals(m.indexLogLoss) +
+            "、一様 " + threeDecimals(m.uniformLogLoss) + "）、較正の傾き " +
+            threeDecimals(m.calibrationSlope) + "（1 で較正どおり）。" +
+            "どの日もその日より前の開催日だけで当てはめたモデルの確率です。");
+    CalibrationChart chart;
+    chart.title = "較正: 予測した勝率と実際の勝率";
+    for (const CalibrationBin& bin : m.calibration)
+      chart.points.emplace_back(bin.predicted, bin.observed);
+    html.open("div", {{"class", "charts"}});
+    writeCalibrationChart(html, chart);
+    html.close();
+  }
 
   html.element("h3", "成績の表");
   writeFigures(html, a);

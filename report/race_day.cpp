@@ -1,5 +1,7 @@
 #include "report/race_day.h"
 
+#include "model/probability_files.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -272,6 +274,21 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
                     const DayResults& results) {
   return readRaceDay(sheetName, sheetLines,
                      evaluateSheet(sheetName, sheetLines, bettingLines, results));
+}
+
+void attachProbabilities(RaceDay& day, std::string_view probabilityFile) {
+  std::string error;
+  std::optional<std::vector<ProbabilityRow>> rows = parseProbabilityFile(probabilityFile, &error);
+  if (!rows) return;
+  for (Race& race : day.races)
+    for (Runner& runner : race.runners)
+      for (const ProbabilityRow& row : *rows) {
+        if (row.race != race.raceNumber || row.horseNumber != runner.horseNumber) continue;
+        runner.probability = row.probability;
+        runner.fairOdds = row.fairOdds;
+        runner.modelTop = row.modelRank == 1;
+        day.hasProbabilities = true;
+      }
 }
 
 }  // namespace tavi::report

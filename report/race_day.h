@@ -47,6 +47,10 @@ struct Runner {
   bool top = false;  // the betting file's top runner
   bool inCombination = false;
   std::optional<int> finish;  // finishing position when the results have one
+  // The model's, when the day has a P file.
+  std::optional<double> probability;
+  double fairOdds = 0;
+  bool modelTop = false;  // model_rank 1
 };
 
 /// A combination as runner indices into Race::runners; -1 for a position
@@ -98,7 +102,13 @@ struct RaceDay {
   bool bettingFileUsed = false;     // the picks come from the betting file
   bool bettingFileIgnored = false;  // there is one, but its races are not the sheet's
   bool resultsFound = false;        // the day's archive holds its results
+  bool hasProbabilities = false;    // a P file gave some runner a probability
 };
+
+/// Gives the runners of `day` the probabilities of the P file's text (the
+/// rows of the same race and horse number); a text that does not read as a
+/// P file gives none.
+void attachProbabilities(RaceDay& day, std::string_view probabilityFile);
 
 /// The sheet's lines (Shift-JIS, without line ends) with its evaluation,
 /// made from the same lines.

@@ -219,3 +219,45 @@ TEST(RaceDayTest, ResultsOfAnotherDayOrCourseAreNotUsed) {
 
 }  // namespace
 }  // namespace tavi::report
+
+namespace tavi::report {
+namespace {
+
+// The P file's probabilities reach the runners of the same race and horse
+// number, and the page shows them with the model's pick; a P file that
+// does not read gives none.
+TEST(RaceDayTest, ProbabilitiesOfThePFileShowBesideTheSheetsPicks) {
+  const std::vector<std::string> lines = sheetLines(exampleRaces());
+  RaceDay day = readRaceDay(kSheetName, lines, std::nullopt, DayResults{});
+  const std::string header =
+      "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank\n";
+  attachProbabilities(day, header + "9505075,12,03,X,0.400000,2.5,1,2\n"
+                                    "9505075,12,01,X,0.300000,3.3,2,1\n"
+                                    "9505075,05,03,X,0.900000,1.1,1,2\n");
+  ASSERT_TRUE(day.hasProbabilities);
+  const Race& race = day.races[1];
+  ASSERT_EQ(race.raceNumber, "12");
+  for (const Runner& r : race.runners) {
+    if (r.horseNumber == "03") {
+      EXPECT_EQ(r.probability, 0.4);
+      EXPECT_TRUE(r.modelTop);
+    } else if (r.horseNumber == "01") {
+      EXPECT_EQ(r.fairOdds, 3.3);
+      EXPECT_FALSE(r.modelTop);
+    } else {
+      EXPECT_FALSE(r.probability);
+    }
+  }
+  const std::string page = sheetPage(day);
+  EXPECT_NE(page.find("モデル ★ 3 "), std::string::npos);
+  EXPECT_NE(page.find("<th>妥当オッズ</th>"), std::string::npos);
+  EXPECT_NE(page.find(">40.0%<"), std::string::npos);
+
+  RaceDay plain = readRaceDay(kSheetName, lines, std::nullopt, DayResults{});
+  attachProbabilities(plain, "not,a,p,file\n");
+  EXPECT_FALSE(plain.hasProbabilities);
+  EXPECT_EQ(sheetPage(plain).find("妥当オッズ"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavi::report

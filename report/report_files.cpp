@@ -66,7 +66,14 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   const std::string bets = bettingPath(sheetName);
   if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && fileExists(drive, bets))
     betting = readLines(files, bets);
-  return readRaceDay(sheetName, sheet, betting, readDayResults(drive, meetingCodeOf(sheetName)));
+  RaceDay day =
+      readRaceDay(sheetName, sheet, betting, readDayResults(drive, meetingCodeOf(sheetName)));
+  const std::string probabilities = probabilitiesPath(meetingCodeOf(sheetName));
+  std::optional<std::string> host = drive.hostPath(probabilities);
+  std::string text;
+  if (host && fileExists(drive, probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
+    attachProbabilities(day, text);
+  return day;
 }
 
 std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page) {

@@ -25,7 +25,7 @@ std::string pairLabel(const Race& race, const Pair& pair) {
   return runnerLabel(race, pair.first) + "-" + runnerLabel(race, pair.second);
 }
 
-void writeLegend(HtmlWriter& html, bool withResults) {
+void writeLegend(HtmlWriter& html, bool withResults, bool withProbabilities) {
   html.open("details", {{"class", "legend"}, {"open", "open"}});
   html.element("summary", "見方（予想紙の各欄）");
   html.open("dl");
@@ -56,6 +56,12 @@ void writeLegend(HtmlWriter& html, bool withResults) {
   if (withResults) {
     html.element("dt", "着順");
     html.element("dd", "結果の着順。緑は的中（本命の 1 着、1・2 着の組み合わせ）");
+  }
+  if (withProbabilities) {
+    html.element("dt", "★ 勝率 妥当オッズ");
+    html.element("dd",
+                 "このドライブの過去の成績だけで当てはめたモデルの勝率（P ファイル）、その逆数の"
+                 "オッズ、★ は勝率のもっとも高い馬");
   }
   html.close();
   html.close();
@@ -135,7 +141,8 @@ void writePastCell(HtmlWriter& html, const PastRace& p) {
   html.close();
 }
 
-void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile) {
+void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile,
+               bool hasProbabilities) {
   std::string number = std::to_string(std::max(0, std::atoi(race.raceNumber.c_str())));
   html.open("section", {{"class", "race"}, {"id", "r" + race.raceNumber}});
   html.open("h2");
@@ -153,6 +160,14 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
     if (!race.runners[i].top) continue;
     html.element("strong",
                  "本命 ◎ " + std::to_string(race.runners[i].number) + " " + race.runners[i].name);
+  }
+  for (const Runner& r : race.runners) {
+    if (!r.modelTop || !r.probability) continue;
+    char chance[32];
+    std::snprintf(chance, sizeof chance, "%.1f%%", 100 * *r.probability);
+    html.element(
+        "strong", {{"class", "model"}},
+        "　モデル ★ " + std::to_string(r.number) + " " + r.name + "（勝率 " + chance + "）");
   }
   html.text("　買い目");
   for (const Pair& pair : race.combinations)
@@ -189,6 +204,10 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   for (std::string_view head : {"順位", "印", "枠", "馬番"}) html.element("th", head);
   html.element("th", "馬名 / 騎手");
   if (dayHasResults) html.element("th", "着順");
+  if (hasProbabilities) {
+    html.element("th", "勝率");
+    html.element("th", "妥当オッズ");
+  }
   html.open("th");
   html.text("前走指数");
   if (scale) writeAxis(html, *scale);
@@ -199,7 +218,11 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   for (const Runner& r : race.runners) {
     html.open("tr", {{"class", r.top ? "top" : r.inCombination ? "combo" : "other"}});
     html.element("td", {{"class", "num"}}, std::to_string(r.rank));
-    html.element("td", {{"class", "mark"}}, r.top ? "◎" : r.inCombination ? "○" : "");
+    html.element("td", {{"class", "mark"}},
+                 std::string(r.top             ? "◎"
+                             : r.inCombination ? "○"
+                                               : "") +
+                     (r.modelTop ? "★" : ""));
     html.element("td", {{"class", "num"}}, r.bracket);
     html.element("td", {{"class", "num"}}, std::to_string(r.number));
     html.open("td", {{"class", "name"}});
@@ -210,6 +233,15 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
       bool win = r.finish == 1;
       html.element("td", {{"class", win ? "finish win" : "finish"}},
                    r.finish ? std::to_string(*r.finish) : "—");
+    }
+    if (hasProbabilities) {
+      char chance[32] = "—", odds[32] = "—";
+      if (r.probability) {
+        std::snprintf(chance, sizeof chance, "%.1f%%", 100 * *r.probability);
+        std::snprintf(odds, sizeof odds, "%.1f", r.fairOdds);
+      }
+      html.element("td", {{"class", "num"}}, chance);
+      html.element("td", {{"class", "num"}}, odds);
     }
     html.open("td");
     if (scale && r.past[0].index)
@@ -309,12 +341,12 @@ std::string sheetPage(const RaceDay& day) {
     html.element("a", {{"href", "#r" + e.number}},
                  std::to_string(std::max(0, std::atoi(e.number.c_str()))) + "R");
   html.close();
-  writeLegend(html, day.resultsFound);
+  writeLegend(html, day.resultsFound, day.hasProbabilities);
   if (day.races.empty())
     html.element("p", {{"class", "note"}}, "この予想紙にはレースがありません。");
   for (const Entry& e : entries) {
     if (e.race != nullptr)
-      writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed);
+      writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities);
     else
       writeMissing(html, *e.missing);
   }

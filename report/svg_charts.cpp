@@ -244,4 +244,59 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
   closeChart(html);
 }
 
+void writeCalibrationChart(HtmlWriter& html, const CalibrationChart& chart) {
+  constexpr double kSide = 260, kMargin = 46;
+  double top = 0.05;
+  for (const auto& [predicted, observed] : chart.points) top = std::max({top, predicted, observed});
+  top = std::ceil(top * 10) / 10;  // a tenth at least
+  auto x = [&](double rate) { return kMargin + kSide * rate / top; };
+  auto y = [&](double rate) { return 20 + kSide - kSide * rate / top; };
+  const double size = kSide + kMargin + 20;
+  openChart(html, chart.title, size, size + 20, {{"モデル", "#d08c00"}}, "予測どおり（対角線）");
+  for (int k = 0; k <= 4; ++k) {
+    const double rate = top * k / 4;
+    html.empty("line", {{"x1", n(x(0))},
+                        {"y1", n(y(rate))},
+                        {"x2", n(x(top))},
+                        {"y2", n(y(rate))},
+                        {"stroke", "#ddd"}});
+    html.element(
+        "text",
+        {{"x", n(x(0) - 4)}, {"y", n(y(rate) + 4)}, {"font-size", "10"}, {"text-anchor", "end"}},
+        chartValue(rate, true));
+    html.element(
+        "text",
+        {{"x", n(x(rate))}, {"y", n(y(0) + 14)}, {"font-size", "10"}, {"text-anchor", "middle"}},
+        chartValue(rate, true));
+  }
+  html.empty("line", {{"x1", n(x(0))},
+                      {"y1", n(y(0))},
+                      {"x2", n(x(top))},
+                      {"y2", n(y(top))},
+                      {"stroke", "#666"},
+                      {"stroke-width", "2"},
+                      {"stroke-dasharray", "4 2"}});
+  std::string points;
+  for (const auto& [predicted, observed] : chart.points)
+    points += (points.empty() ? "" : " ") + n(x(predicted)) + "," + n(y(observed));
+  html.empty("polyline",
+             {{"points", points}, {"fill", "none"}, {"stroke", "#d08c00"}, {"stroke-width", "2"}});
+  for (const auto& [predicted, observed] : chart.points)
+    html.empty(
+        "circle",
+        {{"cx", n(x(predicted))}, {"cy", n(y(observed))}, {"r", "3.5"}, {"fill", "#d08c00"}});
+  html.element(
+      "text",
+      {{"x", n(x(top / 2))}, {"y", n(y(0) + 30)}, {"font-size", "10"}, {"text-anchor", "middle"}},
+      "予測した勝率（10 区分の平均）");
+  html.element("text",
+               {{"x", "12"},
+                {"y", n(y(top / 2))},
+                {"font-size", "10"},
+                {"text-anchor", "middle"},
+                {"transform", "rotate(-90 12 " + n(y(top / 2)) + ")"}},
+               "実際の勝率");
+  closeChart(html);
+}
+
 }  // namespace tavi::report

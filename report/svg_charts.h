@@ -58,6 +58,15 @@ struct LineChart {
 std::string chartValue(double value, bool percent);
 
 void writeBarChart(HtmlWriter& html, const BarChart& chart);
+
+/// Predicted against observed rates, one point per bin, with the diagonal
+/// on which a calibrated model's points lie. Both axes run from 0 to the
+/// largest rate, rounded up.
+struct CalibrationChart {
+  std::string title;
+  std::vector<std::pair<double, double>> points;  // (predicted, observed), rates 0 to 1
+};
+void writeCalibrationChart(HtmlWriter& html, const CalibrationChart& chart);
 void writeLineChart(HtmlWriter& html, const LineChart& chart);
 
 }  // namespace tavi::report
