@@ -231,9 +231,10 @@ TEST(RaceDayTest, ProbabilitiesOfThePFileShowBesideTheSheetsPicks) {
   RaceDay day = readRaceDay(kSheetName, lines, std::nullopt, DayResults{});
   const std::string header =
       "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank\n";
-  attachProbabilities(day, header + "9505075,12,03,X,0.400000,2.5,1,2\n"
-                                    "9505075,12,01,X,0.300000,3.3,2,1\n"
-                                    "9505075,05,03,X,0.900000,1.1,1,2\n");
+  attachProbabilities(day, header +
+                               "9505075,12,03,X,0.400000,2.5,1,2\n"
+                               "9505075,12,01,X,0.300000,3.3,2,1\n"
+                               "9505075,05,03,X,0.900000,1.1,1,2\n");
   ASSERT_TRUE(day.hasProbabilities);
   const Race& race = day.races[1];
   ASSERT_EQ(race.raceNumber, "12");
