@@ -11,9 +11,11 @@
 #      against decoding every archive once in memory in the same run, and
 #      the ratio of ten seasons to one;
 #   6. the model: the fit of one season, and history --predict --model
-#      beside history --predict.
+#      beside history --predict;
+#   7. the database job writing a new file, one season and ten, each beside
+#      history --predict in the same run, and the database's size.
 # Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1, 4 and the
-# one-season history only)
+# one-season history and database only)
 # The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
 # (a RAM disk: the figures are then the programs' own, not the disk's),
 # else $TMPDIR or /tmp.
@@ -31,7 +33,7 @@ done
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
   -DTAVI_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench \
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench database_bench \
   >/dev/null
 
 scratch=${BENCH_DIR:-}
@@ -89,3 +91,17 @@ fi
 echo
 echo "== the model, one season"
 build-bench/bench/model_bench --seed "$seed" --dir "$scratch/model-bench-$$"
+echo
+echo "== the database job, one season into a new file"
+dlog=$(build-bench/bench/database_bench --seed "$seed" --dir "$scratch/database-bench-$$")
+echo "$dlog"
+if ((!quick)); then
+  echo
+  echo "== the database job, ten seasons"
+  dten=$(build-bench/bench/database_bench --seed "$seed" --seasons 10 --repeat 1 \
+    --dir "$scratch/database-bench-$$")
+  echo "$dten"
+  awk -v a="$(field database_s "$(grep '^RESULT' <<<"$dlog")")" \
+    -v b="$(field database_s "$(grep '^RESULT' <<<"$dten")")" \
+    'BEGIN { printf "database: ten seasons / one season: %.2f (target at most 10.5)\n", b / a }'
+fi
