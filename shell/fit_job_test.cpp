@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <map>
 
+#include "common/file_table.h"
+#include "common/lha_extract.h"
 #include "common/paths.h"
 #include "common/testing/test_system.h"
+#include "model/day_races.h"
 #include "model/fit.h"
 #include "model/probability_files.h"
 #include "sample/generator.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_reader.h"
 #include "shell/testing/run_batch.h"
 
 namespace tavi {
@@ -193,6 +198,47 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
         << codes[k];
     EXPECT_EQ(cut.readFile(pairsPath(codes[k])), sys.readFile(pairsPath(codes[k]))) << codes[k];
   }
+}
+
+}  // namespace
+}  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// The model's index of a runner's latest race is the sheet's: the same
+// standard time, variant and weight correction, for every runner of the
+// day whose latest race the sheet gives an index.
+TEST_F(FitAndPredict, TheLatestIndexFeatureIsTheSheets) {
+  const std::string& day = codes[kDays / 2];
+  ASSERT_EQ(run({"history", "--to", day}).status, 0);  // BABA.DAT up to the day
+  ASSERT_EQ(run({"predict", day}).status, 0);
+  const std::vector<SheetBlock> blocks =
+      readSheetBlocks(testing::crlfLines(sys.readFile(sheetPath("H" + day))));
+  DecodedDay decoded;
+  decoded.code = day;
+  decoded.archive = readLhaArchive(sys.drive, meetingArchivePath(day));
+  FileTable files(sys.drive);
+  const std::vector<ModelRace> races = modelRaces(
+      dayFilesOf(decoded), StandardTimeTable::load(files), TrackVariantTable::load(files), {});
+  int compared = 0;
+  for (const SheetBlock& block : blocks) {
+    const ModelRace* race = nullptr;
+    for (const ModelRace& r : races)
+      if (r.raceNumber == block.raceNumberText.substr(0, 2)) race = &r;
+    ASSERT_NE(race, nullptr) << block.raceNumberText;
+    for (const SheetRunner& runner : block.runners) {
+      const std::string index(runnerLineLayout::kSpeedIndexNumber.in(runner.line()));
+      if (index.find_first_of("0123456789") == std::string::npos) continue;
+      const std::string horse(runnerLineLayout::kHorseNumber.in(runner.line()));
+      for (const ModelRunner& r : race->runners)
+        if (r.horseNumber == horse) {
+          EXPECT_EQ(r.features[kLatestIndex], std::stoi(index)) << block.raceNumberText << horse;
+          ++compared;
+        }
+    }
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
