@@ -50,11 +50,14 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   for (const SheetFile& sheet : sheets) {
     if (progress) progress(static_cast<int>(evaluation.sheets.size()), total, sheet.meetingCode);
     days.next(&day);
-    evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, dayResultsOf(day.archive)));
+    const DayResults results = dayResultsOf(day.archive);
+    evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, results));
+    evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results));
   }
   if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);
   evaluation.model = judgeModel(drive, evaluation.sheets);
+  evaluation.returns = aggregateReturns(evaluation.sheets, evaluation.returnDays);
   return evaluation;
 }
 

@@ -10,6 +10,7 @@
 #include "common/drive.h"
 #include "common/progress_bar.h"
 #include "evaluation/model_figures.h"
+#include "evaluation/returns.h"
 #include "evaluation/sheet_evaluation.h"
 #include "evaluation/tally.h"
 
@@ -29,7 +30,9 @@ std::vector<SheetFile> sheetFiles(const Drive& drive);
 struct Evaluation {
   std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;
-  ModelFigures model;  // of the sheets that have a P file
+  ModelFigures model;                  // of the sheets that have a P file
+  std::vector<DayReturns> returnDays;  // one per sheet, in the same order
+  Returns returns;
 };
 
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name

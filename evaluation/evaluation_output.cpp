@@ -6,6 +6,7 @@
 
 #include "common/sjis.h"
 #include "common/text.h"
+#include "evaluation/returns_output.h"
 
 namespace tavi {
 
@@ -203,18 +204,24 @@ std::string evaluationTable(const Evaluation& evaluation) {
            " without ranked runners; " + std::to_string(a.unmatchedRecords) +
            " results records not on a sheet\n" + notes;
   }
+  out += returnsTable(evaluation.returns, evaluation.returnDays);
   return out + modelTable(evaluation.model);
 }
 
 std::string evaluationCsv(const Evaluation& evaluation) {
   std::string out =
       "meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,margin,outcome,"
-      "model_top_pick,model_top_finish,model_pair_hit,model_winner_probability\n";
+      "model_top_pick,model_top_finish,model_pair_hit,model_winner_probability," +
+      returnsCsvHeader() + "\n";
   std::map<std::pair<Text, Text>, const JudgedRace*> judged;
   for (const JudgedRace& race : evaluation.model.races)
     judged[{race.meetingCode, race.raceNumber}] = &race;
-  for (const SheetEvaluation& sheet : evaluation.sheets) {
-    for (const RaceEvaluation& race : sheet.races) {
+  for (std::size_t s = 0; s < evaluation.sheets.size(); ++s) {
+    const SheetEvaluation& sheet = evaluation.sheets[s];
+    const DayReturns* day = s < evaluation.returnDays.size() ? &evaluation.returnDays[s] : nullptr;
+    for (std::size_t i = 0; i < sheet.races.size(); ++i) {
+      const RaceEvaluation& race = sheet.races[i];
+      const RaceReturns* returns = day && i < day->races.size() ? &day->races[i] : nullptr;
       const bool evaluated = race.outcome == RaceOutcome::kEvaluated;
       const bool ranked = race.outcome != RaceOutcome::kUnranked;
       std::vector<std::string> fields = {
@@ -233,12 +240,12 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       fields.push_back(m && m->topPickFinish > 0 ? std::to_string(m->topPickFinish) : "");
       fields.push_back(m && m->hasPairs ? (m->pairHit ? "1" : "0") : "");
       fields.push_back(m ? format("%.6f", m->winnerProbability) : "");
-      for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + csvField(fields[i]);
-      out += "\n";
+      for (std::size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + csvField(fields[f]);
+      out += "," + returnsCsvFields(returns) + "\n";
     }
     for (const UnmatchedRecord& r : sheet.unmatched)
-      out +=
-          csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) + ",,,,,,,not_on_sheet,,,,\n";
+      out += csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) +
+             ",,,,,,,not_on_sheet,,,,," + returnsCsvFields(nullptr) + "\n";
   }
   return out;
 }
@@ -267,7 +274,8 @@ std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
   out += "  \"by_class\": " + jsonGroups(a.byClass) + ",\n";
   out += "  \"by_field_size\": " + jsonGroups(a.byFieldSize) + ",\n";
   out += "  \"by_margin\": " + jsonGroups(a.byMargin) + ",\n";
-  out += "  \"model\": " + modelJson(evaluation.model) + "\n}\n";
+  out += "  \"model\": " + modelJson(evaluation.model) + ",\n";
+  out += "  \"returns\": " + returnsJson(evaluation.returns, evaluation.returnDays) + "\n}\n";
   return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,7 +154,7 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   std::string table = readHostFile(csv);
   EXPECT_EQ(table.rfind("meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,"
                         "margin,outcome,model_top_pick,model_top_finish,model_pair_hit,"
-                        "model_winner_probability\n",
+                        "model_winner_probability,payouts,",
                         0),
             0u);
   std::size_t rows = 0;
@@ -165,6 +167,57 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   EXPECT_NE(figures.find("\"sheets_with_results\": 2,"), std::string::npos);
   EXPECT_NE(figures.find("\"evaluated\": " + std::to_string(two.figures.all.races) + ","),
             std::string::npos);
+}
+
+// The returns against a count of our own: every payouts file of the season
+// read line by line here, each judged race's top pick and favourite looked
+// up in it.
+TEST_F(GeneratedSeason, ReturnsAgreeWithACountFromThePayoutsFiles) {
+  Evaluation e = evaluate(sys.drive);
+  long long races = 0, topWin = 0, topPlace = 0, favourite = 0, favouriteHits = 0;
+  for (const SheetEvaluation& sheet : e.sheets) {
+    std::map<std::string, std::vector<std::vector<std::string>>> rows;  // by race
+    std::string line;
+    std::istringstream file(readHostFile(sys.hostPath(payoutPath(sheet.meetingCode))));
+    std::getline(file, line);
+    while (std::getline(file, line)) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+      rows[fields[0]].push_back(fields);
+    }
+    for (const RaceEvaluation& race : sheet.races) {
+      if (race.outcome != RaceOutcome::kEvaluated) continue;
+      ++races;
+      std::string favourite_horse;
+      for (const auto& f : rows[race.raceNumber])
+        if (f[1] == "odds" && f[4] == "1") favourite_horse = f[2];
+      for (const auto& f : rows[race.raceNumber]) {
+        if (f[1] == "win" && f[2] == race.topPick) topWin += std::stoll(f[3]);
+        if (f[1] == "place" && f[2] == race.topPick) topPlace += std::stoll(f[3]);
+        if (f[1] == "win" && f[2] == favourite_horse) {
+          favourite += std::stoll(f[3]);
+          ++favouriteHits;
+        }
+      }
+    }
+  }
+  const Returns& r = e.returns;
+  ASSERT_GT(races, 300);
+  EXPECT_EQ(r.all.races, races);
+  EXPECT_EQ(r.racesWithoutPayouts, 0);
+  EXPECT_EQ(r.badLines, 0);
+  EXPECT_EQ(r.all.of(ReturnBet::kTopWin).stake(), 100 * races);
+  EXPECT_EQ(r.all.of(ReturnBet::kTopWin).payout, topWin);
+  EXPECT_EQ(r.all.of(ReturnBet::kTopPlace).payout, topPlace);
+  EXPECT_EQ(r.all.of(ReturnBet::kFavouriteWin).payout, favourite);
+  EXPECT_EQ(r.all.of(ReturnBet::kFavouriteWin).hits, favouriteHits);
+  EXPECT_EQ(r.all.of(ReturnBet::kQuinellaSix).stake(), 600 * races);
+  for (ReturnBet bet : {ReturnBet::kTopWin, ReturnBet::kTopPlace, ReturnBet::kFavouriteWin}) {
+    const ReturnTally& t = r.all.of(bet);
+    EXPECT_LE(t.low, t.returnRate()) << returnBetKey(bet);
+    EXPECT_GE(t.high, t.returnRate()) << returnBetKey(bet);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/fit_job.h"
 #include "shell/history_job.h"
 #include "shell/menu_jobs.h"
+#include "shell/payouts_job.h"
 #include "shell/report_job.h"
 #include "shell/standard_times_job.h"
 
@@ -151,6 +152,14 @@ const std::vector<Job>& jobTable() {
        .restOfLine = true,
        .options = {{"--from", kBound}, {"--to", kBound}},
        .run = runFitJob},
+      {.name = "payouts check",
+       .synopsis = "FILE",
+       .help = "every bad line of a payouts file <meeting code>.CSV (a host path), checked\n"
+               "against the day's results when the drive has them\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .drive = DriveUse::kReads,
+       .run = runPayoutsCheckJob},
       {.name = "report",
        .synopsis = "SHEET [--out FILE] | report --index",
        .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"

@@ -61,6 +61,7 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"report", {"--index"}},
       {"standard-times", {"--install"}},
       {"fit", {}},
+      {"payouts check", {"9505075.CSV"}},
   };
   return calls;
 }

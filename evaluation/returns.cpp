@@ -1,0 +1,323 @@
+#include "evaluation/returns.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "betting/race_line.h"
+#include "common/paths.h"
+#include "common/sjis.h"
+#include "evaluation/tally.h"
+#include "model/probability_files.h"
+#include "sheet/sheet_texts.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr uint64_t kBootstrapSeed = 20240521;
+
+int horseValue(std::string_view text) {
+  real value = textValue(text);
+  return value >= 1 && value <= 18 ? static_cast<int>(value) : 0;
+}
+
+// A small, fixed generator for the bootstrap (splitmix64), so the same
+// drive gives the same intervals everywhere.
+class Resampler {
+ public:
+  explicit Resampler(uint64_t seed) : state_(seed) {}
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+
+ private:
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint64_t state_;
+};
+
+uint64_t seedOf(std::string_view key) {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash ^ kBootstrapSeed;
+}
+
+// The month of a meeting code, "1995-05".
+std::string monthKey(std::string_view meetingCode) {
+  const std::string yy(meetingCode.substr(0, 2));
+  const int year = std::stoi(yy);
+  return std::to_string(year >= 86 ? 1900 + year : 2000 + year) + "-" +
+         std::string(meetingCode.substr(2, 2));
+}
+
+struct Collected {
+  ReturnGroup group;
+  std::vector<const RaceReturns*> races;  // with payouts
+};
+
+void addRace(Collected& c, const RaceReturns& r) {
+  ++c.group.races;
+  c.races.push_back(&r);
+  for (ReturnBet bet : kAllReturnBets) {
+    const BetOutcome& o = r.of(bet);
+    ReturnTally& t = c.group.bets[static_cast<std::size_t>(bet)];
+    t.tickets += o.tickets;
+    t.payout += o.payout;
+    t.refunded += o.refunded;
+    if (o.tickets > 0) {
+      ++t.races;
+      t.hits += o.payout > 0;
+    }
+  }
+}
+
+// The 95 % percentile interval of each bet's return over `samples` draws of
+// the group's races with replacement (the same draws for every bet).
+void bootstrap(Collected& c, int samples) {
+  const std::size_t n = c.races.size();
+  if (n == 0 || samples <= 0) return;
+  Resampler random(seedOf(c.group.key));
+  std::array<std::vector<double>, kReturnBets> rates;
+  for (int s = 0; s < samples; ++s) {
+    std::array<long long, kReturnBets> tickets{}, payout{};
+    for (std::size_t i = 0; i < n; ++i) {
+      const RaceReturns& r = *c.races[random.below(n)];
+      for (std::size_t b = 0; b < kReturnBets; ++b) {
+        tickets[b] += r.bets[b].tickets;
+        payout[b] += r.bets[b].payout;
+      }
+    }
+    for (std::size_t b = 0; b < kReturnBets; ++b)
+      if (tickets[b] > 0)
+        rates[b].push_back(static_cast<double>(payout[b]) /
+                           (100.0 * static_cast<double>(tickets[b])));
+  }
+  for (std::size_t b = 0; b < kReturnBets; ++b) {
+    std::vector<double>& v = rates[b];
+    if (v.empty()) continue;
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) {
+      return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+    };
+    c.group.bets[b].low = at(0.025);
+    c.group.bets[b].high = at(0.975);
+  }
+}
+
+std::vector<ReturnGroup> finish(std::map<std::string, Collected>& groups, int samples) {
+  std::vector<ReturnGroup> out;
+  for (auto& [sortKey, c] : groups) {
+    bootstrap(c, samples);
+    out.push_back(c.group);
+  }
+  return out;
+}
+
+void addTo(std::map<std::string, Collected>& groups, const std::string& sortKey,
+           const std::string& key, const Text& label, const RaceReturns& r) {
+  Collected& c = groups[sortKey];
+  c.group.key = key;
+  c.group.label = label;
+  addRace(c, r);
+}
+
+}  // namespace
+
+std::string_view returnBetKey(ReturnBet bet) {
+  switch (bet) {
+    case ReturnBet::kTopWin:
+      return "top_win";
+    case ReturnBet::kTopPlace:
+      return "top_place";
+    case ReturnBet::kQuinellaSix:
+      return "quinella_six";
+    case ReturnBet::kFavouriteWin:
+      return "favourite_win";
+    case ReturnBet::kValueWin:
+      return "value_win";
+  }
+  return "";
+}
+
+std::string_view returnBetLabel(ReturnBet bet) {
+  switch (bet) {
+    case ReturnBet::kTopWin:
+      return "top pick win";
+    case ReturnBet::kTopPlace:
+      return "top pick place";
+    case ReturnBet::kQuinellaSix:
+      return "six quinellas";
+    case ReturnBet::kFavouriteWin:
+      return "favourite win";
+    case ReturnBet::kValueWin:
+      return "value bets win";
+  }
+  return "";
+}
+
+double ReturnTally::returnRate() const {
+  return tickets == 0 ? 0 : static_cast<double>(payout) / static_cast<double>(stake());
+}
+double ReturnTally::hitRate() const { return races == 0 ? 0 : static_cast<double>(hits) / races; }
+
+RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const PayoutRow*>& rows,
+                        const RaceProbabilities* probabilities) {
+  RaceReturns r;
+  r.meetingCode = race.meetingCode;
+  r.raceNumber = race.raceNumber;
+  r.hasPFile = probabilities != nullptr;
+  if (race.outcome != RaceOutcome::kEvaluated) return r;
+  if (rows.empty()) {
+    r.status = PayoutStatus::kRaceNotInFile;
+    return r;
+  }
+  r.status = PayoutStatus::kPaid;
+
+  // A horse did not run when its odds are 0 or the results give the
+  // sheet's runner of that number no finishing position.
+  auto ran = [&](int horse) {
+    const PayoutRow* odds = oddsOf(rows, horse);
+    if (odds != nullptr && odds->yen == 0) return false;
+    for (const RunnerResult& runner : race.ranking)
+      if (horseValue(runner.horseNumber) == horse) return runner.finish > 0;
+    return true;
+  };
+  auto bet = [&](ReturnBet which, BetType type, int first, int second = 0) {
+    BetOutcome& o = r.bets[static_cast<std::size_t>(which)];
+    if (first == 0) return;
+    if (!ran(first) || (second != 0 && !ran(second))) {
+      ++o.refunded;
+      return;
+    }
+    ++o.tickets;
+    o.payout += paid(rows, type, first, second);
+  };
+
+  const int top = horseValue(race.topPick);
+  bet(ReturnBet::kTopWin, BetType::kWin, top);
+  bet(ReturnBet::kTopPlace, BetType::kPlace, top);
+
+  const RaceLinePicks picks = readRaceLine(race.bettingLine, race.fieldSize);
+  auto horseShown = [&](std::string_view shown) {
+    for (const RunnerResult& runner : race.ranking)
+      if (showsHorseNumber(shown, runner.horseNumber)) return horseValue(runner.horseNumber);
+    return 0;
+  };
+  for (const auto& [first, second] : picks.cells) {
+    const int a = horseShown(first);
+    const int b = horseShown(second);
+    if (a != 0 && b != 0 && a != b) bet(ReturnBet::kQuinellaSix, BetType::kQuinella, a, b);
+  }
+
+  // The favourite: popularity 1 among the odds rows; without popularities
+  // the shortest odds; ties by the smaller horse number.
+  const PayoutRow* favourite = nullptr;
+  for (const PayoutRow* row : rows) {
+    if (row->bet != BetType::kOdds || row->yen == 0) continue;
+    r.hasOdds = true;
+    auto key = [](const PayoutRow* x) {
+      return std::tuple(x->popularity == 0 ? 1000 : x->popularity, x->yen, x->first);
+    };
+    if (favourite == nullptr || key(row) < key(favourite)) favourite = row;
+  }
+  if (favourite != nullptr) {
+    r.favourite = favourite->first;
+    bet(ReturnBet::kFavouriteWin, BetType::kWin, favourite->first);
+  }
+
+  // Value bets: probability x final odds (the yen of 100 / 100) above 1.
+  if (probabilities != nullptr) {
+    for (const auto& [horse, probability] : *probabilities) {
+      const PayoutRow* odds = oddsOf(rows, horse);
+      if (odds == nullptr || odds->yen == 0) continue;
+      if (probability * static_cast<double>(odds->yen) / 100.0 > 1.0)
+        bet(ReturnBet::kValueWin, BetType::kWin, horse);
+    }
+  }
+  return r;
+}
+
+DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results) {
+  DayReturns day;
+  day.meetingCode = sheet.meetingCode;
+  day.payouts = readDayPayouts(drive, sheet.meetingCode, &results);
+
+  std::map<std::string, RaceProbabilities> probabilities;
+  std::optional<std::string> host = drive.hostPath(probabilitiesPath(sheet.meetingCode));
+  std::string text;
+  if (host && drive.fileSystem().stat(*host).exists &&
+      drive.fileSystem().readFile(*host, &text) == 0) {
+    std::string error;
+    if (auto rows = parseProbabilityFile(text, &error)) {
+      day.hasPFile = true;
+      for (const ProbabilityRow& row : *rows)
+        probabilities[row.race].emplace_back(horseValue(row.horseNumber), row.probability);
+    } else {
+      day.pFileError = error;
+    }
+  }
+
+  static const std::vector<const PayoutRow*> kNone;
+  for (const RaceEvaluation& race : sheet.races) {
+    auto p = probabilities.find(race.raceNumber);
+    const RaceProbabilities* chances = p == probabilities.end() ? nullptr : &p->second;
+    if (!day.payouts.found) {
+      RaceReturns r = raceReturns(race, kNone, chances);
+      if (r.status != PayoutStatus::kNotJudged) r.status = PayoutStatus::kNoFile;
+      day.races.push_back(std::move(r));
+      continue;
+    }
+    day.races.push_back(raceReturns(race, day.payouts.ofRace(race.raceNumber), chances));
+  }
+  return day;
+}
+
+Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
+                         const std::vector<DayReturns>& days, int samples) {
+  Returns out;
+  out.bootstrapSamples = samples;
+  Collected all;
+  all.group.key = "all";
+  all.group.label = "all";
+  std::map<std::string, Collected> months, courses, classes, sizes;
+  for (std::size_t d = 0; d < days.size() && d < sheets.size(); ++d) {
+    const DayReturns& day = days[d];
+    out.daysWithPayouts += day.payouts.found;
+    out.daysWithPFile += day.hasPFile;
+    out.badLines += static_cast<int>(day.payouts.bad.size());
+    for (std::size_t i = 0; i < day.races.size() && i < sheets[d].races.size(); ++i) {
+      const RaceReturns& r = day.races[i];
+      const RaceEvaluation& race = sheets[d].races[i];
+      if (r.status == PayoutStatus::kNotJudged) continue;
+      if (r.status != PayoutStatus::kPaid) {
+        ++out.racesWithoutPayouts;
+        continue;
+      }
+      addRace(all, r);
+      const std::string month = monthKey(race.meetingCode);
+      addTo(months, month, month, month, r);
+      Text courseName = courseNameText(race.courseCode);
+      while (!courseName.empty() && courseName.back() == ' ') courseName.pop_back();
+      addTo(courses, race.courseCode, race.courseCode,
+            courseName.empty() ? race.courseCode : courseName, r);
+      addTo(classes, race.classCode, race.classCode == "  " ? "none" : race.classCode,
+            race.classCode == "  " ? "-" : race.classCode, r);
+      const std::string size = fieldSizeKey(race.fieldSize);
+      addTo(sizes, size == "1-8" ? "1" : size == "9-12" ? "2" : "3", size, size, r);
+    }
+  }
+  bootstrap(all, samples);
+  out.all = all.group;
+  out.byMonth = finish(months, samples);
+  out.byCourse = finish(courses, samples);
+  out.byClass = finish(classes, samples);
+  out.byFieldSize = finish(sizes, samples);
+  return out;
+}
+
+}  // namespace tavi

@@ -1,0 +1,126 @@
+// What the picks of the judged races would have paid, from the days'
+// payouts files (\TAVI\PAYOUT\<code>.CSV): 100 yen on each ticket of
+//
+//   top_win        the top pick to win
+//   top_place      the top pick to place
+//   quinella_six   the six combinations of the race line, as quinellas
+//   favourite_win  the public's favourite (popularity 1 of the odds rows) to
+//                  win: the baseline
+//   value_win      where the day has a P file of the model: every runner
+//                  whose probability times its final odds is above 1, to win
+//
+// Only races the evaluation judges count, and only those whose day has a
+// payouts file with rows of the race: the others are counted and listed,
+// never taken as losses. A ticket on a horse that did not run (no
+// finishing position in the results, or odds of 0) is refunded: it counts
+// as neither stake nor payout.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "evaluation/sheet_evaluation.h"
+#include "payouts/payouts_file.h"
+
+namespace tavi {
+
+enum class ReturnBet { kTopWin, kTopPlace, kQuinellaSix, kFavouriteWin, kValueWin };
+constexpr int kReturnBets = 5;
+constexpr std::array<ReturnBet, kReturnBets> kAllReturnBets = {
+    ReturnBet::kTopWin, ReturnBet::kTopPlace, ReturnBet::kQuinellaSix, ReturnBet::kFavouriteWin,
+    ReturnBet::kValueWin};
+
+/// "top_win", "top_place", "quinella_six", "favourite_win", "value_win".
+std::string_view returnBetKey(ReturnBet bet);
+/// "top pick win", ... as the table shows them.
+std::string_view returnBetLabel(ReturnBet bet);
+
+/// The tickets of one bet in one race.
+struct BetOutcome {
+  int tickets = 0;  // 100-yen tickets staked
+  long long payout = 0;
+  int refunded = 0;  // tickets on a horse that did not run
+  long long stake() const { return 100LL * tickets; }
+};
+
+/// Why a judged race has no returns.
+enum class PayoutStatus {
+  kNotJudged,     // the evaluation does not judge the race: no returns either
+  kPaid,          // the day's file has rows of the race
+  kNoFile,        // the day has no payouts file
+  kRaceNotInFile  // the file has no good row of the race
+};
+
+struct RaceReturns {
+  Text meetingCode;
+  Text raceNumber;
+  PayoutStatus status = PayoutStatus::kNotJudged;
+  bool hasOdds = false;   // the file gives the race's odds (a favourite)
+  bool hasPFile = false;  // the day's P file has the race
+  int favourite = 0;      // horse number of the favourite; 0 when none
+  std::array<BetOutcome, kReturnBets> bets;
+  const BetOutcome& of(ReturnBet bet) const { return bets[static_cast<std::size_t>(bet)]; }
+};
+
+/// A P file's probabilities of one race: horse number and probability.
+using RaceProbabilities = std::vector<std::pair<int, double>>;
+
+/// The returns of one judged race (RaceOutcome::kEvaluated) from the rows of
+/// its day's payouts file (`rows` empty: the file has none of the race) and,
+/// when given, the model's probabilities of the race.
+RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const PayoutRow*>& rows,
+                        const RaceProbabilities* probabilities);
+
+/// The payouts and P file of one day, and the returns of every race block of
+/// its sheet, in sheet order.
+struct DayReturns {
+  Text meetingCode;
+  DayPayouts payouts;
+  bool hasPFile = false;
+  std::string pFileError;  // a P file that could not be read
+  std::vector<RaceReturns> races;
+};
+
+/// Reads the day's payouts file (checked against `results`) and P file and
+/// works out the returns of the sheet's judged races.
+DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results);
+
+/// The sums of one bet over a set of races.
+struct ReturnTally {
+  int races = 0;  // races in which the bet had a ticket
+  int hits = 0;   // of those, races in which it paid
+  long long tickets = 0;
+  long long payout = 0;
+  long long refunded = 0;
+  long long stake() const { return 100 * tickets; }
+  double returnRate() const;  // payout / stake; 0 without a stake
+  double hitRate() const;     // hits / races
+  double low = 0, high = 0;   // the 95 % bootstrap interval of the return
+};
+
+struct ReturnGroup {
+  std::string key;  // stable ASCII for scripts: "1995-05", "05", "A4", "9-12"
+  Text label;       // for people (Shift-JIS)
+  int races = 0;    // races with payouts
+  std::array<ReturnTally, kReturnBets> bets;
+  const ReturnTally& of(ReturnBet bet) const { return bets[static_cast<std::size_t>(bet)]; }
+};
+
+struct Returns {
+  ReturnGroup all;
+  std::vector<ReturnGroup> byMonth, byCourse, byClass, byFieldSize;
+  int racesWithoutPayouts = 0;  // judged races without rows in a payouts file
+  int daysWithPayouts = 0;
+  int daysWithPFile = 0;
+  int badLines = 0;
+  int bootstrapSamples = 0;
+};
+
+/// Sums the returns of every judged race with payouts, by group, with a
+/// bootstrap interval (races drawn with replacement, `samples` times, from
+/// a fixed seed) for each return.
+Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
+                         const std::vector<DayReturns>& days, int samples = 1000);
+
+}  // namespace tavi

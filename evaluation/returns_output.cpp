@@ -1,0 +1,229 @@
+#include "evaluation/returns_output.h"
+
+#include <cstdio>
+
+#include "common/sjis.h"
+#include "common/text.h"
+
+namespace tavi {
+
+namespace {
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+std::string percent(double rate) { return format("%.1f%%", 100 * rate); }
+
+std::string right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+constexpr std::size_t kLabelWidth = 18;
+
+std::string statusKey(PayoutStatus status) {
+  switch (status) {
+    case PayoutStatus::kNotJudged:
+      return "";
+    case PayoutStatus::kPaid:
+      return "paid";
+    case PayoutStatus::kNoFile:
+      return "no_payouts_file";
+    case PayoutStatus::kRaceNotInFile:
+      return "race_not_in_file";
+  }
+  return "";
+}
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonNumber(double value) { return format("%.6g", value); }
+
+std::string jsonTally(const ReturnTally& t) {
+  return "{\"stake\": " + std::to_string(t.stake()) + ", \"payout\": " + std::to_string(t.payout) +
+         ", \"return\": " + jsonNumber(t.returnRate()) + ", \"hits\": " + std::to_string(t.hits) +
+         ", \"races\": " + std::to_string(t.races) + ", \"hit_rate\": " + jsonNumber(t.hitRate()) +
+         ", \"tickets\": " + std::to_string(t.tickets) +
+         ", \"refunded\": " + std::to_string(t.refunded) + ", \"return_ci\": [" +
+         jsonNumber(t.low) + ", " + jsonNumber(t.high) + "]}";
+}
+
+std::string jsonGroup(const ReturnGroup& g, bool withKey) {
+  std::string out = "{";
+  if (withKey)
+    out += "\"key\": " + jsonString(g.key) + ", \"label\": " + jsonString(toUtf8(g.label)) + ", ";
+  out += "\"races\": " + std::to_string(g.races);
+  for (ReturnBet bet : kAllReturnBets)
+    out += ", \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(g.of(bet));
+  return out + "}";
+}
+
+std::string jsonGroups(const std::vector<ReturnGroup>& groups) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    out += (i == 0 ? "\n      " : ",\n      ") + jsonGroup(groups[i], true);
+  return out + (groups.empty() ? "]" : "\n    ]");
+}
+
+// "80.5% (72.1-89.3)", or "-" for a bet without tickets.
+std::string returnCell(const ReturnTally& t) {
+  if (t.tickets == 0) return "-";
+  return percent(t.returnRate()) + " (" + format("%.0f", 100 * t.low) + "-" +
+         format("%.0f", 100 * t.high) + ")";
+}
+
+}  // namespace
+
+std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) {
+  if (r.daysWithPayouts == 0) return "";
+  std::string out = "\nreturns of 100-yen tickets: " + std::to_string(r.all.races) +
+                    " judged races with payouts on " + std::to_string(r.daysWithPayouts) +
+                    " day(s), " + std::to_string(r.racesWithoutPayouts) +
+                    " without; intervals: 95% bootstrap over the races (" +
+                    std::to_string(r.bootstrapSamples) + " draws)\n\n";
+  out += padRight("", kLabelWidth) + right("races", 7) + right("tickets", 9) + right("stake", 10) +
+         right("payout", 10) + right("return", 8) + right("95% interval", 16) + right("hits", 7) +
+         right("rate", 7) + "\n";
+  for (ReturnBet bet : kAllReturnBets) {
+    const ReturnTally& t = r.all.of(bet);
+    if (bet == ReturnBet::kValueWin && r.daysWithPFile == 0) continue;
+    out += padRight(returnBetLabel(bet), kLabelWidth) + right(std::to_string(t.races), 7) +
+           right(std::to_string(t.tickets), 9) + right(std::to_string(t.stake()), 10) +
+           right(std::to_string(t.payout), 10) + right(percent(t.returnRate()), 8) +
+           right(percent(t.low) + "-" + percent(t.high), 16) + right(std::to_string(t.hits), 7) +
+           right(percent(t.hitRate()), 7) + "\n";
+  }
+
+  out += "\n" + padRight("return by group", kLabelWidth) + right("races", 6);
+  for (ReturnBet bet : kAllReturnBets)
+    if (bet != ReturnBet::kValueWin || r.daysWithPFile > 0)
+      out += right(std::string(returnBetLabel(bet)), 20);
+  out += "\n";
+  const std::pair<const char*, const std::vector<ReturnGroup>*> groups[] = {
+      {"month", &r.byMonth},
+      {"course", &r.byCourse},
+      {"class", &r.byClass},
+      {"runners", &r.byFieldSize}};
+  for (const auto& [kind, list] : groups) {
+    for (const ReturnGroup& g : *list) {
+      out += toUtf8(padRight(Text(kind) + " " + g.label, kLabelWidth)) +
+             right(std::to_string(g.races), 6);
+      for (ReturnBet bet : kAllReturnBets)
+        if (bet != ReturnBet::kValueWin || r.daysWithPFile > 0)
+          out += right(returnCell(g.of(bet)), 20);
+      out += "\n";
+    }
+  }
+  out +=
+      "\nreturn: payout / stake; hits: races in which the bet paid; a ticket on a horse\n"
+      "that did not run is refunded and counts neither way. favourite: popularity 1 of\n"
+      "the day's odds. value bets: the P file's probability x final odds above 1.\n";
+
+  std::string notes;
+  for (const DayReturns& day : days) {
+    std::string line;
+    if (!day.payouts.found) {
+      bool judged = false;
+      for (const RaceReturns& race : day.races)
+        judged = judged || race.status != PayoutStatus::kNotJudged;
+      if (judged) line += " no payouts file";
+    } else {
+      std::string missing;
+      for (const RaceReturns& race : day.races)
+        if (race.status == PayoutStatus::kRaceNotInFile) missing += " " + race.raceNumber + "R";
+      if (!missing.empty()) line += " no payouts of" + missing;
+      if (!day.payouts.bad.empty())
+        line += std::string(line.empty() ? "" : ";") + " " +
+                std::to_string(day.payouts.bad.size()) + " bad line(s) of " + day.payouts.fileName;
+      if (!day.payouts.racesNotInResults.empty()) {
+        line += std::string(line.empty() ? "" : ";") + " races not in the results";
+        for (const std::string& race : day.payouts.racesNotInResults) line += " " + race + "R";
+      }
+      for (const std::string& name : day.payouts.duplicates)
+        line +=
+            std::string(line.empty() ? "" : ";") + " " + name + " not read (same day, other case)";
+    }
+    if (!day.pFileError.empty())
+      line += std::string(line.empty() ? "" : ";") + " P file not read: " + day.pFileError;
+    if (!line.empty()) notes += "  " + day.meetingCode + ":" + line + "\n";
+  }
+  if (!notes.empty())
+    out += "\nwithout payouts: " + std::to_string(r.racesWithoutPayouts) +
+           " judged race(s), not counted as losses; " + std::to_string(r.badLines) +
+           " bad line(s) left out (tavirune payouts check FILE names them)\n" + notes;
+  return out;
+}
+
+std::string returnsJson(const Returns& r, const std::vector<DayReturns>& days) {
+  std::string out = "{\n";
+  out += "    \"races\": " + std::to_string(r.all.races) + ",\n";
+  out += "    \"races_without_payouts\": " + std::to_string(r.racesWithoutPayouts) + ",\n";
+  out += "    \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) + ",\n";
+  out += "    \"days_with_p_file\": " + std::to_string(r.daysWithPFile) + ",\n";
+  out += "    \"bad_lines\": " + std::to_string(r.badLines) + ",\n";
+  out += "    \"bootstrap_samples\": " + std::to_string(r.bootstrapSamples) + ",\n";
+  for (ReturnBet bet : kAllReturnBets)
+    out += "    \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(r.all.of(bet)) + ",\n";
+  out += "    \"by_month\": " + jsonGroups(r.byMonth) + ",\n";
+  out += "    \"by_course\": " + jsonGroups(r.byCourse) + ",\n";
+  out += "    \"by_class\": " + jsonGroups(r.byClass) + ",\n";
+  out += "    \"by_field_size\": " + jsonGroups(r.byFieldSize) + ",\n";
+  out += "    \"without_payouts\": [";
+  bool first = true;
+  for (const DayReturns& day : days) {
+    for (const RaceReturns& race : day.races) {
+      if (race.status != PayoutStatus::kNoFile && race.status != PayoutStatus::kRaceNotInFile)
+        continue;
+      out += std::string(first ? "\n      " : ",\n      ") +
+             "{\"meeting_code\": " + jsonString(race.meetingCode) +
+             ", \"race\": " + jsonString(race.raceNumber) +
+             ", \"reason\": " + jsonString(statusKey(race.status)) + "}";
+      first = false;
+    }
+  }
+  out += first ? "]\n" : "\n    ]\n";
+  return out + "  }";
+}
+
+std::string returnsCsvHeader() {
+  std::string header = "payouts,favourite";
+  for (ReturnBet bet : kAllReturnBets) {
+    const std::string key(returnBetKey(bet));
+    header += "," + key + "_stake," + key + "_payout";
+  }
+  return header;
+}
+
+std::string returnsCsvFields(const RaceReturns* race) {
+  std::string fields;
+  const bool paid = race != nullptr && race->status == PayoutStatus::kPaid;
+  fields += race != nullptr ? statusKey(race->status) : "";
+  fields += "," + (paid && race->favourite > 0 ? std::to_string(race->favourite) : "");
+  for (ReturnBet bet : kAllReturnBets) {
+    const BetOutcome* o = paid ? &race->of(bet) : nullptr;
+    const bool placed =
+        o != nullptr && (o->tickets > 0 || bet != ReturnBet::kValueWin || race->hasPFile);
+    fields += "," + (placed ? std::to_string(o->stake()) : "");
+    fields += "," + (placed ? std::to_string(o->payout) : "");
+  }
+  return fields;
+}
+
+}  // namespace tavi

@@ -1,0 +1,30 @@
+// The returns of the picks as people and scripts read them: a section of
+// the evaluation's table, the object `returns` of its JSON and the payout
+// columns of its CSV rows. The keys and columns are stable; docs/evaluation.md
+// describes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "evaluation/returns.h"
+
+namespace tavi {
+
+/// The section of the table: the returns of every bet over all races with
+/// payouts and by month, course, class and field size, each with its
+/// interval, then the days and races without payouts and the bad lines of
+/// the payouts files. Empty when no day in the range has a payouts file.
+std::string returnsTable(const Returns& returns, const std::vector<DayReturns>& days);
+
+/// The object `returns` (without its key): the counts, `all` and the
+/// groups, each bet with stake, payout, return, hits, races, hit_rate,
+/// tickets, refunded and return_ci, and the races without payouts.
+std::string returnsJson(const Returns& returns, const std::vector<DayReturns>& days);
+
+/// The columns added to each CSV row of a race block, after the others.
+std::string returnsCsvHeader();
+/// The values of those columns for a race (`race` null: a row that is no race block).
+std::string returnsCsvFields(const RaceReturns* race);
+
+}  // namespace tavi

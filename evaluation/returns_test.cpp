@@ -1,0 +1,151 @@
+#include "evaluation/returns.h"
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "evaluation/evaluation_fixtures.h"
+#include "evaluation/returns_output.h"
+
+namespace tavi {
+namespace {
+
+using namespace evaluation_fixtures;
+
+// One race of five runners, ranked 01 to 05 by the index with a gap of 2
+// points at the top: the six combinations are 01-02, 01-03, 02-03, 01-04,
+// 02-04 and 01-05.
+const std::vector<Text> kSheet =
+    sheetLines({{"01", {{"01", 90}, {"02", 88}, {"03", 70}, {"04", 60}, {"05", 50}}}});
+
+SheetEvaluation judged(const std::map<std::string, int>& finishes) {
+  return evaluateSheet(kSheetName, kSheet, std::nullopt,
+                       dayResults({resultRecord("01", finishes)}));
+}
+
+RaceReturns returnsOf(const SheetEvaluation& sheet, const std::string& payoutLines,
+                      const RaceProbabilities* probabilities = nullptr) {
+  static DayPayouts day;  // the rows must outlive the returns' computation only
+  day = parsePayouts("race,bet,combination,yen,popularity\n" + payoutLines, nullptr);
+  EXPECT_TRUE(day.bad.empty()) << day.bad.front().reason;
+  return raceReturns(sheet.races.at(0), day.ofRace("01"), probabilities);
+}
+
+struct Expected {
+  int tickets;
+  long long payout;
+  int refunded;
+};
+
+void expectBet(const RaceReturns& r, ReturnBet bet, Expected e) {
+  const BetOutcome& o = r.of(bet);
+  EXPECT_EQ(o.tickets, e.tickets) << returnBetKey(bet);
+  EXPECT_EQ(o.payout, e.payout) << returnBetKey(bet);
+  EXPECT_EQ(o.refunded, e.refunded) << returnBetKey(bet);
+}
+
+TEST(RaceReturns, AWinByTheTopPick) {
+  RaceProbabilities model = {{1, 0.5}, {2, 0.3}, {3, 0.1}, {4, 0.1}};
+  RaceReturns r = returnsOf(judged({{"01", 1}, {"02", 2}, {"03", 3}, {"04", 4}, {"05", 5}}),
+                            "01,win,01,350,2\n01,place,01,140,2\n01,place,02,120,1\n"
+                            "01,quinella,01-02,800,1\n01,odds,01,350,2\n01,odds,02,200,1\n"
+                            "01,odds,03,900,3\n01,odds,04,2000,4\n",
+                            &model);
+  EXPECT_EQ(r.status, PayoutStatus::kPaid);
+  EXPECT_EQ(r.favourite, 2);
+  expectBet(r, ReturnBet::kTopWin, {1, 350, 0});
+  expectBet(r, ReturnBet::kTopPlace, {1, 140, 0});
+  expectBet(r, ReturnBet::kQuinellaSix, {6, 800, 0});
+  expectBet(r, ReturnBet::kFavouriteWin, {1, 0, 0});  // the favourite came second
+  // 0.5 x 3.5 and 0.1 x 20 are above 1; 0.3 x 2 and 0.1 x 9 are not.
+  expectBet(r, ReturnBet::kValueWin, {2, 350, 0});
+}
+
+TEST(RaceReturns, ADeadHeatPaysEachWinnerItsOwnRow) {
+  RaceReturns r = returnsOf(judged({{"01", 1}, {"02", 1}, {"03", 3}, {"04", 4}, {"05", 5}}),
+                            "01,win,01,250,2\n01,win,02,300,1\n01,quinella,01-02,700,1\n"
+                            "01,odds,01,420,2\n01,odds,02,260,1\n");
+  expectBet(r, ReturnBet::kTopWin, {1, 250, 0});
+  expectBet(r, ReturnBet::kFavouriteWin, {1, 300, 0});
+  expectBet(r, ReturnBet::kQuinellaSix, {6, 700, 0});
+  expectBet(r, ReturnBet::kTopPlace, {1, 0, 0});  // no place row: pays nothing
+}
+
+TEST(RaceReturns, ATopPickThatDidNotRunIsRefundedNotLost) {
+  // Horse 01 has no place in the results and no row in the file.
+  RaceReturns r = returnsOf(judged({{"02", 1}, {"03", 2}, {"04", 3}, {"05", 4}}),
+                            "01,win,02,150,1\n01,quinella,02-03,500,1\n01,odds,02,150,1\n"
+                            "01,odds,03,330,2\n01,odds,04,510,3\n");
+  expectBet(r, ReturnBet::kTopWin, {0, 0, 1});
+  expectBet(r, ReturnBet::kTopPlace, {0, 0, 1});
+  expectBet(r, ReturnBet::kQuinellaSix, {2, 500, 4});  // the four pairs with 01 refunded
+  expectBet(r, ReturnBet::kFavouriteWin, {1, 150, 0});
+}
+
+TEST(DayReturns, AMissingFileOrRaceIsCountedNeverALoss) {
+  testing::TestSystem sys;
+  const DayResults results = dayResults({resultRecord("01", {{"01", 1}, {"02", 2}})});
+  const std::vector<Text> sheet =
+      sheetLines({{"01", {{"01", 90}, {"02", 80}}}, {"02", {{"01", 90}, {"02", 80}}}});
+  const SheetEvaluation judgedSheet = evaluateSheet(kSheetName, sheet, std::nullopt, results);
+
+  std::vector<DayReturns> days = {dayReturns(sys.drive, judgedSheet, results)};
+  EXPECT_FALSE(days[0].payouts.found);
+  Returns none = aggregateReturns({judgedSheet}, days);
+  EXPECT_EQ(none.racesWithoutPayouts, 1);  // race 02 has no result: not judged
+  EXPECT_EQ(none.all.races, 0);
+  EXPECT_EQ(none.all.of(ReturnBet::kTopWin).stake(), 0);
+  EXPECT_EQ(returnsTable(none, days), "");
+
+  // A file without race 01's rows: listed by race, still no stake.
+  sys.writeFile(payoutPath("9505075"), "race,bet,combination,yen,popularity\n02,win,01,300,1\n");
+  days = {dayReturns(sys.drive, judgedSheet, results)};
+  EXPECT_EQ(days[0].races[0].status, PayoutStatus::kRaceNotInFile);
+  Returns missing = aggregateReturns({judgedSheet}, days);
+  EXPECT_EQ(missing.racesWithoutPayouts, 1);
+  EXPECT_NE(
+      returnsTable(missing, days).find("9505075: no payouts of 01R; races not in the results 02R"),
+      std::string::npos)
+      << returnsTable(missing, days);
+  EXPECT_NE(returnsJson(missing, days)
+                .find("{\"meeting_code\": \"9505075\", \"race\": \"01\", \"reason\": "
+                      "\"race_not_in_file\"}"),
+            std::string::npos);
+}
+
+TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
+  testing::TestSystem sys;
+  // Two days of one race each: the top pick wins the first (350) and loses
+  // the second.
+  std::vector<SheetEvaluation> sheets;
+  std::vector<DayReturns> days;
+  for (const auto& [code, winner] : {std::pair{"9505075", "01"}, std::pair{"9506105", "02"}}) {
+    const std::string name = std::string("H") + code;
+    std::string record = resultRecord("01", {{"01", winner == std::string("01") ? 1 : 2},
+                                             {"02", winner == std::string("01") ? 2 : 1}});
+    jvResult::kRaceDate.put(record, std::string(code).substr(2, 4));
+    const DayResults results = dayResults({record});
+    sheets.push_back(
+        evaluateSheet(name, sheetLines({{"01", {{"01", 90}, {"02", 80}}}}), std::nullopt, results));
+    sys.writeFile(payoutPath(code), std::string("race,bet,combination,yen,popularity\n01,win,") +
+                                        winner + ",350,1\n01,odds,01,350,1\n01,odds,02,180,2\n");
+    days.push_back(dayReturns(sys.drive, sheets.back(), results));
+  }
+  const Returns r = aggregateReturns(sheets, days, 200);
+  const ReturnTally& top = r.all.of(ReturnBet::kTopWin);
+  EXPECT_EQ(r.all.races, 2);
+  EXPECT_EQ(top.stake(), 200);
+  EXPECT_EQ(top.payout, 350);
+  EXPECT_DOUBLE_EQ(top.returnRate(), 1.75);
+  EXPECT_EQ(top.hits, 1);
+  // Two races give the resampled returns 0, 1.75 and 3.5.
+  EXPECT_DOUBLE_EQ(top.low, 0);
+  EXPECT_DOUBLE_EQ(top.high, 3.5);
+  ASSERT_EQ(r.byMonth.size(), 2u);
+  EXPECT_EQ(r.byMonth[0].key, "1995-05");
+  EXPECT_EQ(r.byMonth[1].key, "1995-06");
+  EXPECT_DOUBLE_EQ(r.byMonth[0].of(ReturnBet::kTopWin).low, 3.5);
+  EXPECT_EQ(returnsCsvFields(&days[0].races[0]), "paid,1,100,350,100,0,100,0,100,350,,");
+}
+
+}  // namespace
+}  // namespace tavi
