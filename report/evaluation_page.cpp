@@ -9,6 +9,7 @@
 #include "common/sjis.h"
 #include "report/html_writer.h"
 #include "report/page.h"
+#include "report/returns_charts.h"
 
 namespace tavi::report {
 
@@ -206,8 +207,11 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
                    percent(a.all.pairHitRate()) + "（ランダム " + percent(a.all.random().pair) +
                    "）");
   html.element("p", {{"class", "sub"}},
-               "ランダムは同じレースで馬を無作為に選んだときの率: 1着は 1/頭数、3着内は 3/頭数、"
-               "買い目は 6 点 ÷ 組み合わせの数。払戻金のデータはないため回収率は出せません。");
+               "ランダムは同じレースで馬を無作為に選んだときの率: 1着は 1/頭数、3着内は 3/頭数、" +
+                   std::string("買い目は 6 点 ÷ 組み合わせの数。") +
+                   (evaluation.returns.daysWithPayouts > 0
+                        ? "回収率は払戻データのある日のレースについて下に示します。"
+                        : "払戻データ（\\TAVI\\PAYOUT\\）がないため回収率は出せません。"));
 
   html.element("h3", "グラフ");
   html.open("div", {{"class", "charts"}});
@@ -220,6 +224,7 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
   html.open("div", {{"class", "scroll"}});
   writeLineChart(html, seasonChart(evaluation));
   html.close();
+  writeReturnsSection(html, evaluation);
 
   const ModelFigures& m = evaluation.model;
   if (m.count() > 0) {

@@ -165,9 +165,14 @@ void writeBarChart(HtmlWriter& html, const BarChart& chart) {
 void writeLineChart(HtmlWriter& html, const LineChart& chart) {
   const double width = kLineChartWidth;
   const double height = kTop + kPlotHeight + kBottom;
-  double top = 0.1;
-  for (const LinePoint& p : chart.points) top = maxOf(p.baselines, maxOf(p.values, top));
-  LinearScale y = niceScale(0, top, kPlotHeight, 5);
+  double top = chart.percent ? 0.1 : 1;
+  double bottom = 0;
+  for (const LinePoint& p : chart.points) {
+    top = maxOf(p.baselines, maxOf(p.values, top));
+    for (double v : p.values) bottom = std::min(bottom, v);
+    for (double v : p.baselines) bottom = std::min(bottom, v);
+  }
+  LinearScale y = niceScale(bottom, top, kPlotHeight, 5);
   const double plotWidth = width - kLeft - kRight - 40;  // room for the end labels
   auto xAt = [&](std::size_t i) {
     return chart.points.size() < 2 ? kLeft + plotWidth / 2
@@ -176,7 +181,7 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
   };
 
   openChart(html, chart.title, width, height, chart.series, chart.baselineName);
-  writeYAxis(html, y, width, true, chart.yLabel);
+  writeYAxis(html, y, width, chart.percent, chart.yLabel);
   // Labels at least kMinLabelSpacing apart, the first and the last among them.
   double spacing = chart.points.size() < 2
                        ? plotWidth
@@ -240,7 +245,7 @@ void writeLineChart(HtmlWriter& html, const LineChart& chart) {
                   {"y", n(label.y)},
                   {"font-size", "10"},
                   {"fill", label.colour}},
-                 chartValue(label.value, true));
+                 chartValue(label.value, chart.percent));
   closeChart(html);
 }
 

@@ -51,6 +51,7 @@ struct LineChart {
   std::vector<ChartSeries> series;
   std::vector<LinePoint> points;
   std::string baselineName = "ランダム";
+  bool percent = true;  // values are rates; else numbers, below 0 too
 };
 
 /// A value as the charts label it: "37%" for a rate, else the number with

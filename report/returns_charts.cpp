@@ -1,0 +1,131 @@
+#include "report/returns_charts.h"
+
+#include <charconv>
+#include <string>
+
+#include "common/sjis.h"
+
+namespace tavi::report {
+
+namespace {
+
+struct BetStyle {
+  ReturnBet bet;
+  const char* name;
+  const char* colour;
+};
+
+constexpr BetStyle kStyles[] = {{ReturnBet::kTopWin, "本命の単勝", "#d08c00"},
+                                {ReturnBet::kTopPlace, "本命の複勝", "#7a9a3a"},
+                                {ReturnBet::kQuinellaSix, "買い目6点の馬連", "#4a7fc1"},
+                                {ReturnBet::kFavouriteWin, "1番人気の単勝", "#888888"},
+                                {ReturnBet::kValueWin, "確率×オッズ>1の単勝", "#b0457a"}};
+
+std::vector<BetStyle> shownBets(const Returns& returns) {
+  std::vector<BetStyle> shown;
+  for (const BetStyle& style : kStyles)
+    if (style.bet != ReturnBet::kValueWin || returns.daysWithPFile > 0) shown.push_back(style);
+  return shown;
+}
+
+std::string oneDecimal(double value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
+std::string percent(double rate) { return oneDecimal(rate * 100) + "%"; }
+
+std::string dayLabel(std::string_view meetingCode) {
+  if (meetingCode.size() < 6) return std::string(meetingCode);
+  return std::to_string(std::stoi(std::string(meetingCode.substr(2, 2)))) + "/" +
+         std::to_string(std::stoi(std::string(meetingCode.substr(4, 2))));
+}
+
+}  // namespace
+
+LineChart profitChart(const Evaluation& evaluation) {
+  const std::vector<BetStyle> bets = shownBets(evaluation.returns);
+  LineChart chart;
+  chart.title = "シーズンの収支の推移（100円ずつ、払戻のある日まで）";
+  chart.yLabel = "収支（円）";
+  chart.xLabel = "開催日";
+  chart.percent = false;
+  chart.baselineName = "";
+  for (const BetStyle& b : bets) chart.series.push_back({b.name, b.colour});
+  std::vector<double> profit(bets.size(), 0);
+  for (const DayReturns& day : evaluation.returnDays) {
+    bool paid = false;
+    for (const RaceReturns& race : day.races) {
+      if (race.status != PayoutStatus::kPaid) continue;
+      paid = true;
+      for (std::size_t i = 0; i < bets.size(); ++i) {
+        const BetOutcome& o = race.of(bets[i].bet);
+        profit[i] += static_cast<double>(o.payout - o.stake());
+      }
+    }
+    if (paid) chart.points.push_back({dayLabel(day.meetingCode), profit, {}});
+  }
+  return chart;
+}
+
+BarChart monthlyReturnChart(const Returns& returns) {
+  const std::vector<BetStyle> bets = shownBets(returns);
+  BarChart chart;
+  chart.title = "月ごとの回収率（線は100%）";
+  chart.yLabel = "回収率";
+  chart.xLabel = "月";
+  chart.baselineName = "100%";
+  for (const BetStyle& b : bets) chart.series.push_back({b.name, b.colour});
+  for (const ReturnGroup& g : returns.byMonth) {
+    BarGroup group;
+    group.label = g.key;
+    group.note = std::to_string(g.races) + "レース";
+    for (const BetStyle& b : bets) {
+      group.values.push_back(g.of(b.bet).returnRate());
+      group.baselines.push_back(1.0);
+    }
+    chart.groups.push_back(std::move(group));
+  }
+  return chart;
+}
+
+void writeReturnsSection(HtmlWriter& html, const Evaluation& evaluation) {
+  const Returns& r = evaluation.returns;
+  if (r.daysWithPayouts == 0) return;
+  html.element("h3", "回収率");
+  html.element("p", {{"class", "sub"}},
+               "払戻のある " + std::to_string(r.daysWithPayouts) + " 日の評価したレース " +
+                   std::to_string(r.all.races) + "（払戻のないレース " +
+                   std::to_string(r.racesWithoutPayouts) +
+                   " は数えません）。1点100円。区間はレースを復元抽出した " +
+                   std::to_string(r.bootstrapSamples) + " 回のブートストラップによる95%区間。");
+  html.open("table");
+  html.open("tr");
+  for (std::string_view head :
+       {"買い方", "レース", "購入額", "払戻額", "回収率", "95%区間", "的中", "的中率"})
+    html.element("th", head);
+  html.close();
+  for (const BetStyle& b : shownBets(r)) {
+    const ReturnTally& t = r.all.of(b.bet);
+    html.open("tr");
+    html.element("td", b.name);
+    html.element("td", {{"class", "num"}}, std::to_string(t.races));
+    html.element("td", {{"class", "num"}}, std::to_string(t.stake()));
+    html.element("td", {{"class", "num"}}, std::to_string(t.payout));
+    html.element("td", {{"class", "num"}}, percent(t.returnRate()));
+    html.element("td", {{"class", "num sub"}}, percent(t.low) + "〜" + percent(t.high));
+    html.element("td", {{"class", "num"}}, std::to_string(t.hits));
+    html.element("td", {{"class", "num"}}, percent(t.hitRate()));
+    html.close();
+  }
+  html.close();
+  html.open("div", {{"class", "scroll"}});
+  writeLineChart(html, profitChart(evaluation));
+  html.close();
+  html.open("div", {{"class", "scroll"}});
+  writeBarChart(html, monthlyReturnChart(r));
+  html.close();
+}
+
+}  // namespace tavi::report
