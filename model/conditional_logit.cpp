@@ -10,6 +10,9 @@ namespace {
 constexpr int kMostIterations = 50;
 constexpr int kMostHalvings = 30;
 constexpr int kMostStaleSteps = 4;
+// A Newton decrement below which the full step is taken without a line
+// search of its own: the objective is then within half of it of the maximum.
+constexpr double kTrustedStep = 1e-2;
 // The Newton decrement g' H^-1 g below which the next step is the last: the
 // penalised log-likelihood is then within half of it of its maximum, and
 // the step, Newton's method converging quadratically, lands on it.
@@ -198,6 +201,23 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
       fit.converged = true;
       break;
     }
+    const bool fresh = fit.informationRaces == data.races() && fit.informationSd == fit.sd;
+    const Want nextWant = fresh ? Want::kHessian : Want::kGradient;
+    if (decrement < kTrustedStep && (fresh || staleSteps + 1 < kMostStaleSteps)) {
+      // So near the maximum the full step is taken and checked with the
+      // evaluation the next step needs anyway.
+      std::vector<double> next(p);
+      for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + step[j];
+      Evaluation e = evaluate(data, z, next, penalty, nextWant);
+      if (e.objective >= at.objective) {
+        b = next;
+        at = std::move(e);
+        if (fresh) information = at.hessian;
+        if (fresh) fit.information = information;
+        if (!fresh) ++staleSteps;
+        continue;
+      }
+    }
     // A full step unless it lowers the objective; then halve it.
     double t = 1;
     std::vector<double> next(p);
@@ -211,7 +231,6 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     b = next;
     // A borrowed Hessian that does not converge within a few steps is
     // replaced by this fit's own.
-    const bool fresh = fit.informationRaces == data.races() && fit.informationSd == fit.sd;
     if (!fresh && ++staleSteps >= kMostStaleSteps) {
       at = evaluate(data, z, b, penalty, Want::kHessian);
       information = at.hessian;
