@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "evaluation/sheet_evaluation.h"
+#include "payouts/payouts_file.h"
 #include "results/day_results.h"
 
 namespace tavi::report {
@@ -50,7 +51,9 @@ struct Runner {
   // The model's, when the day has a P file.
   std::optional<double> probability;
   double fairOdds = 0;
-  bool modelTop = false;  // model_rank 1
+  bool modelTop = false;   // model_rank 1
+  long long oddsYen = -1;  // final win odds as the yen of 100 (payouts file); -1 for none
+  int popularity = 0;      // 0 for none
 };
 
 /// A combination as runner indices into Race::runners; -1 for a position
@@ -77,6 +80,7 @@ struct Race {
   bool noWinner = false;   // the results name no winner among the runners
   bool topWon = false;
   bool pairHit = false;
+  std::vector<PayoutRow> payouts;  // the paid rows of the day's payouts file, in file order
 };
 
 /// A race of the day that has no block on the sheet.
@@ -103,6 +107,7 @@ struct RaceDay {
   bool bettingFileIgnored = false;  // there is one, but its races are not the sheet's
   bool resultsFound = false;        // the day's archive holds its results
   bool hasProbabilities = false;    // a P file gave some runner a probability
+  bool payoutsFound = false;        // the day has a payouts file (race_payouts.h)
 };
 
 /// Gives the runners of `day` the probabilities of the P file's text (the

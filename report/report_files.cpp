@@ -1,4 +1,5 @@
 #include "report/report_files.h"
+#include "report/race_payouts.h"
 
 #include "betting/calculate_bets.h"
 #include "common/file_table.h"
@@ -66,13 +67,14 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   const std::string bets = bettingPath(sheetName);
   if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && fileExists(drive, bets))
     betting = readLines(files, bets);
-  RaceDay day =
-      readRaceDay(sheetName, sheet, betting, readDayResults(drive, meetingCodeOf(sheetName)));
+  const DayResults results = readDayResults(drive, meetingCodeOf(sheetName));
+  RaceDay day = readRaceDay(sheetName, sheet, betting, results);
   const std::string probabilities = probabilitiesPath(meetingCodeOf(sheetName));
   std::optional<std::string> host = drive.hostPath(probabilities);
   std::string text;
   if (host && fileExists(drive, probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
     attachProbabilities(day, text);
+  attachPayouts(day, readDayPayouts(drive, meetingCodeOf(sheetName), &results));
   return day;
 }
 

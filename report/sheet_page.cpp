@@ -1,4 +1,5 @@
 #include "report/sheet_page.h"
+#include "report/race_payouts.h"
 
 #include <algorithm>
 
@@ -142,7 +143,7 @@ void writePastCell(HtmlWriter& html, const PastRace& p) {
 }
 
 void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile,
-               bool hasProbabilities) {
+               bool hasProbabilities, bool dayHasPayouts) {
   std::string number = std::to_string(std::max(0, std::atoi(race.raceNumber.c_str())));
   html.open("section", {{"class", "race"}, {"id", "r" + race.raceNumber}});
   html.open("h2");
@@ -193,6 +194,8 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
       text += race.pairHit ? "　買い目 的中" : "　買い目 外れ";
     }
     html.element("p", {{"class", race.topWon || race.pairHit ? "hitnote" : "note"}}, text);
+    const std::string paid = payoutsLine(race);
+    if (!paid.empty()) html.element("p", {{"class", "sub"}}, "払戻: " + paid);
   } else if (dayHasResults) {
     html.element("p", {{"class", "note"}}, "このレースの結果は成績データにありません。");
   }
@@ -207,6 +210,10 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   if (hasProbabilities) {
     html.element("th", "勝率");
     html.element("th", "妥当オッズ");
+  }
+  if (dayHasPayouts) {
+    html.element("th", "単勝オッズ");
+    html.element("th", "人気");
   }
   html.open("th");
   html.text("前走指数");
@@ -242,6 +249,13 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
       }
       html.element("td", {{"class", "num"}}, chance);
       html.element("td", {{"class", "num"}}, odds);
+    }
+    if (dayHasPayouts) {
+      html.element("td", {{"class", "num"}},
+                   r.oddsYen < 0 ? "—"
+                                 : std::to_string(r.oddsYen / 100) + "." +
+                                       std::to_string(r.oddsYen / 10 % 10));
+      html.element("td", {{"class", "num"}}, r.popularity > 0 ? std::to_string(r.popularity) : "—");
     }
     html.open("td");
     if (scale && r.past[0].index)
@@ -346,7 +360,8 @@ std::string sheetPage(const RaceDay& day) {
     html.element("p", {{"class", "note"}}, "この予想紙にはレースがありません。");
   for (const Entry& e : entries) {
     if (e.race != nullptr)
-      writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities);
+      writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities,
+                day.payoutsFound);
     else
       writeMissing(html, *e.missing);
   }
