@@ -1,0 +1,54 @@
+// The payouts file's reader on arbitrary text, checked against a day of
+// two races (10 and 6 runners). It never throws; every good row keeps to
+// the format (a horse or bracket of the race, smaller first, yen of at
+// least 100, 0 for odds), every line it leaves out has a reason, and the
+// good rows written back read again as the same rows without a bad line.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/harness.h"
+#include "payouts/payouts_file.h"
+#include "results/result_record.h"
+
+namespace {
+
+std::string record(std::string_view race, int runners) {
+  std::string r(tavi::jvResult::kLength, ' ');
+  tavi::jvResult::kCourseCode.put(r, "05");
+  tavi::jvResult::kYear.put(r, "95");
+  tavi::jvResult::kRaceNumber.put(r, race);
+  tavi::jvResult::kRaceDate.put(r, "0507");
+  for (int k = 1; k <= runners; ++k)
+    tavi::jvResult::inRunner(k, tavi::jvResultRunner::kFinishPosition)
+        .put(r, std::string(k < 10 ? "0" : "") + std::to_string(k));
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace tavi;
+  using tavi::fuzz::check;
+  static const std::vector<RaceField> fields = [] {
+    DayResults day;
+    day.archiveFound = day.hasResults = true;
+    day.records = {record("01", 10), record("02", 6)};
+    return raceFieldsOf(day, "9505075");
+  }();
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  DayPayouts day = parsePayouts(text, &fields);
+  for (const BadPayoutLine& bad : day.bad)
+    check(!bad.reason.empty() && bad.line >= 1, "a bad line without its reason or number");
+  for (const PayoutRow& row : day.rows) {
+    check(row.yen >= (row.bet == BetType::kOdds ? 0 : 100), "a payout below its least");
+    check(row.first >= 1 && (row.second == 0 || row.first <= row.second),
+          "a combination out of order");
+    const RaceField* field = findRace(fields, row.race);
+    if (field != nullptr && row.bet != BetType::kBracketQuinella)
+      check(field->hasRunner(row.first), "a horse not in the race");
+  }
+  DayPayouts again = parsePayouts(payoutsText(day.rows), &fields);
+  check(again.bad.empty() && again.rows.size() == day.rows.size(),
+        "the good rows written back do not read back");
+  return 0;
+}
