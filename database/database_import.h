@@ -1,7 +1,8 @@
 // The history database job: the drive's whole history written into an
 // SQLite database, or brought up to date. Each race day is one transaction:
-// its rows from the day archive, the jockey file, its sheet and betting
-// file; the tables KTIME.DAT and BABA.DAT and the jockey file are one each.
+// its rows from the day archive, the jockey file, its sheet, betting file,
+// probability file and payouts file; the tables KTIME.DAT and BABA.DAT and
+// the jockey file are one each.
 // A day whose files (by their SHA-256) are those it was imported from is
 // left as it is, so a second run over an unchanged drive changes nothing; a
 // day with a changed file has all its rows replaced. A run stopped at any
