@@ -137,7 +137,8 @@ int benchmark(Options o) {
   std::printf(
       "history --predict: %.3f s, peak %.1f MiB; with --model: %.3f s, peak %.1f MiB; "
       "ratio %.2f (target at most 1.5)\n",
-      plain, peakPlain / 1024.0, withModel, peakModel / 1024.0, withModel / plain);
+      plain, static_cast<double>(peakPlain) / 1024.0, withModel,
+      static_cast<double>(peakModel) / 1024.0, withModel / plain);
   std::printf("RESULT fit_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f ratio=%.3f\n",
               bestFit, bestFitJob, plain, withModel, withModel / plain);
   fs::remove_all(o.dir);
