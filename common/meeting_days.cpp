@@ -89,6 +89,10 @@ bool inMeetingRange(std::string_view code, std::string_view from, std::string_vi
   return (from.empty() || order >= lowestOrder(from)) && (to.empty() || order <= highestOrder(to));
 }
 
+bool isEmptyMeetingRange(std::string_view from, std::string_view to) {
+  return !from.empty() && !to.empty() && lowestOrder(from) > highestOrder(to);
+}
+
 std::vector<std::string> daysBetween(const std::vector<std::string>& days, std::string_view from,
                                      std::string_view to) {
   std::vector<std::string> range;

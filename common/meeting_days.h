@@ -32,6 +32,11 @@ bool isMeetingBound(std::string_view bound);
 /// isMeetingBound.
 bool inMeetingRange(std::string_view code, std::string_view from, std::string_view to);
 
+/// True when no meeting code can lie from `from` to `to`: `from` begins after
+/// `to` ends ("9511" to "9510"). False when a bound is empty. REQUIRES: as
+/// inMeetingRange.
+bool isEmptyMeetingRange(std::string_view from, std::string_view to);
+
 /// The meeting codes of the day archives in \JRA-VAN\, each once, in race
 /// day order. Throws RunError 53 naming \JRA-VAN\ when it is missing.
 std::vector<std::string> listMeetingDays(const Drive& drive);

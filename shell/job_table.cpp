@@ -248,6 +248,10 @@ int parseJobCall(const Job& job, const std::vector<std::string>& words, std::siz
       *error = std::string(job.name) + " takes " + std::to_string(job.minWords) + " argument(s)";
     return -1;
   }
+  if (isEmptyMeetingRange(args->value("--from"), args->value("--to"))) {
+    *error = "--from " + args->value("--from") + " comes after --to " + args->value("--to");
+    return -1;
+  }
   if (job.check != nullptr) {
     *error = job.check(*args);
     if (!error->empty()) return -1;
