@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kMagic = "TAVIRUNE WIN MODEL 1";
 constexpr std::size_t kJockeyCodeLength = 4;
+constexpr double kLargestMagnitude = 1e6;  // of a mean and of a weight of a feature unit
 
 std::string number(double value) {
   char text[40];
@@ -170,6 +171,11 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
       in.fail(in.lineNumber(), "mean, standard deviation and coefficient must be finite numbers");
     else if (!(sd > 0))
       in.fail(in.lineNumber(), "the standard deviation must be above 0");
+    else if (std::abs(mean) > kLargestMagnitude || std::abs(coefficient / sd) > kLargestMagnitude)
+      // A runner's score would overflow into a probability that is no number.
+      in.fail(in.lineNumber(),
+              "the mean and the coefficient / standard deviation must be at most "
+              "1e6 in size");
     model.fit.mean.push_back(mean);
     model.fit.sd.push_back(sd);
     model.fit.coefficient.push_back(coefficient);

@@ -67,6 +67,8 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {withLine(good, "feature latest_index", "feature best_index 1 2 3"), "line 10:"},
       {withLine(good, "feature best_index", "feature best_index 1 0 3"), "line 11:"},
       {withLine(good, "feature mean_index", "feature mean_index 1 2"), "line 12:"},
+      {withLine(good, "feature mean_index", "feature mean_index 1 1e-300 2"), "line 12:"},
+      {withLine(good, "feature mean_index", "feature mean_index 1e308 2 3"), "line 12:"},
       {withLine(good, "jockey [0123]", "jockey [0123] 5 6"), "line 28:"},
       {withLine(good, "jockey [0123]", "jockey [ 45 ] 5 1"), "line 28:"},
       {good.substr(0, good.size() - 4), "line 29:"},
