@@ -193,6 +193,8 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
   std::set<std::tuple<std::string, BetType, int, int>> seen;
   std::set<std::string> missingRaces;
   int number = 0;
+  if (text.empty())  // a file cut short to nothing, not a day without payouts
+    day.bad.push_back({1, "", "the file is empty: no header " + std::string(kPayoutHeader)});
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

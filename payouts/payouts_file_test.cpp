@@ -152,6 +152,11 @@ TEST(PayoutsFile, AFileWithoutItsHeaderSaysSo) {
   ASSERT_EQ(day.bad.size(), 1u);
   EXPECT_EQ(day.bad[0].line, 1);
   EXPECT_EQ(day.rows.size(), 1u);
+  for (std::string_view empty : {"", "\xEF\xBB\xBF"}) {
+    day = parsePayouts(empty, nullptr);
+    ASSERT_EQ(day.bad.size(), 1u);
+    EXPECT_EQ(day.bad[0].line, 1);
+  }
 }
 
 TEST(DayPayoutsFile, WrittenOnceReadBackAndOtherCasesNamed) {
