@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numeric>
+#include <set>
 
 namespace tavi {
 
@@ -242,7 +244,36 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
     if (!readCount(f[7], &row->sheetRank)) return "sheet_rank \"" + f[7] + "\" is no rank";
     return {};
   };
-  return parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error);
+  std::optional<std::vector<ProbabilityRow>> rows =
+      parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error);
+  if (!rows) return rows;
+  // Each race's runners once, and its probabilities adding up to no more
+  // than 1: the writer's add up exactly, a hand-rounded file's nearly; a file
+  // may leave runners out.
+  constexpr double kSumTolerance = 0.01;
+  std::map<std::string, std::pair<double, std::size_t>> races;  // sum, first line
+  std::set<std::pair<std::string, std::string>> runners;
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    const ProbabilityRow& row = (*rows)[i];
+    const std::size_t line = i + 2;
+    if (!runners.insert({row.race, row.horseNumber}).second) {
+      *error = "line " + std::to_string(line) + ": horse " + row.horseNumber + " of race " +
+               row.race + " a second time";
+      return std::nullopt;
+    }
+    auto [race, added] = races.try_emplace(row.race, 0.0, line);
+    race->second.first += row.probability;
+  }
+  for (const auto& [race, sum] : races) {
+    if (sum.first > 1 + kSumTolerance) {
+      char total[32];
+      std::snprintf(total, sizeof total, "%.6f", sum.first);
+      *error = "line " + std::to_string(sum.second) + ": the probabilities of race " + race +
+               " add up to " + total + ", more than 1";
+      return std::nullopt;
+    }
+  }
+  return rows;
 }
 
 std::optional<std::vector<PairRow>> parsePairFile(std::string_view text, std::string* error) {
