@@ -65,6 +65,16 @@ std::string checkHistory(const JobArgs& args) {
   return args.has("--model") && !args.has("--predict") ? "--model needs --predict" : "";
 }
 
+std::string checkEvaluate(const JobArgs& args) {
+  const char* outputs[] = {"--csv", "--json", "--html"};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = i + 1; j < 3; ++j)
+      if (args.has(outputs[i]) && args.value(outputs[i]) == args.value(outputs[j]))
+        return std::string(outputs[i]) + " and " + outputs[j] + " name the same file " +
+               args.value(outputs[i]);
+  return "";
+}
+
 constexpr OptionValue kFlag = OptionValue::kNone;
 constexpr OptionValue kFile = OptionValue::kText;
 constexpr OptionValue kBound = OptionValue::kMeetingBound;
@@ -144,7 +154,8 @@ const std::vector<Job>& jobTable() {
                    {"--csv", kFile},
                    {"--json", kFile},
                    {"--html", kFile}},
-       .run = runEvaluateJob},
+       .run = runEvaluateJob,
+       .check = checkEvaluate},
       {.name = "fit",
        .synopsis = "[--from CODE] [--to CODE]",
        .help = "the win model of the days' races and results, written to \\TAVI\\MODEL.DAT;\n"

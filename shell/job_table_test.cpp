@@ -141,6 +141,8 @@ TEST(JobTable, AUsageErrorNamesTheJobAndWhatIsWrongAndExitsTwo) {
        "tavirune: fit: --from 9511 comes after --to 9510\n"},
       {{"history", "--from=0001", "--to=9912"},
        "tavirune: history: --from 0001 comes after --to 9912\n"},
+      {{"evaluate", "--json", "e.out", "--html=e.out"},
+       "tavirune: evaluate: --json and --html name the same file e.out\n"},
       {{"report"}, "tavirune: report: give a sheet or --index\n"},
       {{"database"}, "tavirune: database: missing argument\n"},
       {{"report", "--index", "--out", "a.html"},
