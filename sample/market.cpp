@@ -71,16 +71,29 @@ PayoutRow row(const std::string& race, BetType bet, int first, int second, long 
 
 }  // namespace
 
+double formFigure(const std::vector<PastReading>& past, double todayAdjustment) {
+  double sum = 0;
+  double weights = 0;
+  double weight = 1;
+  for (const PastReading& race : past) {
+    const double reading = kTimeShare * race.againstPar + (1 - kTimeShare) * race.behindWinner;
+    sum += weight * (reading + race.classAdjustment - todayAdjustment);
+    weights += weight;
+    weight *= kRecencyWeight;
+  }
+  return sum / weights;
+}
+
 std::vector<double> publicWinShares(const std::vector<MarketRunner>& runners, int distance,
                                     Random& random) {
   const std::size_t n = runners.size();
   if (n == 0) return {};
   const double km = distance / 1000.0;
-  // The public's view, per 1000 m: what is known, with its error.
+  // The public's view, per 1000 m: what it reads, with its own error.
   std::vector<double> view;
   double mean = 0;
   for (const MarketRunner& runner : runners) {
-    view.push_back(runner.knownTenths / km + kPublicError * random.normal());
+    view.push_back(runner.readTenths / km + kPublicNoise * random.normal());
     mean += view.back();
   }
   mean /= static_cast<double>(n);

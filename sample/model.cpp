@@ -251,4 +251,14 @@ double runTime(const Race& race, const Horse& horse, int weight, double going, R
   return race.standard + going + (weight - kReferenceWeight) * kWeightEffect + km * perKm;
 }
 
+PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin) {
+  const double km = race.distance / 1000.0;
+  PastReading reading;
+  reading.againstPar = (tenths - race.standard - (weight - kReferenceWeight) * kWeightEffect) / km;
+  reading.classAdjustment = adjustmentOf(race.type, race.level);
+  reading.position = position;
+  reading.behindWinner = (position == 1 ? -margin : margin) / km;
+  return reading;
+}
+
 }  // namespace tavi::sample

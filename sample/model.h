@@ -55,6 +55,17 @@ constexpr int kLevels = 6;  // 0 newcomer, 1 maiden, 2 5M, 3 9M, 4 15M, 5 open
 
 // ---- the things of the world -------------------------------------------------
 
+/// What a bettor reads of one past race in the horse file: the time against
+/// the standard time of that race (its course, surface, distance and class)
+/// with the weight carried allowed for, the class it was run at, where the
+/// horse finished and how far behind the winner (or ahead of the second).
+struct PastReading {
+  double againstPar = 0;       // tenths per 1000 m, lower is faster
+  double classAdjustment = 0;  // adjustmentOf the race's type and level
+  int position = 0;
+  double behindWinner = 0;  // tenths per 1000 m; a winner's lead as less than 0
+};
+
 struct Horse {
   std::string id;    // 8 digits
   std::string name;  // Shift-JIS
@@ -69,7 +80,8 @@ struct Horse {
   int nextFree = 0;
   bool retired = false;
   int poolSlot = -1;
-  std::vector<std::string> past;  // formatted past-race blocks, most recent first
+  std::vector<std::string> past;      // formatted past-race blocks, most recent first
+  std::vector<PastReading> readings;  // what each block says, in the same order
 };
 
 struct Jockey {
@@ -200,6 +212,9 @@ int baseWeight(const Race& race, const Horse& horse);
 /// (the fastest) to 30 under it (the slowest), in steps of 5.
 int handicapWeight(int base, std::size_t place, std::size_t fieldSize);
 
+/// What a bettor reads of the race a runner has just run (`tenths` its
+/// rounded time, `weight` what it carried, `margin` its margin in tenths).
+PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin);
 /// A horse's time in the race, in tenths (not rounded).
 double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
                double jockeyAbility = 0);

@@ -165,6 +165,8 @@ void World::inventHistory(Horse& horse, Random& random) {
     pastLayout::kHorseNumber.put(block, digits(random.between(1, field), 2));
     pastLayout::kFigure.put(block, digits(horse.bodyWeight + 2 * random.between(-4, 4), 3));
     horse.past.push_back(std::move(block));
+    horse.readings.push_back(
+        readingOf(race, runner.tenths, runner.weight, runner.position, runner.margin));
   }
 }
 
@@ -423,18 +425,26 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   files.races += raceRecord(day, race, horses_, jockeys_);
   files.results += resultRecord(day, race, horses_, jockeys_);
 
-  // What the public bet and the bets paid, from what was known before the
-  // race.
+  // What the public bet and the bets paid, from what it reads before the
+  // race: the runners' past races, the weights and the jockeys.
   std::vector<MarketRunner> market;
   const double km = race.distance / 1000.0;
+  const double adjustment = adjustmentOf(race.type, race.level);
   for (std::size_t i = 0; i < race.runners.size(); ++i) {
     const Runner& runner = race.runners[i];
     const Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
-    market.push_back(
-        {static_cast<int>(i) + 1, runner.bracket,
-         km * knownPerKm(race, horse, jockeys_[static_cast<std::size_t>(runner.jockey)].ability) +
-             (runner.weight - kReferenceWeight) * kWeightEffect,
-         runner.position});
+    const double jockey = jockeys_[static_cast<std::size_t>(runner.jockey)].ability;
+    // Its training reports (for a horse without a race, all there is to
+    // read), and for a horse that has raced, its form beside them.
+    const double training =
+        knownPerKm(race, horse, jockey) + kWorkoutError * marketRandom_.normal();
+    const double perKm = horse.readings.empty()
+                             ? training
+                             : kFormShare * (formFigure(horse.readings, adjustment) + jockey) +
+                                   (1 - kFormShare) * training;
+    market.push_back({static_cast<int>(i) + 1, runner.bracket,
+                      km * perKm + (runner.weight - kReferenceWeight) * kWeightEffect,
+                      runner.position});
   }
   const std::vector<double> shares = publicWinShares(market, race.distance, marketRandom_);
   for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares))
@@ -455,6 +465,9 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     pastLayout::kFigure.put(block, digits(horse.bodyWeight, 3));
     horse.past.insert(horse.past.begin(), std::move(block));
     if (horse.past.size() > kMaxPast) horse.past.pop_back();
+    horse.readings.insert(horse.readings.begin(), readingOf(race, runner.tenths, runner.weight,
+                                                            runner.position, runner.margin));
+    if (horse.readings.size() > kMaxPast) horse.readings.pop_back();
 
     removeFromPool(h);
     if (horse.level == 0)
