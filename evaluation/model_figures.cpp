@@ -167,7 +167,7 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
     std::optional<std::vector<PairRow>> pairRows;
     std::string error;
     if (std::optional<std::string> text = readText(drive, probabilitiesPath(sheet.meetingCode)))
-      rows = parseProbabilityFile(*text, &error);
+      rows = parseProbabilityFile(*text, &error, sheet.meetingCode);
     if (std::optional<std::string> text = readText(drive, pairsPath(sheet.meetingCode)))
       pairRows = parsePairFile(*text, &error);
     if (rows) ++f.sheetsWithProbabilities;

@@ -253,7 +253,7 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
   if (host && drive.fileSystem().stat(*host).exists &&
       drive.fileSystem().readFile(*host, &text) == 0) {
     std::string error;
-    if (auto rows = parseProbabilityFile(text, &error)) {
+    if (auto rows = parseProbabilityFile(text, &error, sheet.meetingCode)) {
       day.hasPFile = true;
       for (const ProbabilityRow& row : *rows)
         probabilities[row.race].emplace_back(horseValue(row.horseNumber), row.probability);

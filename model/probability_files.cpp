@@ -229,7 +229,8 @@ std::string pairFileText(std::string_view meetingCode, const std::vector<RaceCha
 }
 
 std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view text,
-                                                                std::string* error) {
+                                                                std::string* error,
+                                                                std::string_view meetingCode) {
   auto readRow = [](const std::vector<std::string>& f, ProbabilityRow* row) -> std::string {
     row->meetingCode = f[0];
     row->race = f[1];
@@ -256,6 +257,11 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
   for (std::size_t i = 0; i < rows->size(); ++i) {
     const ProbabilityRow& row = (*rows)[i];
     const std::size_t line = i + 2;
+    if (!meetingCode.empty() && row.meetingCode != meetingCode) {
+      *error = "line " + std::to_string(line) + ": meeting code " + row.meetingCode +
+               ", not the day's " + std::string(meetingCode);
+      return std::nullopt;
+    }
     if (!runners.insert({row.race, row.horseNumber}).second) {
       *error = "line " + std::to_string(line) + ": horse " + row.horseNumber + " of race " +
                row.race + " a second time";

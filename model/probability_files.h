@@ -74,8 +74,11 @@ std::string pairFileText(std::string_view meetingCode, const std::vector<RaceCha
 /// The rows of a P or Q file's text. A file that is not one (a wrong header,
 /// a row of the wrong number of fields, a number that does not read or is
 /// out of range) gives nullopt and `*error` names the line ("line 7: ...").
+/// Given `meetingCode`, a row of another day's code makes the file not read
+/// either (a P file copied under another day's name).
 std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view text,
-                                                                std::string* error);
+                                                                std::string* error,
+                                                                std::string_view meetingCode = {});
 std::optional<std::vector<PairRow>> parsePairFile(std::string_view text, std::string* error);
 
 }  // namespace tavi

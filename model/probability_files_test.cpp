@@ -110,6 +110,10 @@ TEST(ProbabilityFile, ADamagedFileNamesItsLine) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
   }
   std::string error;
+  const std::string row = header + "9505075,01,01,A,1.000000,1.0,1,1\n";
+  EXPECT_TRUE(parseProbabilityFile(row, &error, "9505075")) << error;
+  EXPECT_FALSE(parseProbabilityFile(row, &error, "9505078"));
+  EXPECT_EQ(error, "line 2: meeting code 9505075, not the day's 9505078");
   EXPECT_FALSE(
       parsePairFile("meeting_code,race,position,combination,probability\n"
                     "9505075,01,7,01-02,0.1\n",

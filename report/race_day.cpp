@@ -278,7 +278,10 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
 
 void attachProbabilities(RaceDay& day, std::string_view probabilityFile) {
   std::string error;
-  std::optional<std::vector<ProbabilityRow>> rows = parseProbabilityFile(probabilityFile, &error);
+  const std::string& name = day.meeting.sheetName;
+  const std::string code = name.size() > 1 ? name.substr(1) : "";
+  std::optional<std::vector<ProbabilityRow>> rows =
+      parseProbabilityFile(probabilityFile, &error, code);
   if (!rows) return;
   for (Race& race : day.races)
     for (Runner& runner : race.runners)
