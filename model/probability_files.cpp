@@ -103,6 +103,8 @@ template <typename Row, typename ReadRow>
 std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_view header,
                                           std::size_t fieldCount, ReadRow readRow,
                                           std::string* error) {
+  // A spreadsheet that saved the file may have put a byte order mark first.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   const std::vector<std::string_view> lines = linesOf(text);
   if (lines.empty() || lines[0] != header) {
     *error = "line 1: the header is not \"" + std::string(header) + "\"";

@@ -112,6 +112,7 @@ TEST(ProbabilityFile, ADamagedFileNamesItsLine) {
   std::string error;
   const std::string row = header + "9505075,01,01,A,1.000000,1.0,1,1\n";
   EXPECT_TRUE(parseProbabilityFile(row, &error, "9505075")) << error;
+  EXPECT_TRUE(parseProbabilityFile("\xEF\xBB\xBF" + row, &error)) << error;
   EXPECT_FALSE(parseProbabilityFile(row, &error, "9505078"));
   EXPECT_EQ(error, "line 2: meeting code 9505075, not the day's 9505078");
   EXPECT_FALSE(
