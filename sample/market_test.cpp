@@ -50,6 +50,28 @@ TEST(Market, PayoutsAreRoundedDownAndThePoolsKeepTheirTakeout) {
   }
 }
 
+// The form figure: half time against par, half distance behind the winner,
+// moved to today's class, the most recent race counting most.
+TEST(Market, FormFigureReadsTimeAndMarginOnTodaysClass) {
+  struct Case {
+    std::vector<PastReading> past;
+    double today;
+    double figure;
+  };
+  const std::vector<Case> cases = {
+      // Par in a 5M race (adjustment 0): par there, 4 slower than a 9M par.
+      {{{0, 0, 5, 2}}, 0, 1},
+      {{{0, 0, 5, 2}}, -4, 5},
+      // A winner by 1 tenth per 1000 m that ran 1 under par.
+      {{{-1, 0, 1, -1}}, 0, -1},
+      // A maiden (adjustment 8) stepping up to 5M runs 8 slower against it.
+      {{{0, 8, 1, 0}}, 0, 8},
+      // Two races: the last weighs 1, the one before 0.7.
+      {{{0, 0, 1, 0}, {3.4, 0, 5, 3.4}}, 0, 0.7 * 3.4 / 1.7},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(formFigure(c.past, c.today), c.figure, 1e-9);
+}
+
 // On a generated season the favourite wins about a third of the races, and
 // 100 yen on every runner of every race pays back about the 80 % that the
 // win pool keeps for the bettors (a little less for the rounding, more or
