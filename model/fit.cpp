@@ -89,6 +89,7 @@ FitOutcome runFit(const Drive& drive, std::string_view from, std::string_view to
     outcome.status = 1;
     outcome.error =
         format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+    outcome.runError = e;
   }
   return outcome;
 }

@@ -3,19 +3,22 @@
 // earlier file kept as a numbered backup (MODEL.BAK, MODEL.BA1, ...).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/drive.h"
 #include "common/progress_bar.h"
+#include "common/run_error.h"
 #include "model/model_file.h"
 
 namespace tavi {
 
 struct FitOutcome {
-  int status = 0;      // 0 written, 1 refused or failed (nothing written)
-  std::string report;  // what was fitted, for standard output
-  std::string error;   // why not, for standard error
+  int status = 0;                    // 0 written, 1 refused or failed (nothing written)
+  std::string report;                // what was fitted, for standard output
+  std::string error;                 // why not, for standard error
+  std::optional<RunError> runError;  // the run-time error that ended the fit, if one did
 };
 
 /// The model of every day from `from` to `to` (meeting bounds, empty for

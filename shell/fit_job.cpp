@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/progress_bar.h"
 #include "model/fit.h"
+#include "shell/job_errors.h"
 
 namespace tavi {
 
@@ -15,7 +16,10 @@ int runFitJob(const JobContext& context, const JobArgs& args) {
       runFit(context.drive, args.value("--from"), args.value("--to"), bar.callback());
   bar.clear();
   std::fputs(outcome.report.c_str(), stdout);
-  if (outcome.status != 0) std::fprintf(stderr, "tavirune: fit: %s\n", outcome.error.c_str());
+  if (outcome.runError)
+    printRunError(*outcome.runError);
+  else if (outcome.status != 0)
+    std::fprintf(stderr, "tavirune: fit: %s\n", outcome.error.c_str());
   return outcome.status;
 }
 

@@ -68,6 +68,15 @@ TEST_F(FitAndPredict, FitRefusesTooFewRacesThenWritesTheModelAndKeepsTheEarlierO
   ASSERT_EQ(run({"fit"}).status, 0);
   EXPECT_EQ(sys.readFile("\\TAVI\\MODEL.BAK"), model);
   EXPECT_NE(sys.readFile(kModelPath), model);
+
+  // A run-time error is told as every job tells one, and nothing is written.
+  sys.remove(kStandardTimesPath);
+  const std::string fitted = sys.readFile(kModelPath);
+  testing::BatchOutcome missing = run({"fit"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "tavirune: 実行時エラー 53: ファイルが見つかりません (\\TAVI\\KTIME.DAT)\n");
+  EXPECT_EQ(sys.readFile(kModelPath), fitted);
 }
 
 TEST_F(FitAndPredict, PredictWritesProbabilitiesBesideAnUnchangedSheet) {
