@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/meeting_days.h"
+
 namespace tavi {
 
 namespace {
@@ -105,8 +107,9 @@ class Reader {
     std::vector<std::string> w = take(key, 1);
     if (!failed() && !readDouble(w[0], value)) fail(next_, "\"" + w[0] + "\" is no finite number");
   }
-  void text(std::string_view key, std::string* value) {
+  void meetingCode(std::string_view key, std::string* value) {
     std::vector<std::string> w = take(key, 1);
+    if (!failed() && !isMeetingCode(w[0])) fail(next_, "\"" + w[0] + "\" is no meeting code");
     if (!failed()) *value = w[0];
   }
 
@@ -148,8 +151,8 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
   WinModel model;
   if (in.takeLine() != kMagic)
     in.fail(1, "the file does not begin \"" + std::string(kMagic) + "\"");
-  in.text("first_day", &model.firstDay);
-  in.text("last_day", &model.lastDay);
+  in.meetingCode("first_day", &model.firstDay);
+  in.meetingCode("last_day", &model.lastDay);
   in.count("days", &model.days);
   in.count("races", &model.races);
   in.count("runners", &model.runners);
@@ -193,6 +196,10 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
       break;
     }
     const std::string code(line.substr(head.size(), kJockeyCodeLength));
+    if (!printableCode(code)) {
+      in.fail(n, "a jockey code is four printable characters");
+      break;
+    }
     std::vector<std::string> w = words(line.substr(head.size() + kJockeyCodeLength + 2));
     JockeyRecord record;
     if (w.size() != 2 || !readCount(w[0], &record.starts) || !readCount(w[1], &record.wins) ||

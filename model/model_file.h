@@ -43,8 +43,9 @@ struct WinModel {
 std::string modelFileText(const WinModel& model);
 
 /// The model of a file's text. A file that is not one (a missing or
-/// misspelt key, a number that does not read or is not finite, a standard
-/// deviation not above 0, features other than the program's, anything after
+/// misspelt key, a day that is no meeting code, a number that does not read
+/// or is not finite, a standard deviation not above 0, a jockey code the
+/// writer leaves out, features other than the program's, anything after
 /// "end", no "end") gives nullopt and `*error` names the line ("line 7:
 /// ...").
 std::optional<WinModel> parseModelFile(std::string_view text, std::string* error);

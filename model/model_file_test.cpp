@@ -60,6 +60,8 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
   } cases[] = {
       {"", "line 1:"},
       {"TAVIRUNE WIN MODEL 2\n", "line 1:"},
+      // A day with a CR of its own would write back without it.
+      {withLine(good, "last_day", "last_day 9512240\r\r"), "line 3:"},
       {withLine(good, "days", "days three"), "line 4:"},
       {withLine(good, "log_likelihood", "log_likelihood nan"), "line 7:"},
       {withLine(good, "penalty", "penalty 1e999"), "line 8:"},
@@ -71,6 +73,11 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {withLine(good, "feature mean_index", "feature mean_index 1e308 2 3"), "line 12:"},
       {withLine(good, "jockey [0123]", "jockey [0123] 5 6"), "line 28:"},
       {withLine(good, "jockey [0123]", "jockey [ 45 ] 5 1"), "line 28:"},
+      // A code the writer leaves out would not read back.
+      {withLine(good, "jockey [0123]",
+                "jockey [\x8c"
+                "N12] 5 1"),
+       "line 28:"},
       {good.substr(0, good.size() - 4), "line 29:"},
       {good + "more\n", "line 30:"},
   };

@@ -67,19 +67,35 @@ std::optional<std::vector<std::string>> splitCsv(std::string_view line) {
   return fields;
 }
 
-// The lines of a text without their line ends (LF or CR LF); a last line
-// without an end counts, an empty text has none.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
+// The records of a text without their line ends (LF or CR LF), each with the
+// number of the line it begins on: a line end inside quotes belongs to the
+// field, as the writer quotes it. A last record without an end counts, an
+// empty text has none.
+struct Record {
+  std::string_view text;
+  std::size_t line;
+};
+std::vector<Record> recordsOf(std::string_view text) {
+  std::vector<Record> records;
+  std::size_t line = 1;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
+    bool quoted = false;
+    std::size_t end = 0, breaks = 0;
+    for (; end < text.size(); ++end) {
+      if (text[end] == '"') quoted = !quoted;
+      if (text[end] == '\n') {
+        if (!quoted) break;
+        ++breaks;
+      }
+    }
+    std::string_view record = text.substr(0, end);
+    if (record.ends_with('\r')) record.remove_suffix(1);
+    records.push_back({record, line});
+    line += breaks + 1;
+    if (end == text.size()) break;
     text.remove_prefix(end + 1);
   }
-  return lines;
+  return records;
 }
 
 bool readNumber(const std::string& text, double* value) {
@@ -102,18 +118,19 @@ bool readCount(const std::string& text, int* value) {
 template <typename Row, typename ReadRow>
 std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_view header,
                                           std::size_t fieldCount, ReadRow readRow,
-                                          std::string* error) {
+                                          std::string* error,
+                                          std::vector<std::size_t>* rowLines = nullptr) {
   // A spreadsheet that saved the file may have put a byte order mark first.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::vector<std::string_view> lines = linesOf(text);
-  if (lines.empty() || lines[0] != header) {
+  const std::vector<Record> lines = recordsOf(text);
+  if (lines.empty() || lines[0].text != header) {
     *error = "line 1: the header is not \"" + std::string(header) + "\"";
     return std::nullopt;
   }
   std::vector<Row> rows;
   for (std::size_t n = 1; n < lines.size(); ++n) {
-    const std::string where = "line " + std::to_string(n + 1) + ": ";
-    std::optional<std::vector<std::string>> fields = splitCsv(lines[n]);
+    const std::string where = "line " + std::to_string(lines[n].line) + ": ";
+    std::optional<std::vector<std::string>> fields = splitCsv(lines[n].text);
     if (!fields || fields->size() != fieldCount) {
       *error = where + "not " + std::to_string(fieldCount) + " fields";
       return std::nullopt;
@@ -125,6 +142,7 @@ std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_vie
       return std::nullopt;
     }
     rows.push_back(std::move(row));
+    if (rowLines) rowLines->push_back(lines[n].line);
   }
   return rows;
 }
@@ -247,8 +265,9 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
     if (!readCount(f[7], &row->sheetRank)) return "sheet_rank \"" + f[7] + "\" is no rank";
     return {};
   };
+  std::vector<std::size_t> rowLines;
   std::optional<std::vector<ProbabilityRow>> rows =
-      parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error);
+      parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error, &rowLines);
   if (!rows) return rows;
   // Each race's runners once, and its probabilities adding up to no more
   // than 1: the writer's add up exactly, a hand-rounded file's nearly; a file
@@ -258,7 +277,7 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
   std::set<std::pair<std::string, std::string>> runners;
   for (std::size_t i = 0; i < rows->size(); ++i) {
     const ProbabilityRow& row = (*rows)[i];
-    const std::size_t line = i + 2;
+    const std::size_t line = rowLines[i];
     if (!meetingCode.empty() && row.meetingCode != meetingCode) {
       *error = "line " + std::to_string(line) + ": meeting code " + row.meetingCode +
                ", not the day's " + std::string(meetingCode);

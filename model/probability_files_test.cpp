@@ -45,6 +45,7 @@ TEST(HarvillePair, EitherOrderOfTheFirstTwo) {
 TEST(ProbabilityFile, WritesTheColumnsAndReadsThemBack) {
   std::vector<RaceChances> races = {race("01", {0.2, 0.5, 0.3}), race("02", {1e-12, 1 - 1e-12})};
   races[0].runners[1].horseName = "A, \"B\"";
+  races[0].runners[2].horseName = "C\nD\r";
   races[0].runners[0].sheetRank = 3;
   const std::string text = probabilityFileText("9505075", races);
   EXPECT_EQ(text,
@@ -52,7 +53,7 @@ TEST(ProbabilityFile, WritesTheColumnsAndReadsThemBack) {
             "sheet_rank\n"
             "9505075,01,01,ウマ1,0.200000,5.0,3,3\n"
             "9505075,01,02,\"A, \"\"B\"\"\",0.500000,2.0,1,2\n"
-            "9505075,01,03,ウマ3,0.300000,3.3,2,3\n"
+            "9505075,01,03,\"C\nD\r\",0.300000,3.3,2,3\n"
             "9505075,02,01,ウマ1,0.000001,1000000.0,2,1\n"
             "9505075,02,02,ウマ2,0.999999,1.0,1,2\n");
   std::string error;
@@ -60,6 +61,7 @@ TEST(ProbabilityFile, WritesTheColumnsAndReadsThemBack) {
   ASSERT_TRUE(rows) << error;
   ASSERT_EQ(rows->size(), 5u);
   EXPECT_EQ((*rows)[1].horseName, "A, \"B\"");
+  EXPECT_EQ((*rows)[2].horseName, "C\nD\r");  // a quoted line end is the name's
   EXPECT_DOUBLE_EQ((*rows)[1].probability, 0.5);
   EXPECT_EQ((*rows)[3].race, "02");
   EXPECT_DOUBLE_EQ((*rows)[3].fairOdds, 1000000.0);
@@ -103,6 +105,11 @@ TEST(ProbabilityFile, ADamagedFileNamesItsLine) {
       {header + "9505075,01,01,A,0.5,2.0,1,1\n9505075,02,01,A,0.9,1.1,1,1\n"
                 "9505075,02,02,B,0.2,5.0,2,2\n",
        "line 3: the probabilities of race 02 add up to 1.100000"},
+      // Lines are counted through a quoted line end.
+      {header + "9505075,01,01,\"A\nB\",0.5,2.0,1,1\n9505075,01,02,C,2,2.0,1,1\n",
+       "line 4: probability"},
+      {header + "9505075,01,01,\"A\nB\",0.5,2.0,1,1\n9505075,01,01,C,0.2,2.0,1,1\n",
+       "line 4: horse 01"},
   };
   for (const auto& c : cases) {
     std::string error;
