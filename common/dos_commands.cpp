@@ -5,6 +5,7 @@
 #include "common/command_interpreter.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -101,8 +102,8 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
     }
     // An existing file of that name, in any case, is the one replaced.
     std::string destination = *target + "/" + entryNamed(fs, *target, name);
-    std::string temp = *target + "/.~" + name + ".copy";
-    fs.removeFile(temp);
+    std::string temp = *target + "/" + temporaryFileName(name);
+    removeTemporariesOf(fs, *target, name);
     if (fs.writeNewFile(temp, data, info.isExecutable, /*sync=*/true) != 0 ||
         fs.renameFile(temp, destination) != 0) {
       fs.removeFile(temp);

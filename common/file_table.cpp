@@ -195,7 +195,7 @@ void FileTable::commit(OpenFile& f) {
   if (f.mode == Mode::kWrite) {
     // A temporary file of this target left by a killed process goes first.
     std::string temp = parentOf(f.hostPath) + "/" + temporaryFileName(nameOf(f.hostPath));
-    fs.removeFile(temp);
+    removeTemporariesOf(fs, parentOf(f.hostPath), nameOf(f.hostPath));
     if (int err = fs.writeNewFile(temp, f.data, /*executable=*/false, !isScratch(f.systemPath));
         err != 0)
       throw RunError(writeErrorNumber(err), f.systemPath);

@@ -17,6 +17,7 @@
 #include "common/lha_extract.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -449,8 +450,8 @@ class Extraction {
     if (!member.decoded) return refuse(member.refusal, member.shown);
     const std::string& name = member.name;
     std::string target = directoryHost_ + "/" + entryNamed(fs_, directoryHost_, name);
-    std::string temp = directoryHost_ + "/.~" + name + ".lha";
-    fs_.removeFile(temp);
+    std::string temp = directoryHost_ + "/" + temporaryFileName(name);
+    removeTemporariesOf(fs_, directoryHost_, name);
     int err = fs_.writeNewShared(temp, member.data, false, /*sync=*/false);
     if (err == 0) err = fs_.renameFile(temp, target);
     if (err != 0) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kPrefix = ".~";
 constexpr std::string_view kSuffix = ".tmp";
+// The suffixes of the temporary files of earlier versions.
+constexpr std::string_view kEarlierSuffixes[] = {".flush", ".copy", ".lha"};
 
 bool processIsGone(long pid) {
   return pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
@@ -25,7 +27,10 @@ std::string temporaryFileName(std::string_view target) {
 }
 
 bool isLeftoverTemporary(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+  if (!name.starts_with(kPrefix)) return false;
+  for (std::string_view earlier : kEarlierSuffixes)
+    if (name.ends_with(earlier)) return name.size() > kPrefix.size() + earlier.size();
+  if (!name.ends_with(kSuffix)) return false;
   name.remove_prefix(kPrefix.size());
   name.remove_suffix(kSuffix.size());
   if (name.empty()) return false;
@@ -36,6 +41,12 @@ bool isLeftoverTemporary(std::string_view name) {
       last.find_first_not_of("0123456789") != std::string_view::npos)
     return true;
   return processIsGone(std::stol(std::string(last)));
+}
+
+void removeTemporariesOf(FileSystem& fs, const std::string& directory, std::string_view name) {
+  const std::string stem = directory + "/" + std::string(kPrefix) + std::string(name);
+  fs.removeFile(stem + std::string(kSuffix));
+  for (std::string_view earlier : kEarlierSuffixes) fs.removeFile(stem + std::string(earlier));
 }
 
 int removeLeftoverTemporaries(FileSystem& fs, const std::string& directory) {
