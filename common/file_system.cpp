@@ -164,6 +164,7 @@ FileInfo RealFileSystem::stat(const std::string& path) {
   info.exists = true;
   info.isDirectory = S_ISDIR(st.st_mode);
   info.isSymlink = S_ISLNK(st.st_mode);
+  info.isSpecial = !S_ISREG(st.st_mode) && !info.isDirectory && !info.isSymlink;
   info.isExecutable = (st.st_mode & S_IXUSR) != 0;
   info.size = static_cast<uint64_t>(st.st_size);
   return info;

@@ -21,6 +21,7 @@ struct FileInfo {
   bool exists = false;
   bool isDirectory = false;
   bool isSymlink = false;
+  bool isSpecial = false;  // a FIFO, a device or a socket: no file, directory or link
   bool isExecutable = false;
   uint64_t size = 0;
 };

@@ -14,8 +14,8 @@ constexpr int kMostBackups = 1000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number of a backup extension as backupExtension writes it (any case),
-// -1 for any other extension.
+}  // namespace
+
 int backupNumber(std::string_view extension) {
   if (extension.size() != 3) return -1;
   if (equalsIgnoringAsciiCase(extension, "BAK")) return 0;
@@ -27,8 +27,6 @@ int backupNumber(std::string_view extension) {
     return -1;
   return std::stoi(std::string(extension.substr(3 - digits)));
 }
-
-}  // namespace
 
 std::string backupExtension(int number) {
   if (number == 0) return "BAK";

@@ -16,6 +16,10 @@ namespace tavi {
 /// "100".."999"; empty above 999.
 std::string backupExtension(int number);
 
+/// The number of a backup extension as backupExtension writes it, in any
+/// case ("ba2" is 2); -1 for any other extension.
+int backupNumber(std::string_view extension);
+
 /// Keeps a copy of the file at `systemPath` (such as "\TAVI\BABA.DAT") as
 /// the next numbered backup of `backupStem`: a stem without a backslash
 /// ("BABA") names a file in the directory of `systemPath`, one with a

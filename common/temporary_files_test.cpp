@@ -35,20 +35,29 @@ TEST(TemporaryFiles, LeftoversAreTheProgramsOwnPatternWithoutARunningWriter) {
       {".~H9505075.DAT.1.tmp", false},             // init never goes
       {"H9505075.DAT", false},
       {"NOTES.tmp", false},
-      {".~JRA#UMAJ.DAT.lha", false},
+      // The names of earlier versions' writers.
+      {".~JRA#UMAJ.DAT.lha", true},
+      {".~UMA.DAT.flush", true},
+      {".~KTIME.DAT.copy", true},
+      {"UMA.DAT.flush", false},
       {".~.tmp", false},
+      {".~.flush", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isLeftoverTemporary(c.name), c.leftover) << c.name;
 }
 
 TEST(TemporaryFiles, AWriterRemovesTheLeftoverOfItsTarget) {
   TestSystem sys;
-  sys.writeFile("\\TAVI\\DATA\\.~H9505075.DAT.tmp", "half a sheet");
+  for (const char* suffix : {".tmp", ".flush", ".copy", ".lha"})
+    sys.writeFile(std::string("\\TAVI\\DATA\\.~H9505075.DAT") + suffix, "half a sheet");
+  sys.writeFile("\\TAVI\\DATA\\.~K9505075.DAT.tmp", "another file's");
   sys.files.openForWriting(2, "\\TAVI\\DATA\\H9505075.DAT");
   sys.files.writeField(2, "sheet");
   sys.files.closeAll();
   EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), "sheet");
-  EXPECT_FALSE(sys.exists("\\TAVI\\DATA\\.~H9505075.DAT.tmp"));
+  for (const char* suffix : {".tmp", ".flush", ".copy", ".lha"})
+    EXPECT_FALSE(sys.exists(std::string("\\TAVI\\DATA\\.~H9505075.DAT") + suffix)) << suffix;
+  EXPECT_TRUE(sys.exists("\\TAVI\\DATA\\.~K9505075.DAT.tmp"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "betting/calculate_bets.h"
 #include "common/file_table.h"
+#include "common/host_output.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/text.h"
@@ -78,29 +79,13 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   return day;
 }
 
-std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page) {
-  // The file's directory stands in as the drive.
-  std::size_t slash = hostPath.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash);
-  if (directory.empty()) directory = "/";
-  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  if (!isPlainFileName(name)) throw RunError(kErrBadFileName, "output file " + hostPath);
-  try {
-    writePage(Drive(fs, directory), name, page);
-  } catch (const RunError& e) {
-    // The file table names the file by its name in the directory; the
-    // user named the whole path.
-    throw RunError(e.number(), hostPath);
-  }
-  return hostPath;
-}
-
 std::string writeSheetReport(const Drive& drive, std::string_view typedName,
                              const std::optional<std::string>& out) {
   const std::string_view sheetName = withoutSheetExtension(typedName);
   std::string page = sheetPage(loadRaceDay(drive, sheetName));
   if (!out) return writePage(drive, sheetPagePath(sheetName), page);
-  return writeHostPage(drive.fileSystem(), *out, page);
+  writeHostOutput(drive, *out, page);
+  return *out;
 }
 
 std::vector<std::string> writeReportIndex(const Drive& drive) {

@@ -27,17 +27,12 @@ std::string sheetPagePath(std::string_view sheetName);
 /// does not exist; 64 for the name of a betting file (K9505075).
 RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName);
 
-/// Writes the sheet's page to the host file `out`, else to
-/// sheetPagePath(sheetName); returns the host path written.
-/// Errors: those of loadRaceDay, and the file table's write errors.
+/// Writes the sheet's page to the host file `out` (writeHostOutput), else
+/// to sheetPagePath(sheetName); returns the host path written.
+/// Errors: those of loadRaceDay, then those of writeHostOutput or the file
+/// table's write errors.
 std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out);
-
-/// Writes `page` to the host file `hostPath` in one piece (its directory
-/// must exist); returns the path. Errors: the file table's write errors
-/// with `hostPath` as their context, 64 for a path that ends in no file
-/// name.
-std::string writeHostPage(FileSystem& fs, const std::string& hostPath, const std::string& page);
 
 /// Writes every sheet's page and the index page kIndexPagePath linking them
 /// by date; returns the host paths written, the index last.

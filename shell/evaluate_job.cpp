@@ -1,9 +1,9 @@
 #include "shell/evaluate_job.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "common/clock.h"
+#include "common/host_output.h"
 #include "common/meeting_days.h"
 #include "common/progress_bar.h"
 #include "common/run_error.h"
@@ -11,20 +11,20 @@
 #include "evaluation/evaluate.h"
 #include "evaluation/evaluation_output.h"
 #include "report/evaluation_page.h"
-#include "report/report_files.h"
 #include "shell/job_errors.h"
 
 namespace tavi {
 
 namespace {
 
-bool writeHostFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "tavirune: evaluate: cannot write %s\n", path.c_str());
-  return false;
+bool writeHostFile(const Drive& drive, const std::string& path, const std::string& text) {
+  try {
+    writeHostOutput(drive, path, text);
+    return true;
+  } catch (const RunError& e) {
+    printRunError(e);
+    return false;
+  }
 }
 
 }  // namespace
@@ -56,20 +56,15 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
     return 1;
   }
   std::fputs(evaluationTable(evaluation).c_str(), stdout);
-  if (!options.csv.empty() && !writeHostFile(options.csv, evaluationCsv(evaluation))) return 1;
-  if (!options.json.empty() &&
-      !writeHostFile(options.json, evaluationJson(evaluation, options.from, options.to)))
+  if (!options.csv.empty() && !writeHostFile(drive, options.csv, evaluationCsv(evaluation)))
     return 1;
-  if (!options.html.empty()) {
-    try {
-      report::writeHostPage(drive.fileSystem(), options.html,
-                            report::evaluationPage(evaluation, options.from, options.to));
-    } catch (const RunError& e) {
-      std::fprintf(stderr, "tavirune: evaluate: cannot write %s (run-time error %d)\n",
-                   options.html.c_str(), e.number());
-      return 1;
-    }
-  }
+  if (!options.json.empty() &&
+      !writeHostFile(drive, options.json, evaluationJson(evaluation, options.from, options.to)))
+    return 1;
+  if (!options.html.empty() &&
+      !writeHostFile(drive, options.html,
+                     report::evaluationPage(evaluation, options.from, options.to)))
+    return 1;
   return 0;
 }
 

@@ -38,6 +38,18 @@ TEST(ReportJob, UsageErrorsAMissingSheetAndThePathsWritten) {
   o = runBatchJob({"--drive", sys.root(), "report", "H9505075", "--out", out});
   EXPECT_EQ(o.out, out + "\n");
   EXPECT_TRUE(std::filesystem::exists(out));
+  // The exact file named, never one of the drive's own.
+  sys.writeFile("\\notes.txt", "notes");
+  o = runBatchJob(
+      {"--drive", sys.root(), "report", "H9505075", "--out", sys.root() + "/NOTES.TXT"});
+  EXPECT_EQ(o.out, sys.root() + "/NOTES.TXT\n");
+  EXPECT_EQ(sys.readFile("\\notes.txt"), "notes");
+  const std::string sheet = sys.readFile(sheetPath("H9505075"));
+  o = runBatchJob(
+      {"--drive", sys.root(), "report", "H9505075", "--out", sys.hostPath(sheetPath("H9505075"))});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("75"), std::string::npos) << o.err;
+  EXPECT_EQ(sys.readFile(sheetPath("H9505075")), sheet);
   o = runBatchJob({"--drive", sys.root(), "report", "--index"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, sys.hostPath("\\TAVI\\DATA\\H9505075.html") + "\n" +

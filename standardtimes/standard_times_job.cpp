@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "common/file_table.h"
+#include "common/host_output.h"
 #include "common/meeting_days.h"
 #include "common/numbered_backup.h"
 #include "common/paths.h"
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "speedindex/standard_time_table.h"
 #include "standardtimes/par_times.h"
 #include "standardtimes/table_update.h"
@@ -57,7 +59,7 @@ void writeTable(const Drive& drive, std::string_view systemPath, const std::vect
 }
 
 std::string errorText(const RunError& e) {
-  return format("error %d", e.number()) + (e.context().empty() ? "" : ": " + e.context());
+  return format("error %d", e.number()) + (e.context().empty() ? "" : ": " + toUtf8(e.context()));
 }
 
 std::string timeShown(int tenths) {
@@ -143,15 +145,9 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
       return outcome;
     }
     if (!request.outPath.empty()) {
-      // The file is written through a drive of its own directory, so that it
-      // too is replaced in one piece.
-      const std::size_t slash = request.outPath.find_last_of('/');
-      const std::string directory =
-          slash == std::string::npos ? "." : request.outPath.substr(0, slash + 1);
-      const std::string name =
-          slash == std::string::npos ? request.outPath : request.outPath.substr(slash + 1);
-      Drive outDrive(drive.fileSystem(), directory);
-      writeTable(outDrive, name, update.lines);
+      std::string table;
+      for (const Text& line : update.lines) table += line + "\r\n";
+      writeHostOutput(drive, request.outPath, table);
       report += "written: " + request.outPath + "\n";
     }
     if (request.install) {

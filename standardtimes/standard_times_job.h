@@ -12,11 +12,11 @@
 namespace tavi {
 
 struct StandardTimesRequest {
-  std::string from, to;             // meeting bounds (isMeetingBound); empty: open
-  int minRaces = 3;                 // winners a key needs for a par of its own
-  std::string outPath;              // a host path to write the table to; empty: none
-  bool install = false;             // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
-  ProgressCallback progress;        // told of each day read
+  std::string from, to;       // meeting bounds (isMeetingBound); empty: open
+  int minRaces = 3;           // winners a key needs for a par of its own
+  std::string outPath;        // a host path to write the table to (writeHostOutput); empty: none
+  bool install = false;       // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
+  ProgressCallback progress;  // told of each day read
   int workers = kAutomaticWorkers;  // threads decoding the archives ahead (DayReader)
 };
 

@@ -141,6 +141,13 @@ TEST(StandardTimesJob, WritesTheTableInTheLayoutOfTheStandardTimesWithTheUsersOw
   // 2.5 a kilometre).
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), kDerivedTable);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+
+  // The table itself is no output: --install replaces it, with a backup.
+  request.outPath = sys.hostPath("\\TAVI\\KTIME.DAT");
+  outcome = runStandardTimes(sys.drive, request);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.error.find("error 75"), std::string::npos) << outcome.error;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
 }
 
 TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneWholeFile) {

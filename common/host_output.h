@@ -1,0 +1,37 @@
+// The files a job writes to a host path named on its command line (report
+// --out, evaluate --csv, --json and --html, standard-times --out). The path
+// is the exact host path named: unlike a path of the drive, no component of
+// it is looked up without regard to case. Such a file never takes the place
+// of one of the drive's own files, and it is written in one piece as the
+// drive's files are.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/drive.h"
+
+namespace tavi {
+
+/// The system path of the drive's own file that the host path `hostPath`
+/// names, after its directory's symbolic links (and a link the path itself
+/// is) are followed and with its file name matched without regard to case,
+/// as the drive matches names: any file of \TAVI\WORK\ or \JRA-VAN\, a .DAT
+/// file of \TAVI\DATA\ (the sheets and betting files), and in \TAVI\ the
+/// tables KTIME.DAT and BABA.DAT with their numbered backups (KTIME.BAK,
+/// KTIME.BA1, ...), the lock file and the program. nullopt for any other
+/// path.
+std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::string& hostPath);
+
+/// Writes `bytes` to the host file `hostPath` in one piece: to a temporary
+/// file beside it (temporary_files.h), synced, then renamed over it, so that
+/// an earlier file stays whole until the new one is complete and a failed
+/// write leaves it as it was.
+/// Errors (RunError), with nothing written: 64 for a path that ends in no
+/// plain file name; 75 for one of the drive's own files (driveFileNamedBy),
+/// a directory, or a target that is no regular file (a FIFO, a device: never
+/// waited on); 76 when the directory does not exist; the write error's
+/// number (61 for a full disk, ...) when the write or the rename fails.
+void writeHostOutput(const Drive& drive, const std::string& hostPath, const std::string& bytes);
+
+}  // namespace tavi
