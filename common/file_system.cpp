@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "common/run_error.h"
 
@@ -62,6 +63,10 @@ int FileSystem::writeNewShared(const std::string& path, std::shared_ptr<const st
                                bool executable, bool sync) {
   return writeNewFile(path, *data, executable, sync);
 }
+
+int FileSystem::removeDirectory(const std::string&) { return ENOSYS; }
+
+int FileSystem::exchangeEntries(const std::string&, const std::string&) { return ENOSYS; }
 
 int RealFileSystem::readFile(const std::string& path, std::string* contents, uint64_t offset) {
   contents->clear();
@@ -132,6 +137,14 @@ int RealFileSystem::removeFile(const std::string& path) {
 
 int RealFileSystem::makeDirectory(const std::string& path) {
   return ::mkdir(path.c_str(), 0755) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::removeDirectory(const std::string& path) {
+  return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::exchangeEntries(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 int RealFileSystem::listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) {

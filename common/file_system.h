@@ -57,6 +57,14 @@ class FileSystem {
 
   /// EEXIST when anything of that name exists, ENOENT when the parent is missing.
   virtual int makeDirectory(const std::string& path) = 0;
+  /// Removes an empty directory (ENOTEMPTY otherwise). ENOSYS from a file
+  /// system that cannot.
+  virtual int removeDirectory(const std::string& path);
+  /// Exchanges the two existing entries `a` and `b` in one step: each path
+  /// then names what the other named, and no moment shows either path
+  /// missing. ENOSYS (or EINVAL from the host) where the file system
+  /// cannot; the caller then does without.
+  virtual int exchangeEntries(const std::string& a, const std::string& b);
 
   virtual int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) = 0;
 
@@ -84,6 +92,8 @@ class RealFileSystem : public FileSystem {
   int renameFile(const std::string& from, const std::string& to) override;
   int removeFile(const std::string& path) override;
   int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int exchangeEntries(const std::string& a, const std::string& b) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileInfo stat(const std::string& path) override;
 };

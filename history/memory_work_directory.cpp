@@ -2,7 +2,21 @@
 
 #include <cerrno>
 
+#include "common/temporary_files.h"
+
 namespace tavi {
+
+namespace {
+
+// Removes a directory and the files in it.
+void removeWithFiles(FileSystem& disk, const std::string& path) {
+  std::vector<DirectoryEntry> entries;
+  if (disk.listDirectory(path, &entries) != 0) return;
+  for (const DirectoryEntry& e : entries) disk.removeFile(path + "/" + e.name);
+  disk.removeDirectory(path);
+}
+
+}  // namespace
 
 MemoryWorkDirectory::MemoryWorkDirectory(FileSystem& disk, std::string directory)
     : disk_(disk), directory_(std::move(directory)) {}
@@ -16,7 +30,9 @@ std::unique_ptr<MemoryWorkDirectory> MemoryWorkDirectory::load(FileSystem& disk,
     if (entry.isDirectory || entry.isSymlink) return nullptr;
     auto bytes = std::make_shared<std::string>();
     if (disk.readFile(directory + "/" + entry.name, bytes.get()) != 0) return nullptr;
-    memory->files_[entry.name] = bytes;
+    // A temporary file that a killed writer left is no work file: the
+    // write-out drops it.
+    if (!isLeftoverTemporary(entry.name)) memory->files_[entry.name] = bytes;
     memory->onDisk_[entry.name] = std::move(bytes);
   }
   return memory;
@@ -47,9 +63,49 @@ void MemoryWorkDirectory::forget(const std::string& path) {
     it = stats_.erase(it);
 }
 
+bool MemoryWorkDirectory::changed() const {
+  if (files_.size() != onDisk_.size()) return true;
+  for (auto it = files_.begin(), disk = onDisk_.begin(); it != files_.end(); ++it, ++disk)
+    if (it->first != disk->first || (it->second != disk->second && *it->second != *disk->second))
+      return true;
+  return false;
+}
+
+std::string MemoryWorkDirectory::stagingPath() const {
+  const std::size_t slash = directory_.rfind('/');
+  if (slash == std::string::npos) return temporaryFileName(directory_);
+  return directory_.substr(0, slash + 1) + temporaryFileName(directory_.substr(slash + 1));
+}
+
 int MemoryWorkDirectory::flush() {
   FileInfo directory = disk_.stat(directory_);
   if (directory.isSymlink || !directory.isDirectory) return ELOOP;
+  if (!changed()) return 0;
+  // The run's directory is written whole beside the one on the disk, and
+  // the two change places in one step: wherever the run is killed, the work
+  // directory is as the run found it or wholly as the run left it.
+  const std::string staging = stagingPath();
+  forget(staging);
+  forget(directory_);
+  removeWithFiles(disk_, staging);  // left by a run killed while it wrote out
+  int err = disk_.makeDirectory(staging);
+  for (auto it = files_.begin(); err == 0 && it != files_.end(); ++it)
+    err = disk_.writeNewShared(staging + "/" + it->first, it->second, /*executable=*/false,
+                               /*sync=*/false);
+  if (err == 0) {
+    err = disk_.exchangeEntries(staging, directory_);
+    if (err == ENOSYS || err == EINVAL) {
+      removeWithFiles(disk_, staging);
+      return flushFileByFile();
+    }
+  }
+  // The directory the run found, or what a failed write-out made of the new one.
+  removeWithFiles(disk_, staging);
+  if (err == 0) onDisk_ = files_;
+  return err;
+}
+
+int MemoryWorkDirectory::flushFileByFile() {
   for (auto it = onDisk_.begin(); it != onDisk_.end();) {
     if (files_.count(it->first) != 0) {
       ++it;
@@ -64,9 +120,9 @@ int MemoryWorkDirectory::flush() {
     if (disk != onDisk_.end() && (disk->second == bytes || *disk->second == *bytes)) continue;
     // As a stage writes a file: a temporary file renamed into place.
     const std::string path = directory_ + "/" + name;
-    const std::string temp = directory_ + "/.~" + name + ".flush";
-    disk_.removeFile(temp);
-    int err = disk_.writeNewFile(temp, *bytes, /*executable=*/false, /*sync=*/false);
+    const std::string temp = directory_ + "/" + temporaryFileName(name);
+    removeTemporariesOf(disk_, directory_, name);
+    int err = disk_.writeNewShared(temp, bytes, /*executable=*/false, /*sync=*/false);
     if (err == 0) err = disk_.renameFile(temp, path);
     if (err != 0) {
       disk_.removeFile(temp);
@@ -173,6 +229,21 @@ int MemoryWorkDirectory::removeFile(const std::string& path) {
     return disk_.removeFile(path);
   }
   return files_.erase(name) != 0 ? 0 : ENOENT;
+}
+
+int MemoryWorkDirectory::exchangeEntries(const std::string& a, const std::string& b) {
+  std::string name;
+  if (nameIn(a, &name) != nullptr || nameIn(b, &name) != nullptr) return ENOSYS;
+  forget(a);
+  forget(b);
+  return disk_.exchangeEntries(a, b);
+}
+
+int MemoryWorkDirectory::removeDirectory(const std::string& path) {
+  std::string name;
+  if (nameIn(path, &name) != nullptr) return files_.count(name) != 0 ? ENOTDIR : ENOENT;
+  forget(path);
+  return disk_.removeDirectory(path);
 }
 
 int MemoryWorkDirectory::makeDirectory(const std::string& path) {

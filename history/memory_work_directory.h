@@ -24,10 +24,17 @@ class MemoryWorkDirectory : public FileSystem {
   /// be read or holds anything but regular files.
   static std::unique_ptr<MemoryWorkDirectory> load(FileSystem& disk, const std::string& directory);
 
-  /// Writes the files that differ from the disk and removes those that are
-  /// gone; 0, or the errno of the first write or removal that failed. A
-  /// work directory that has become a symbolic link is not written through
-  /// (ELOOP).
+  /// Makes the directory on the disk hold what the memory holds, in one
+  /// step: the whole directory is written beside it (as the temporary file
+  /// of its name, temporary_files.h) and the two exchanged, so that a
+  /// process killed at any point leaves the directory as it was or wholly
+  /// new; a directory of that name left by a killed process is removed
+  /// first. A file system that cannot exchange two entries gets the files
+  /// that differ written and those that are gone removed, one by one.
+  /// Leftover temporary files of the directory are dropped. 0, or the errno
+  /// of the first write that failed, the directory on the disk then as it
+  /// was. A work directory that has become a symbolic link is not written
+  /// through (ELOOP).
   int flush();
 
   /// Forgets what it has learnt about the paths of the disk. The stages ask
@@ -48,6 +55,8 @@ class MemoryWorkDirectory : public FileSystem {
   int renameFile(const std::string& from, const std::string& to) override;
   int removeFile(const std::string& path) override;
   int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int exchangeEntries(const std::string& a, const std::string& b) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileInfo stat(const std::string& path) override;
   /// The bytes of a file of the directory are handed out and taken in
@@ -62,6 +71,11 @@ class MemoryWorkDirectory : public FileSystem {
   const std::string* nameIn(const std::string& path, std::string* name) const;
   /// Drops the stat kept for `path` and for every path below it.
   void forget(const std::string& path);
+  /// True when the memory holds other files than the disk.
+  bool changed() const;
+  /// Where the directory is written before it takes its place.
+  std::string stagingPath() const;
+  int flushFileByFile();
 
   FileSystem& disk_;
   std::string directory_;

@@ -5,13 +5,62 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 
+#include "common/testing/killed_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
 namespace {
 
 using testing::TestSystem;
+
+// The files of a host directory and their bytes.
+std::map<std::string, std::string> filesIn(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(directory))
+    files[e.path().filename().string()] = testing::readHostFile(e.path().string());
+  return files;
+}
+
+TEST(MemoryWorkDirectory, AKilledWriteOutLeavesTheDirectoryAsFoundOrWhollyTheRuns) {
+  const std::map<std::string, std::string> found = {{"CHANGED.DAT", "before"},
+                                                    {"GONE.DAT", "gone"},
+                                                    {"KEPT.DAT", "kept"},
+                                                    {".~UMA.DAT.flush", "left by a killed run"}};
+  const std::map<std::string, std::string> runs = {
+      {"CHANGED.DAT", "after, longer"}, {"KEPT.DAT", "kept"}, {"NEW.DAT", "new"}};
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE("killed at change " + std::to_string(killAt));
+    TestSystem sys;
+    for (const auto& [name, bytes] : found) sys.writeFile("\\TAVI\\WORK\\" + name, bytes);
+    const std::string work = sys.hostPath("\\TAVI\\WORK");
+    RealFileSystem real;
+    testing::KilledFileSystem disk(real, killAt);
+    auto memory = MemoryWorkDirectory::load(disk, work);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(memory->removeFile(work + "/GONE.DAT"), 0);
+    ASSERT_EQ(memory->writeAt(work + "/CHANGED.DAT", 0, "after, longer"), 0);
+    ASSERT_EQ(memory->writeNewFile(work + "/NEW.DAT", "new", false, false), 0);
+    const int err = memory->flush();
+    const std::map<std::string, std::string> left = filesIn(work);
+    if (!disk.killed()) {
+      EXPECT_EQ(err, 0);
+      EXPECT_EQ(left, runs);
+      EXPECT_FALSE(std::filesystem::exists(sys.hostPath("\\TAVI\\.~WORK.tmp")));
+      break;
+    }
+    EXPECT_TRUE(left == found || left == runs);
+    // The next run's write-out takes the place of what the killed one left.
+    auto next = MemoryWorkDirectory::load(real, work);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->writeAt(work + "/KEPT.DAT", 0, "next"), 0);
+    ASSERT_EQ(next->flush(), 0);
+    EXPECT_EQ(filesIn(work).at("KEPT.DAT"), "next");
+    EXPECT_EQ(filesIn(work).count(".~UMA.DAT.flush"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(sys.hostPath("\\TAVI\\.~WORK.tmp")));
+  }
+}
 
 TEST(MemoryWorkDirectory, FlushLeavesOnDiskWhatTheStagesLeftInMemory) {
   TestSystem sys;

@@ -59,6 +59,11 @@ class FaultyFileSystem : public FileSystem {
     return readOnly ? EROFS : base_.removeFile(path);
   }
   int makeDirectory(const std::string& path) override { return base_.makeDirectory(path); }
+  int removeDirectory(const std::string& path) override { return base_.removeDirectory(path); }
+  int exchangeEntries(const std::string& a, const std::string& b) override {
+    if (++renames == failRename) return EIO;
+    return base_.exchangeEntries(a, b);
+  }
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override {
     return base_.listDirectory(path, entries);
   }
