@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -87,9 +88,20 @@ std::string keepNumberedBackup(const Drive& drive, std::string_view systemPath,
     throw RunError(kErrPathFileAccess, "no backup name left for " + stem);
 
   const std::string backup = stem + "." + backupExtension(newest + 1);
-  err = fs.writeNewFile(directory + "/" + stemName + "." + backupExtension(newest + 1), contents,
-                        /*executable=*/false, /*sync=*/true);
-  if (err != 0) throw RunError(writeErrorNumber(err), "writing " + backup);
+  // Whole or not at all: the copy takes the backup's name only once it is
+  // complete, so a process killed on the way leaves no backup that is a
+  // fragment (only a temporary file, which the next backup removes).
+  const std::string name = stemName + "." + backupExtension(newest + 1);
+  const std::string host = directory + "/" + name;
+  const std::string temp = directory + "/" + temporaryFileName(name);
+  removeTemporariesOf(fs, directory, name);
+  err = fs.writeNewFile(temp, contents, /*executable=*/false, /*sync=*/true);
+  if (err == 0 && fs.stat(host).exists) err = EEXIST;
+  if (err == 0) err = fs.renameFile(temp, host);
+  if (err != 0) {
+    fs.removeFile(temp);
+    throw RunError(writeErrorNumber(err), "writing " + backup);
+  }
   if (created != nullptr) *created = true;
   return backup;
 }

@@ -26,7 +26,9 @@ int backupNumber(std::string_view extension);
 /// backslash ("\TAVI\OLD\BABA") is a system path of its own. The new backup
 /// follows the highest-numbered one that exists; when that one already holds
 /// the same bytes, no new backup is made and its path is returned. The copy
-/// is written in one piece and synced; an existing file is never replaced.
+/// is written to a temporary file, synced and then renamed to the backup's
+/// name, so a backup is whole or not there at all; an existing file is
+/// never replaced.
 /// Returns the backup's system path, or the empty text when the file does
 /// not exist (there is nothing to keep). `*created`, when given, says whether
 /// a new backup was written.

@@ -4,6 +4,7 @@
 
 #include "common/run_error.h"
 #include "common/testing/faulty_file_system.h"
+#include "common/testing/killed_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -96,6 +97,31 @@ TEST(NumberedBackup, AFullDiskLeavesNoPartialBackup) {
   }
   EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BAK"));
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), "years of variants");
+}
+
+TEST(NumberedBackup, AKilledBackupIsWholeOrNotThere) {
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE("killed at change " + std::to_string(killAt));
+    TestSystem sys;
+    sys.writeFile("\\TAVI\\KTIME.DAT", "the user's standard times");
+    testing::KilledFileSystem killed(sys.drive.fileSystem(), killAt);
+    Drive drive(killed, sys.root());
+    try {
+      keepNumberedBackup(drive, "\\TAVI\\KTIME.DAT", "KTIME");
+    } catch (const RunError&) {
+    }
+    if (!killed.killed()) {
+      EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), "the user's standard times");
+      break;
+    }
+    if (sys.exists("\\TAVI\\KTIME.BAK")) {
+      EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), "the user's standard times");
+    }
+    // The next backup is whole, and what the killed one left goes.
+    EXPECT_EQ(keepNumberedBackup(sys.drive, "\\TAVI\\KTIME.DAT", "KTIME"), "\\TAVI\\KTIME.BAK");
+    EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), "the user's standard times");
+    EXPECT_FALSE(sys.exists("\\TAVI\\.~KTIME.BAK.tmp"));
+  }
 }
 
 }  // namespace

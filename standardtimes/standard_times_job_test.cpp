@@ -174,7 +174,7 @@ TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneW
 
   // A table that cannot be written leaves the current one whole.
   testing::FaultyFileSystem faulty(sys.drive.fileSystem());
-  faulty.failRename = 1;
+  faulty.failRename = 2;  // the table's, after the backup's
   Drive failing(faulty, sys.root());
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
   StandardTimesOutcome failed = runStandardTimes(failing, install);
