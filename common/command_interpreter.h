@@ -91,7 +91,8 @@ void delCommand(CommandContext& context, const std::vector<std::string>& args);
 /// The COPY command: "COPY source targetDirectory"; the source may hold
 /// wildcards and names files of the environment's current directory; a
 /// target with a drive ("A:\\TAVI") is found with driveHostPath; each copy replaces a file of the
-/// same name and keeps the executable bit.
+/// same name and keeps the executable bit. A source that names one file may
+/// be copied to a file name of its own: "COPY KTIME.DAT A:\\TAVI\\KTIME.NEW".
 void copyCommand(CommandContext& context, const std::vector<std::string>& args);
 
 /// The LHA command: "LHA E archive directory" (lha_command.cpp).

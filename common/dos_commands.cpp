@@ -88,6 +88,15 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
     return;
   }
   std::optional<std::string> target = targetDirectory(context, args[1]);
+  // One file may be copied to a name of its own: "COPY KTIME.DAT A:\TAVI\KTIME.NEW".
+  std::string copyName;
+  if (target && names.size() == 1 && !fs.stat(*target).isDirectory) {
+    const std::size_t slash = target->rfind('/');
+    if (slash != std::string::npos && slash > 0 && fs.stat(target->substr(0, slash)).isDirectory) {
+      copyName = target->substr(slash + 1);
+      target = target->substr(0, slash);
+    }
+  }
   if (!target || !fs.stat(*target).isDirectory) {
     console.show(sj("コピー先のディレクトリがありません - ") + args[1]);
     return;
@@ -101,9 +110,10 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args) 
       continue;
     }
     // An existing file of that name, in any case, is the one replaced.
-    std::string destination = *target + "/" + entryNamed(fs, *target, name);
-    std::string temp = *target + "/" + temporaryFileName(name);
-    removeTemporariesOf(fs, *target, name);
+    const std::string& as = copyName.empty() ? name : copyName;
+    std::string destination = *target + "/" + entryNamed(fs, *target, as);
+    std::string temp = *target + "/" + temporaryFileName(as);
+    removeTemporariesOf(fs, *target, as);
     if (fs.writeNewFile(temp, data, info.isExecutable, /*sync=*/true) != 0 ||
         fs.renameFile(temp, destination) != 0) {
       fs.removeFile(temp);

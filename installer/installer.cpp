@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/numbered_backup.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 
@@ -66,15 +65,17 @@ Text askConfirmation(Console& console, const Text& drive) {
 }
 
 // The tables on an installed drive are the user's: KTIME.DAT edited by hand,
-// BABA.DAT grown from years of results. Before the shipped table is copied
-// over one, a copy of the installed one is kept as a numbered backup (.BAK,
-// .BA1, ...) that never replaces an earlier backup. The backup stays only
-// when the copy replaced the table: a missing source or a failed copy leaves
-// the table as it was, and so does a copy of the same bytes, which then needs
-// no backup. A kept backup is told on the screen until a key is pressed.
+// BABA.DAT grown from years of results. A first installation copies the
+// shipped tables; so does one over a table that holds the shipped bytes. An
+// installed table that differs from the shipped one stays where it is, and
+// the shipped one is copied beside it as STEM.NEW, told on the screen until a
+// key is pressed. A missing source or a failed copy leaves the table as it
+// was (COPY says why).
 void copyTable(Runtime& rt, const Environment& env, const Text& drive, const Text& table,
                const Text& command) {
-  static const Text kKept = sj(" に以前の表を残しました。");
+  static const Text kStays = sj(" は以前のままです。");
+  static const Text kBeside = sj("新しい表は ");
+  static const Text kCopied = sj(" にコピーしました。");
   static const Text kPressKey = sj("何かキーを押して下さい。");
   std::optional<std::string> root = driveDirectory(drive, env);
   if (!root) {
@@ -85,22 +86,22 @@ void copyTable(Runtime& rt, const Environment& env, const Text& drive, const Tex
   const Drive target(fs, *root);
   const std::string systemPath = std::string(kTaviDirectory) + table;
   std::optional<std::string> host = target.hostPath(systemPath);
-  std::string before;
-  if (!host || fs.stat(*host).isDirectory || fs.readFile(*host, &before) != 0) {
+  std::string installed, shipped;
+  const std::string here = env.currentDirectory().value_or(".");
+  if (!host || fs.stat(*host).isDirectory || fs.readFile(*host, &installed) != 0 ||
+      fs.readFile(here + "/" + entryNamed(fs, here, table), &shipped) != 0 ||
+      installed == shipped) {
     rt.commands.run(command);
     return;
   }
-  bool created = false;
-  const std::string backup =
-      keepNumberedBackup(target, systemPath, table.substr(0, table.size() - 4), &created);
-  rt.commands.run(command);
-  std::string after;
-  const bool replaced = fs.readFile(*host, &after) == 0 && after != before;
-  if (!replaced) {
-    if (created) fs.removeFile(*target.hostPath(backup));
-    return;
-  }
-  rt.console.show(drive + ":" + backup + kKept);
+  const Text besideName = table.substr(0, table.size() - 4) + ".NEW";
+  const Text beside = std::string(kTaviDirectory) + besideName;
+  rt.commands.run(command + "\\" + besideName);
+  std::optional<std::string> besideHost = target.hostPath(beside);
+  std::string copied;
+  if (!besideHost || fs.readFile(*besideHost, &copied) != 0 || copied != shipped) return;
+  rt.console.show(drive + ":" + systemPath + kStays);
+  rt.console.show(kBeside + drive + ":" + beside + kCopied);
   rt.console.show(kPressKey);
   rt.console.readKey();
 }

@@ -235,14 +235,16 @@ TEST_F(InstallerTest, ALowerCaseDriveLetterNamesTheSameDrive) {
   EXPECT_THAT(trapScreens(), IsEmpty());
 }
 
-TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) {
+TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndCopiesAChangedTableBeside) {
   SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   source.write("KTIME.DAT", "05S 1600A41350\r\n");
   display.shots.clear();
 
-  // Five keys for the directories, one for the notice of the kept KTIME.DAT.
+  // Five keys for the directories, one for the notice of the KTIME.DAT kept:
+  // the shipped table has changed since, so the installed one is not the
+  // shipped one and stays, with the new one beside it.
   EXPECT_EQ(run("Y\rA\r1\rabcdef"), InstallEnd::kInstalled);
 
   EXPECT_TRUE(sys.keyboard.empty());
@@ -259,10 +261,11 @@ TEST_F(InstallerTest, InstallingAgainCostsAKeyPerDirectoryAndReplacesTheCopies) 
                   "         A:\\TAVI\\WORKを作成します。", "         A:\\TAVI\\DATAを作成します。",
                   "         A:\\TAVI\\DOCを作成します。"));
   EXPECT_EQ(commands.history().size(), 8u);
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), "05S 1600A41350\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), "05S 1600A41345\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), "05S 1600A41350\r\n");
 }
 
-TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
+TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHadAndPutsTheShippedOneBeside) {
   SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
@@ -272,57 +275,57 @@ TEST_F(InstallerTest, InstallingAgainKeepsEveryTableTheUserHad) {
   sys.writeFile("\\TAVI\\BABA.DAT", kVariants);
   sys.writeFile("\\TAVI\\KTIME.DAT", kEdited);
 
-  // Both tables replaced: each is kept, and the notice waits for a key.
+  // Both tables differ from the shipped ones: each stays, the shipped one
+  // goes beside it, and the notice waits for a key.
   display.shots.clear();
   ASSERT_EQ(run("Y\rA\r1\rabcdeKB"), InstallEnd::kInstalled);
   EXPECT_TRUE(sys.keyboard.empty());
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kEdited);
-  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), kVariants);
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), shippedKtime);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kEdited);
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), kVariants);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.NEW"), shippedKtime);
+  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.NEW"), "");
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BAK"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BAK"));
+  EXPECT_THAT(
+      std::vector<std::string>(commands.history().end() - 3, commands.history().end() - 1),
+      ElementsAre("COPY KTIME.DAT A:\\TAVI\\KTIME.NEW", "COPY BABA.DAT A:\\TAVI\\BABA.NEW"));
   std::vector<std::string> notices;
   for (const auto& shot : display.shots)
-    for (int row = 9; row <= kScreenRows; ++row)
-      if (shot[row].find("以前の表を残しました") != std::string::npos &&
-          shot[row + 1] == "何かキーを押して下さい。")
-        notices.push_back(shot[8] + "|" + shot[row]);
-  EXPECT_THAT(notices, ElementsAre("         KTIME.DATをコピーします。|A:\\TAVI\\KTIME.BAK "
-                                   "に以前の表を残しました。",
-                                   "         BABA.DATをコピーします。|A:\\TAVI\\BABA.BAK "
-                                   "に以前の表を残しました。"));
+    for (int row = 9; row + 2 <= kScreenRows; ++row)
+      if (shot[row + 2] == "何かキーを押して下さい。" &&
+          shot[row].find("以前のまま") != std::string::npos)
+        notices.push_back(shot[8] + "|" + shot[row] + "|" + shot[row + 1]);
+  EXPECT_THAT(
+      notices,
+      ElementsAre("         KTIME.DATをコピーします。|A:\\TAVI\\KTIME.DAT は以前のままです。|"
+                  "新しい表は A:\\TAVI\\KTIME.NEW にコピーしました。",
+                  "         BABA.DATをコピーします。|A:\\TAVI\\BABA.DAT は以前のままです。|"
+                  "新しい表は A:\\TAVI\\BABA.NEW にコピーしました。"));
 
-  // The shipped tables over themselves: nothing to keep, no notice.
-  ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
+  // A table that holds the shipped bytes is copied over as on a first
+  // installation: no notice.
+  sys.writeFile("\\TAVI\\BABA.DAT", "");
+  ASSERT_EQ(run("Y\rA\r1\rabcdeK"), InstallEnd::kInstalled);
   EXPECT_TRUE(sys.keyboard.empty());
-
-  // Grown again, then a reinstall: the earlier backup stays, the new one is
-  // numbered.
-  sys.writeFile("\\TAVI\\BABA.DAT", kVariants + "0595051300020014\r\n");
-  ASSERT_EQ(run("Y\rA\r1\rabcdeB"), InstallEnd::kInstalled);
-  EXPECT_TRUE(sys.keyboard.empty());
-  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BAK"), kVariants);
-  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.BA1"), kVariants + "0595051300020014\r\n");
-  EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), "");
+  EXPECT_EQ(commands.history().back(), "COPY TAVI*.DOC A:\\TAVI\\DOC");
+  EXPECT_EQ(commands.history()[commands.history().size() - 2], "COPY BABA.DAT A:\\TAVI");
 
   // A source directory without the tables: the installed ones stay where
-  // they are, and no backup is made.
+  // they are.
   sys.writeFile("\\TAVI\\BABA.DAT", kVariants);
-  sys.writeFile("\\TAVI\\KTIME.DAT", kEdited);
   source.remove("KTIME.DAT");
   source.remove("BABA.DAT");
   ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
   EXPECT_TRUE(sys.keyboard.empty());
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), kVariants);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kEdited);
-  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BA2"));
-  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BA1"));
 }
 
-TEST_F(InstallerTest, AFailedCopyOfATableKeepsNoBackupAndLeavesTheTable) {
+TEST_F(InstallerTest, AFailedCopyOfATableLeavesTheTableAndTellsNothingMore) {
   SourceDirectory source(env);
   source.writeShippedFiles();
   ASSERT_EQ(run("Y\rA\r1\r"), InstallEnd::kInstalled);
   sys.writeFile("\\TAVI\\BABA.DAT", "0595050700020014\r\n");
-  source.write("BABA.DAT", "0000000000000000\r\n");
   commands.registerBuiltin("COPY",
                            [this](CommandContext& context, const std::vector<std::string>& args) {
                              if (args[0] == "BABA.DAT")
@@ -333,7 +336,7 @@ TEST_F(InstallerTest, AFailedCopyOfATableKeepsNoBackupAndLeavesTheTable) {
   ASSERT_EQ(run("Y\rA\r1\rabcde"), InstallEnd::kInstalled);
   EXPECT_TRUE(sys.keyboard.empty());
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), "0595050700020014\r\n");
-  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.BAK"));
+  EXPECT_FALSE(sys.exists("\\TAVI\\BABA.NEW"));
 }
 
 TEST_F(InstallerTest, DriveTextsThatNameNoDriveEndBeforeAnythingIsCreated) {
