@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+
+#include "common/run_error.h"
+#include "common/sjis.h"
 
 namespace tavi {
 
@@ -24,6 +28,23 @@ DriveLock::Holder readHolder(int fd) {
   holder.pid = std::strtol(text.c_str(), &end, 10);
   if (end != nullptr && *end == ' ') holder.what = end + 1;
   return holder;
+}
+
+// The run-time error of a lock that cannot be taken: no job runs unlocked.
+[[noreturn]] void refuseLock(std::string_view cause) {
+  throw RunError(
+      kErrPathFileAccess,
+      std::string(kDriveLockPath) + sj(": ドライブのロックを取れません (") + sj(cause) + sj(")"));
+}
+
+// Why the lock file could not be opened or locked.
+[[noreturn]] void refuseLockAfter(int err) {
+  refuseLock(err == ELOOP ? "シンボリックリンクなので開きません"
+             : err == ENOENT || err == ENOTDIR ? "ディレクトリがないので作れません"
+             : err == EACCES || err == EPERM || err == EROFS
+                 ? "書き込みも読み出しも許されていません"
+             : err == ENOLCK || err == EOPNOTSUPP ? "このファイルシステムではロックできません"
+                                                  : "開けません");
 }
 
 int lockWaiting(int fd) {
@@ -47,16 +68,27 @@ bool DriveLock::acquire(std::string_view what, bool wait,
   if (held_) return true;
   if (fd_ < 0) {
     std::optional<std::string> host = drive_.hostPath(kDriveLockPath);
-    if (!host) return true;
+    if (!host) {
+      refuseLinkedDirectories(drive_);  // \TAVI is a link: named as such
+      refuseLockAfter(ENOENT);
+    }
     fd_ = ::open(host->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd_ < 0) fd_ = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return true;
+    // A read-only drive locks through a lock file that is there already.
+    if (fd_ < 0 && (errno == EROFS || errno == EACCES))
+      fd_ = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) refuseLockAfter(errno);
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      refuseLock("通常のファイルではありません");
+    }
   }
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) return true;  // a file system without locks
+    if (errno != EWOULDBLOCK) refuseLockAfter(errno);
     if (!wait) return false;
     if (onWait) onWait(readHolder(fd_));
-    if (lockWaiting(fd_) != 0) return true;
+    if (int err = lockWaiting(fd_); err != 0) refuseLockAfter(err);
   }
   held_ = true;
   std::string note = std::to_string(static_cast<long>(::getpid())) + " " + std::string(what) + "\n";

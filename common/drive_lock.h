@@ -35,9 +35,11 @@ class DriveLock {
   /// Takes the lock for `what`. When another process holds it: with `wait`,
   /// calls `onWait` once with what that process wrote and waits until it is
   /// free; without, returns false at once. Taking a lock already held is a
-  /// no-op. A drive where the lock file can be neither created nor opened
-  /// (no \TAVI\, a read-only drive without it) is not locked, and true is
-  /// returned: the job then fails on what the drive lacks.
+  /// no-op. A lock that cannot be taken throws RunError 75 naming the lock
+  /// file and why, so that no job runs unlocked: a lock file that is a
+  /// symbolic link or no regular file, one that can be neither created nor
+  /// opened (no \TAVI\, a read-only drive without it), a file system
+  /// without locks. A linked \TAVI is the error of refuseLinkedDirectories.
   bool acquire(std::string_view what, bool wait,
                const std::function<void(const Holder&)>& onWait = {});
 

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "common/run_error.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -71,11 +75,40 @@ TEST(DriveLock, AKilledHolderLeavesTheDriveFree) {
   ::close(ready[1]);
 }
 
-TEST(DriveLock, ADriveWithoutItsDirectoryIsNotLocked) {
-  TestSystem sys(/*withTree=*/false);
-  DriveLock lock(sys.drive);
-  EXPECT_TRUE(lock.acquire("predict 9505075", false));
-  EXPECT_FALSE(sys.exists(kDriveLockPath));
+TEST(DriveLock, ALockThatCannotBeTakenIsAnErrorNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(TestSystem&)> make;
+  };
+  const Case cases[] = {
+      {"a link to nowhere",
+       [](TestSystem& sys) {
+         std::filesystem::create_symlink(sys.root() + "/nowhere", sys.hostPath(kDriveLockPath));
+       }},
+      {"a link to a file",
+       [](TestSystem& sys) {
+         sys.writeFile("\\ELSEWHERE", "");
+         std::filesystem::create_symlink(sys.root() + "/ELSEWHERE", sys.hostPath(kDriveLockPath));
+       }},
+      {"a FIFO", [](TestSystem& sys) { ::mkfifo(sys.hostPath(kDriveLockPath).c_str(), 0644); }},
+      {"a directory", [](TestSystem& sys) { sys.makeDirectory(kDriveLockPath); }},
+      {"no \\TAVI", [](TestSystem& sys) { std::filesystem::remove_all(sys.hostPath("\\TAVI")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSystem sys;
+    c.make(sys);
+    DriveLock lock(sys.drive);
+    try {
+      lock.acquire("history", true);
+      ADD_FAILURE() << "taken";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number(), kErrPathFileAccess);
+      EXPECT_EQ(e.context().rfind(std::string(kDriveLockPath) + ":", 0), 0u) << e.context();
+    }
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(std::filesystem::exists(sys.root() + "/nowhere"));
+  }
 }
 
 TEST(DriveLock, BusyTextNamesTheProcess) {

@@ -53,7 +53,8 @@ int runCall(const Call& call, const Drive& drive, DriveLock& lock, bool verbose,
   const std::string name(call.job->name);
   try {
     if (call.job->drive == DriveUse::kLocks) {
-      if (!lockDrive(lock, call, wait)) return kExitDriveBusy;
+      const bool onlyReads = call.job->onlyReads != nullptr && call.job->onlyReads(call.args);
+      if (!onlyReads && !lockDrive(lock, call, wait)) return kExitDriveBusy;
       // A linked directory of the drive ends the job before it touches anything.
       refuseLinkedDirectories(drive);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,28 @@ TEST(Batch, AJobWaitsForTheDrivesLockOrWithNoWaitFailsAtOnce) {
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   // The job gave the lock back.
   EXPECT_TRUE(other.acquire("predict 9505075", false));
+}
+
+TEST(Batch, NoJobRunsWithoutTheLockAndADryRunWritesNoLockFile) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\WORK\\UMA.DAT", "x");
+  std::filesystem::create_symlink(sys.root() + "/nowhere", sys.hostPath(kDriveLockPath));
+  Outcome o = batch({"--drive", sys.root(), "clean"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("実行時エラー 75"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\\TAVI\\TAVIRUNE.LCK"), std::string::npos) << o.err;
+  EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(sys.root() + "/nowhere"));
+
+  // A dry run takes no lock: it writes nothing at all.
+  sys.remove(kDriveLockPath);
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                testing::readHostFile(testing::sourcePath("import/testdata/9505075.LZH")));
+  o = batch({"--drive", sys.root(), "history", "--dry-run"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("9505075: "), std::string::npos) << o.out;
+  EXPECT_FALSE(std::filesystem::exists(sys.hostPath(kDriveLockPath)));
+  EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\UMA.DAT"), "x");
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ std::string checkEvaluate(const JobArgs& args) {
   return "";
 }
 
+// --dry-run prints the plan and writes nothing.
+bool historyDryRun(const JobArgs& args) { return args.has("--dry-run"); }
+
 constexpr OptionValue kFlag = OptionValue::kNone;
 constexpr OptionValue kFile = OptionValue::kText;
 constexpr OptionValue kBound = OptionValue::kMeetingBound;
@@ -134,6 +137,7 @@ const std::vector<Job>& jobTable() {
                    {"--model", kFlag},
                    {"--dry-run", kFlag},
                    {"--database", kFile}},
+       .onlyReads = historyDryRun,
        .run = runHistoryJob,
        .check = checkHistory},
       {.name = "database",

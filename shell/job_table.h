@@ -67,6 +67,10 @@ struct Job {
   bool restOfLine = false;  // options and words up to the end of the command line
   std::vector<JobOption> options = {};
   DriveUse drive = DriveUse::kLocks;
+  /// For a job of kLocks, true for a call that only reads the drive and
+  /// writes nothing, not even the lock file (history --dry-run): it holds no
+  /// lock, as a job of kReads.
+  bool (*onlyReads)(const JobArgs&) = nullptr;
   JobFunction run = nullptr;
   /// Further checks of a call; returns what is wrong, or an empty text.
   std::string (*check)(const JobArgs&) = nullptr;
