@@ -17,7 +17,7 @@ cp "$tavirune" "$release/tavirune"
 cp "$source_dir"/data/KTIME.DAT "$source_dir"/data/BABA.DAT "$source_dir"/data/TAVI*.DOC "$release/"
 
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$release' && TAVI_DRIVE_A='$target' '$taviinst'; echo EXIT=\$?; sleep 5"
+  "cd '$release' && TAVI_DRIVE_A='$target' '$taviinst'; echo EXIT=\$?; sleep 300"
 wait_for "準備が良ければ"
 # Ctrl-D is an empty answer, a wrong one: the hint, then the question again.
 tmux send-keys -t "$session" C-d
@@ -40,7 +40,7 @@ cmp -s "$target/TAVI/KTIME.DAT" "$source_dir/data/KTIME.DAT" || { echo "FAIL: KT
 # The installed program on its drive: the menu, and a prediction that reads
 # the installed KTIME.DAT and BABA.DAT.
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "TAVI_DRIVE='$target' '$target/TAVI/tavirune'; echo EXIT=\$?; sleep 5"
+  "TAVI_DRIVE='$target' '$target/TAVI/tavirune'; echo EXIT=\$?; sleep 300"
 wait_for "番号を入力して下さい"
 tmux send-keys -t "$session" 10 Enter
 wait_for "EXIT=0"

@@ -12,7 +12,7 @@ source "$(dirname "$0")/../shell/testing/tmux_harness.sh"
 resize() { tmux resize-window -t "$session" -x "$1" -y "$2"; }
 
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 300"
 wait_for "番号を入力して下さい"
 
 # Too narrow, too short, both: the message each time, the menu in between.
@@ -52,7 +52,7 @@ tmux kill-session -t "$session"
 for term in "TERM=dumb" "-u TERM" "TERM=no-such-terminal"; do
   rm -f "$drive/err"
   tmux new-session -d -s "$session" -x 80 -y 25 \
-    "env $term TAVI_DRIVE='$drive' '$tavirune' 2>'$drive/err'; echo EXIT=\$?; sleep 5"
+    "env $term TAVI_DRIVE='$drive' '$tavirune' 2>'$drive/err'; echo EXIT=\$?; sleep 300"
   wait_for "番号を入力して下さい"
   wait_for "競馬予想支援"
   wait_for "１０　終了"
@@ -71,7 +71,7 @@ done
 # runs once the menu is back), and a choice waits, saying so, while another
 # process holds it.
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 300"
 wait_for "番号を入力して下さい"
 tmux send-keys -t "$session" 9 Enter
 wait_for "よろしいですか"
@@ -98,7 +98,7 @@ tmux kill-session -t "$session"
 
 # A terminal on standard input but not on standard output.
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "TAVI_DRIVE='$drive' '$tavirune' >/dev/null; echo EXIT=\$?; sleep 5"
+  "TAVI_DRIVE='$drive' '$tavirune' >/dev/null; echo EXIT=\$?; sleep 300"
 wait_for "EXIT=2"
 wait_for "端末"
 echo "reliability terminal: ok"

@@ -11,7 +11,7 @@ source "$(dirname "$0")/testing/tmux_harness.sh"
 
 # The C locale names no encoding: the program must still write UTF-8.
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "env LANG=C LC_ALL=C TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+  "env LANG=C LC_ALL=C TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 300"
 wait_for "番号を入力して下さい"
 wait_for "競馬予想支援"
 tmux send-keys -t "$session" 6 Enter
@@ -70,7 +70,7 @@ wait_for "EXIT=0"
 # Ctrl-C ends the program with the terminal as it was: line editing and echo on.
 tmux kill-session -t "$session"
 tmux new-session -d -s "$session" -x 80 -y 25 \
-  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo; sleep 5"
+  "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo; sleep 300"
 wait_for "番号を入力して下さい"
 tmux send-keys -t "$session" C-c
 wait_for "EXIT=130"
@@ -78,7 +78,7 @@ wait_for "icanon echo"
 
 # A small terminal gets a message instead of a garbled menu.
 tmux kill-session -t "$session"
-tmux new-session -d -s "$session" -x 60 -y 20 "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 5"
+tmux new-session -d -s "$session" -x 60 -y 20 "TAVI_DRIVE='$drive' '$tavirune'; echo EXIT=\$?; sleep 300"
 wait_for "80x25"
 tmux kill-session -t "$session"
 
