@@ -56,13 +56,16 @@ std::string jsonString(std::string_view utf8) {
 
 std::string jsonNumber(double value) { return format("%.6g", value); }
 
+// A bet without a ticket staked has no return, rate or interval: null, not 0.
 std::string jsonTally(const ReturnTally& t) {
+  const bool staked = t.tickets > 0;
   return "{\"stake\": " + std::to_string(t.stake()) + ", \"payout\": " + std::to_string(t.payout) +
-         ", \"return\": " + jsonNumber(t.returnRate()) + ", \"hits\": " + std::to_string(t.hits) +
-         ", \"races\": " + std::to_string(t.races) + ", \"hit_rate\": " + jsonNumber(t.hitRate()) +
+         ", \"return\": " + (staked ? jsonNumber(t.returnRate()) : "null") +
+         ", \"hits\": " + std::to_string(t.hits) + ", \"races\": " + std::to_string(t.races) +
+         ", \"hit_rate\": " + (staked ? jsonNumber(t.hitRate()) : "null") +
          ", \"tickets\": " + std::to_string(t.tickets) +
-         ", \"refunded\": " + std::to_string(t.refunded) + ", \"return_ci\": [" +
-         jsonNumber(t.low) + ", " + jsonNumber(t.high) + "]}";
+         ", \"refunded\": " + std::to_string(t.refunded) + ", \"return_ci\": " +
+         (staked ? "[" + jsonNumber(t.low) + ", " + jsonNumber(t.high) + "]" : "null") + "}";
 }
 
 std::string jsonGroup(const ReturnGroup& g, bool withKey) {
@@ -106,9 +109,11 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
     if (bet == ReturnBet::kValueWin && r.daysWithPFile == 0) continue;
     out += padRight(returnBetLabel(bet), kLabelWidth) + right(std::to_string(t.races), 7) +
            right(std::to_string(t.tickets), 9) + right(std::to_string(t.stake()), 10) +
-           right(std::to_string(t.payout), 10) + right(percent(t.returnRate()), 8) +
-           right(percent(t.low) + "-" + percent(t.high), 16) + right(std::to_string(t.hits), 7) +
-           right(percent(t.hitRate()), 7) + "\n";
+           right(std::to_string(t.payout), 10) +
+           right(t.tickets == 0 ? "-" : percent(t.returnRate()), 8) +
+           right(t.tickets == 0 ? "-" : percent(t.low) + "-" + percent(t.high), 16) +
+           right(std::to_string(t.hits), 7) +
+           right(t.tickets == 0 ? "-" : percent(t.hitRate()), 7) + "\n";
   }
 
   out += "\n" + padRight("return by group", kLabelWidth) + right("races", 6);

@@ -110,6 +110,17 @@ TEST(DayReturns, AMissingFileOrRaceIsCountedNeverALoss) {
                 .find("{\"meeting_code\": \"9505075\", \"race\": \"01\", \"reason\": "
                       "\"race_not_in_file\"}"),
             std::string::npos);
+  // No ticket staked: no return, rate or interval, rather than a loss of 0 %.
+  const std::string table = returnsTable(missing, days);
+  EXPECT_NE(table.find("top pick win            0        0         0         0       -"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(returnsJson(missing, days)
+                .find("\"return\": null, \"hits\": 0, \"races\": 0, "
+                      "\"hit_rate\": null, \"tickets\": 0, \"refunded\": "
+                      "0, \"return_ci\": null}"),
+            std::string::npos)
+      << returnsJson(missing, days);
 }
 
 TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
