@@ -380,6 +380,15 @@ class Writer {
           .bind(4, static_cast<std::int64_t>(p.yen))
           .bind(5, p.popularity)
           .run();
+    Statement& pair =
+        sql("INSERT INTO model_pairs (race_id, position, combination, probability) VALUES (?1, "
+            "?2, ?3, ?4)");
+    for (const ModelPairRow& p : day.modelPairs)
+      pair.bind(1, p.raceId)
+          .bind(2, p.position)
+          .bind(3, p.combination)
+          .bind(4, p.probability)
+          .run();
   }
 
   Connection& c_;
@@ -395,6 +404,7 @@ std::vector<Source> daySources(const Drive& drive, const std::string& code) {
   if (auto s = readSource(drive, sheetPath(sheet), "sheet")) sources.push_back(*s);
   if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
   if (auto s = readSource(drive, probabilitiesPath(code), "probabilities")) sources.push_back(*s);
+  if (auto s = readSource(drive, pairsPath(code), "pairs")) sources.push_back(*s);
   if (auto s = readSource(drive, payoutPath(code), "payouts")) sources.push_back(*s);
   return sources;
 }
@@ -509,6 +519,7 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
   files.archiveName = day.sources[0].archive;
   files.sheetName = sheetPath("H" + code);
   files.probabilityName = probabilitiesPath(code);
+  files.pairName = pairsPath(code);
   files.payoutsName = payoutPath(code);
   pending.whole = decoded.archive.readable && decoded.archive.failed == 0;
   if (pending.whole) {
@@ -520,6 +531,7 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
       if (s.kind == "sheet") files.sheetLines = linesOf(drive, s.archive);
       if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
       if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
+      if (s.kind == "pairs") files.pairFile = bytesOf(drive, s.archive);
       if (s.kind == "payouts") files.payoutsFile = bytesOf(drive, s.archive);
     }
   } else {

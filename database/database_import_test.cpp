@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -76,6 +77,13 @@ std::vector<std::string> column(Connection& c, const std::string& sql) {
   Statement s(c, sql);
   while (s.step()) values.push_back(s.isNull(0) ? "NULL" : s.text(0));
   return values;
+}
+
+// A pair's probability as the Q file writes it.
+std::string sixDecimals(double a, double b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", std::round(harvillePair(a, b) * 1e6) / 1e6);
+  return text;
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -187,6 +195,41 @@ TEST(DatabaseImport, TakesTheModelsProbabilitiesOfTheDay) {
             std::vector<std::string>{probabilitiesPath(kCode) + " unreadable_file"});
 }
 
+// The model's six pairs of each race: a pair of a horse not on the card and
+// a pair of a race not on it are left out, a file that does not read is
+// counted as such.
+TEST(DatabaseImport, TakesTheModelsPairsOfTheDay) {
+  TestSystem sys;
+  deliver(sys,
+          testing::horseRecord("95000001", padded("ONE", 36)) +
+              testing::horseRecord("95000002", padded("TWO", 36)) +
+              testing::horseRecord("95000003", padded("THREE", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042"),
+                                   testing::runnerEntry("2", "95000002", "540", "0042"),
+                                   testing::runnerEntry("3", "95000003", "530", "0042")}),
+          resultRecord("11", {" 2", " 1", " 3"}), testing::jockeyRecord("0042", padded("J", 32)));
+  RaceChances race{"11", {{"01", "ONE", 0.5, 1}, {"02", "TWO", 0.3, 2}, {"05", "NONE", 0.2, 3}}};
+  RaceChances other{"07", {{"01", "A", 0.5, 1}, {"02", "B", 0.5, 2}}};
+  sys.writeFile(pairsPath(kCode), pairFileText(kCode, {race, other}));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  {
+    Connection c(path);
+    EXPECT_EQ(column(c,
+                     "SELECT race_id || ' ' || position || ' ' || combination || ' ' || "
+                     "printf('%.6f', probability) FROM model_pairs ORDER BY position"),
+              (std::vector<std::string>{"199505070511 1 01-02 " + sixDecimals(0.5, 0.3)}));
+    EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
+              (std::vector<std::string>{"race_not_on_race_card=1", "runner_not_on_race_card=2"}));
+  }
+  sys.writeFile(pairsPath(kCode), "meeting_code,race,position\n9505075,11,1\n");
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM model_pairs"), 0);
+  EXPECT_EQ(column(c, "SELECT archive || ' ' || reason FROM import_refusals"),
+            std::vector<std::string>{pairsPath(kCode) + " unreadable_file"});
+}
+
 TEST(DatabaseImport, TakesTheDaysPayouts) {
   TestSystem sys;
   deliver(sys,
@@ -249,22 +292,26 @@ TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
   deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),
           testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
           resultRecord("11", {" 1"}), testing::jockeyRecord("0042", padded("J", 32)));
-  const std::string path = sys.root() + "/old.db";
-  {
-    Connection old(path);
-    old.exec(schemaSql(1));
-    old.exec("PRAGMA application_id = " + std::to_string(kApplicationId) +
-             "; PRAGMA user_version = 1");
-    // A day no longer delivered: nothing of the drive replaces it.
-    old.exec("INSERT INTO days VALUES ('9504295', '1995-04-29', '05', 'kept')");
+  for (int version = 1; version < kSchemaVersion; ++version) {
+    const std::string path = sys.root() + "/old" + std::to_string(version) + ".db";
+    {
+      Connection old(path);
+      old.exec(schemaSql(version));
+      old.exec("PRAGMA application_id = " + std::to_string(kApplicationId) +
+               "; PRAGMA user_version = " + std::to_string(version));
+      // A day no longer delivered: nothing of the drive replaces it.
+      old.exec("INSERT INTO days VALUES ('9504295', '1995-04-29', '05', 'kept')");
+    }
+    ASSERT_EQ(import(sys, path), 0) << version;
+    Connection c(path);
+    EXPECT_EQ(c.integer("PRAGMA user_version"), kSchemaVersion);
+    EXPECT_EQ(c.integer("SELECT count(*) FROM payouts"), 0);
+    EXPECT_EQ(c.integer("SELECT count(*) FROM model_pairs"), 0);
+    EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
+    EXPECT_EQ(column(c, "SELECT meeting_code FROM days ORDER BY 1"),
+              (std::vector<std::string>{"9504295", "9505075"}))
+        << version;
   }
-  ASSERT_EQ(import(sys, path), 0);
-  Connection c(path);
-  EXPECT_EQ(c.integer("PRAGMA user_version"), kSchemaVersion);
-  EXPECT_EQ(c.integer("SELECT count(*) FROM payouts"), 0);
-  EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
-  EXPECT_EQ(column(c, "SELECT meeting_code FROM days ORDER BY 1"),
-            (std::vector<std::string>{"9504295", "9505075"}));
 }
 
 TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {

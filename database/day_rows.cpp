@@ -374,6 +374,45 @@ void readProbabilities(const DayFiles& files, const RunnerIndex& index, DayRows&
   }
 }
 
+// The model's six most likely pairs of each race; a pair of a horse not on
+// the race card is left out.
+void readModelPairs(const DayFiles& files, const RunnerIndex& index, DayRows& day) {
+  if (!files.pairFile) return;
+  auto& refused = day.refused[files.pairName];
+  std::string error;
+  std::optional<std::vector<PairRow>> rows = parsePairFile(*files.pairFile, &error);
+  if (!rows) {
+    ++refused[kUnreadableFile];
+    return;
+  }
+  std::set<std::pair<std::string, int>> seen;
+  for (const PairRow& row : *rows) {
+    if (row.meetingCode != files.meetingCode) {
+      ++refused[kOtherDay];
+      continue;
+    }
+    std::optional<int> race = digitsValue(row.race);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    std::optional<int> a = digitsValue(std::string_view(row.combination).substr(0, 2));
+    std::optional<int> b = digitsValue(std::string_view(row.combination).substr(3, 2));
+    if (!a || !b || *a == *b || !index.has(id, *a) || !index.has(id, *b)) {
+      ++refused[kRunnerNotOnCard];
+      continue;
+    }
+    if (!seen.insert({id, row.position}).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    day.modelPairs.push_back({id, row.position,
+                              twoDigits(std::min(*a, *b)) + "-" + twoDigits(std::max(*a, *b)),
+                              row.probability});
+  }
+}
+
 // The day's payouts as their reader keeps them, checked against the day's
 // results; the lines it leaves out are counted together.
 void readPayouts(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
@@ -460,6 +499,7 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   readResults(files, results, index, day);
   readSheet(files, results, index, day);
   readProbabilities(files, index, day);
+  readModelPairs(files, index, day);
   readPayouts(files, results, index, day);
   // Only sources that left something out are named.
   for (auto it = day.refused.begin(); it != day.refused.end();)

@@ -94,6 +94,13 @@ struct PayoutRowOfRace {
   std::optional<int> popularity;
 };
 
+struct ModelPairRow {
+  std::string raceId;
+  int position = 0;         // 1 to 6
+  std::string combination;  // "03-11", the smaller number first
+  double probability = 0;
+};
+
 struct HorseRow {
   std::string horseId;
   std::string horseName;
@@ -114,6 +121,7 @@ struct DayRows {
   std::vector<BetRow> bets;
   std::vector<HorseRow> horses;
   std::vector<PayoutRowOfRace> payouts;
+  std::vector<ModelPairRow> modelPairs;
   Refusals refused;  // keyed by the source names of DayFiles
 };
 
@@ -129,10 +137,12 @@ struct DayFiles {
   std::optional<std::vector<std::string>> bettingLines;
   std::optional<std::string> probabilityFile;  // the text of \TAVI\DATA\P<code>.CSV
   std::optional<std::string> payoutsFile;      // the text of \TAVI\PAYOUT\<code>.CSV
+  std::optional<std::string> pairFile;         // the text of \TAVI\DATA\Q<code>.CSV
   std::string archiveName = "archive";         // source names for the refusals
   std::string sheetName = "sheet";
   std::string probabilityName = "probabilities";
   std::string payoutsName = "payouts";
+  std::string pairName = "pairs";
 };
 
 /// The rows of the day. REQUIRES: isMeetingCode(files.meetingCode).

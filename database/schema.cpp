@@ -166,8 +166,19 @@ CREATE TABLE payouts (
 ) WITHOUT ROWID;
 )sql";
 
+// Version 3: the model's six most likely pairs of each race.
+constexpr const char* kVersion3 = R"sql(
+CREATE TABLE model_pairs (
+  race_id TEXT NOT NULL REFERENCES races(race_id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  combination TEXT NOT NULL,
+  probability REAL NOT NULL,
+  PRIMARY KEY (race_id, position)
+) WITHOUT ROWID;
+)sql";
+
 // The steps from each version to the next; step k makes version k + 1.
-constexpr const char* kSteps[] = {kVersion1, kVersion2};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == kSchemaVersion);
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
