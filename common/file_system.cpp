@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -68,6 +69,13 @@ int FileSystem::removeDirectory(const std::string&) { return ENOSYS; }
 
 int FileSystem::exchangeEntries(const std::string&, const std::string&) { return ENOSYS; }
 
+int FileSystem::writeAtWithoutSync(const std::string& path, uint64_t offset,
+                                   const std::string& data) {
+  return writeAt(path, offset, data);
+}
+
+int FileSystem::syncFileSystems(const std::vector<std::string>&) { return ENOSYS; }
+
 int RealFileSystem::readFile(const std::string& path, std::string* contents, uint64_t offset) {
   contents->clear();
   // Opened without blocking, so that a FIFO or a device in the place of a
@@ -106,7 +114,9 @@ int RealFileSystem::writeNewFile(const std::string& path, const std::string& dat
   return err;
 }
 
-int RealFileSystem::writeAt(const std::string& path, uint64_t offset, const std::string& data) {
+namespace {
+
+int writeAtOf(const std::string& path, uint64_t offset, const std::string& data, bool sync) {
   int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (offset == 0 ? O_CREAT : 0);
   Descriptor fd(::open(path.c_str(), flags, 0644));
   if (fd.get() < 0) return errno;
@@ -114,13 +124,38 @@ int RealFileSystem::writeAt(const std::string& path, uint64_t offset, const std:
   if (::fstat(fd.get(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return EINVAL;
   int err = writeAll(fd.get(), data, offset);
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (err == 0 && sync && ::fsync(fd.get()) != 0) err = errno;
   if (err != 0) {
     // Give back what was written, so the file ends where it ended before.
-    if (::ftruncate(fd.get(), static_cast<off_t>(offset)) == 0) ::fsync(fd.get());
+    if (::ftruncate(fd.get(), static_cast<off_t>(offset)) == 0 && sync) ::fsync(fd.get());
     return err;
   }
   return fd.release();
+}
+
+}  // namespace
+
+int RealFileSystem::writeAt(const std::string& path, uint64_t offset, const std::string& data) {
+  return writeAtOf(path, offset, data, /*sync=*/true);
+}
+
+int RealFileSystem::writeAtWithoutSync(const std::string& path, uint64_t offset,
+                                       const std::string& data) {
+  return writeAtOf(path, offset, data, /*sync=*/false);
+}
+
+int RealFileSystem::syncFileSystems(const std::vector<std::string>& paths) {
+  std::vector<dev_t> synced;
+  for (const std::string& path : paths) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return errno;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
+    if (::syncfs(fd.get()) != 0) return errno;
+    synced.push_back(st.st_dev);
+  }
+  return 0;
 }
 
 int RealFileSystem::truncateFile(const std::string& path, uint64_t size) {

@@ -79,6 +79,15 @@ class FileSystem {
   /// itself instead of a copy.
   virtual int writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
                              bool executable, bool sync);
+
+  /// As writeAt, without the sync, for a caller that makes the file durable
+  /// later with syncFileSystems. By default it syncs as writeAt does.
+  virtual int writeAtWithoutSync(const std::string& path, uint64_t offset, const std::string& data);
+  /// Makes everything written on the file systems that hold `paths` durable,
+  /// each file system once. ENOSYS by default: a file system that cannot
+  /// (a decorator that does not pass it on) says so, and the caller syncs
+  /// file by file instead.
+  virtual int syncFileSystems(const std::vector<std::string>& paths);
 };
 
 /// The POSIX implementation.
@@ -96,6 +105,10 @@ class RealFileSystem : public FileSystem {
   int exchangeEntries(const std::string& a, const std::string& b) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileInfo stat(const std::string& path) override;
+  int writeAtWithoutSync(const std::string& path, uint64_t offset,
+                         const std::string& data) override;
+  /// syncfs(2) once per device.
+  int syncFileSystems(const std::vector<std::string>& paths) override;
 };
 
 /// Maps an errno of a failed write to the run-time error number: 61 for a

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "common/screen.h"
 #include "common/sjis.h"
 #include "common/text.h"
+#include "history/group_commit.h"
 #include "history/memory_work_directory.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
@@ -84,13 +86,14 @@ struct Failure {
   int number;
   std::string context;  // Shift-JIS
 
-  std::string line(std::string_view code) const {
-    std::string text = std::string(code) + ": 実行時エラー " + std::to_string(number);
+  std::string text() const {
+    std::string text = "実行時エラー " + std::to_string(number);
     std::string cause = runErrorCause(number);
     if (!cause.empty()) text += ": " + cause;
     if (!context.empty()) text += " (" + toUtf8(context) + ")";
     return text;
   }
+  std::string line(std::string_view code) const { return std::string(code) + ": " + text(); }
 };
 
 // What the run keeps from one job to the next so that none pays again for
@@ -164,6 +167,17 @@ struct Tally {
   int withoutResults = 0;
   int probabilityFiles = 0;
   std::vector<std::string> skipped;  // one line each
+
+  void add(Tally&& group) {
+    days += group.days;
+    sheets += group.sheets;
+    bettingFiles += group.bettingFiles;
+    linesAppended += group.linesAppended;
+    withoutResults += group.withoutResults;
+    probabilityFiles += group.probabilityFiles;
+    for (std::string& line : group.skipped) skipped.push_back(std::move(line));
+    group = Tally{};
+  }
 };
 
 // The sheet name ("H9505075") of a sheet's host path.
@@ -246,7 +260,7 @@ void printPlan(const Drive& drive, const HistoryOptions& options,
     DayArchive archive = inspectArchive(day);
     std::string line = code + ": ";
     if (archive.unusable) {
-      line += "skipped; " + archive.unusable->line(code).substr(code.size() + 2);
+      line += "skipped; " + archive.unusable->text();
     } else {
       std::vector<std::string> jobs;
       if (options.predict) jobs = {"predict", "bets"};
@@ -277,19 +291,37 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     return 0;
   }
 
-  // The work directory is held in memory for the run and written out at its
+  // The files of the run are made durable a group of days at a time, the
+  // work directory is held in memory for the run and written out at its
   // end; where it cannot be, the run works on the disk as it is.
-  std::optional<std::string> workHost = drive.hostPath(withoutClosingSeparator(kWorkDirectory));
+  GroupCommitFileSystem grouped(drive.fileSystem());
+  const Drive groupedDrive(grouped, drive.root());
+  std::optional<std::string> workHost =
+      groupedDrive.hostPath(withoutClosingSeparator(kWorkDirectory));
   std::unique_ptr<MemoryWorkDirectory> work =
-      workHost ? MemoryWorkDirectory::load(drive.fileSystem(), *workHost) : nullptr;
+      workHost ? MemoryWorkDirectory::load(grouped, *workHost) : nullptr;
   std::optional<Drive> inMemory;
   if (work) inMemory.emplace(*work, drive.root());
-  const Drive& runDrive = inMemory ? *inMemory : drive;
+  const Drive& runDrive = inMemory ? *inMemory : groupedDrive;
 
   keepFreedMemoryForTheRun();
   StopOnInterrupt stop;
   Memos memos;
-  Tally tally;
+  Tally tally;                      // of the days whose files are durable
+  Tally group;                      // of the days since
+  std::string groupFrom, lastCode;  // the first day of the group, the last day run
+  std::optional<Failure> notDurable;
+  // The days of the group whose files the last commit failed to make durable.
+  std::string notDurableDays;
+  auto commitGroup = [&](const std::string& through) {
+    if (int err = grouped.commit(); err != 0) {
+      notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
+      notDurableDays = groupFrom + " to " + through;
+      return false;
+    }
+    tally.add(std::move(group));
+    return true;
+  };
   const int total = static_cast<int>(days.size());
   bool stopped = false;
   DayReaderOptions readOptions;
@@ -319,16 +351,19 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       break;
     }
     const std::string& code = day.code;
-    progress.beforeDay(tally.days, total, code);
+    if (group.days == 0) groupFrom = code;
+    lastCode = code;
+    progress.beforeDay(tally.days + group.days, total, code);
     if (work) work->forgetStats();
     if (std::optional<Failure> failure =
-            runDay(runDrive, memos, options, stages, day, tally, walk ? &*walk : nullptr)) {
-      tally.skipped.push_back(failure->line(code));
-      progress.message("skipped " + tally.skipped.back());
+            runDay(runDrive, memos, options, stages, day, group, walk ? &*walk : nullptr)) {
+      group.skipped.push_back(failure->line(code));
+      progress.message("skipped " + group.skipped.back());
     }
     tell([&](HistoryObserver& o) { o.afterDay(runDrive, day); });
-    ++tally.days;
-    progress.afterDay(tally.days, total);
+    ++group.days;
+    progress.afterDay(tally.days + group.days, total);
+    if (group.days == std::max(options.groupDays, 1) && !commitGroup(code)) break;
   }
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
   std::string modelLine;
@@ -359,6 +394,15 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       progress.message(Failure{writeErrorNumber(err), std::string(kWorkDirectory)}.line("history"));
     }
   }
+  if (!notDurable && group.days > 0) commitGroup(lastCode);
+  if (!notDurable) {
+    if (int err = grouped.syncPublished(); err != 0) {
+      // The renames of the last group may not have reached the disk.
+      notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
+      notDurableDays = groupFrom + " to " + lastCode;
+    }
+  }
+  if (notDurable) progress.message(notDurable->line("history") + ": " + notDurableDays);
   progress.finished();
 
   const double seconds =
@@ -373,11 +417,13 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::fprintf(out, "lines appended: %d\ndays without results: %d\ndays skipped: %zu\n",
                tally.linesAppended, tally.withoutResults, tally.skipped.size());
   for (const std::string& line : tally.skipped) std::fprintf(out, "skipped %s\n", line.c_str());
+  if (notDurable)
+    std::fprintf(out, "not durable: %s; %s\n", notDurableDays.c_str(), notDurable->text().c_str());
   if (stopped) std::fprintf(out, "stopped: after %d of %d days (Ctrl-C)\n", tally.days, total);
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return tally.skipped.empty() && flushed && !observerFailed ? 0 : 1;
+  return tally.skipped.empty() && flushed && !observerFailed && !notDurable ? 0 : 1;
 }
 
 }  // namespace tavi

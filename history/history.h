@@ -38,6 +38,9 @@ class HistoryObserver {
   virtual void finished(const Drive& drive) = 0;
 };
 
+/// The days whose files the job makes durable with one sync.
+inline constexpr int kHistoryGroupDays = 32;
+
 struct HistoryOptions {
   std::string from;  // first day of the run (a meeting bound); empty: the first day
   std::string to;    // last day of the run (a meeting bound); empty: the last day
@@ -49,6 +52,7 @@ struct HistoryOptions {
   bool dryRun = false;                  // print the plan, write nothing
   int workers = kAutomaticWorkers;      // threads decoding the days ahead (DayReader)
   HistoryObserver* observer = nullptr;  // told of every day (the database), or none
+  int groupDays = kHistoryGroupDays;    // days whose files are made durable together
 };
 
 /// The stages of the menu choices the job runs, as the menu runs them.

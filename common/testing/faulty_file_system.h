@@ -24,9 +24,12 @@ class FaultyFileSystem : public FileSystem {
   int64_t spaceLeft = -1;
   /// Every removal fails with EROFS, as on a read-only drive.
   bool readOnly = false;
+  /// The Nth sync of whole file systems fails with EIO; 0 turns it off.
+  int failSync = 0;
 
   int writes = 0;
   int renames = 0;
+  int syncs = 0;
 
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override {
     return base_.readFile(path, contents, offset);
@@ -47,6 +50,18 @@ class FaultyFileSystem : public FileSystem {
     base_.writeAt(path, offset, data.substr(0, partial_));
     base_.truncateFile(path, offset);
     return err;
+  }
+  int writeAtWithoutSync(const std::string& path, uint64_t offset,
+                         const std::string& data) override {
+    int err = fault(data.size());
+    if (err == 0) return base_.writeAtWithoutSync(path, offset, data);
+    base_.writeAtWithoutSync(path, offset, data.substr(0, partial_));
+    base_.truncateFile(path, offset);
+    return err;
+  }
+  int syncFileSystems(const std::vector<std::string>& paths) override {
+    if (++syncs == failSync) return EIO;
+    return base_.syncFileSystems(paths);
   }
   int truncateFile(const std::string& path, uint64_t size) override {
     return base_.truncateFile(path, size);

@@ -36,6 +36,19 @@ class RecordingFileSystem : public FileSystem {
     if (err == 0) writes.push_back({path, true});
     return err;
   }
+  int writeAtWithoutSync(const std::string& path, uint64_t offset,
+                         const std::string& data) override {
+    int err = base_.writeAtWithoutSync(path, offset, data);
+    if (err == 0) writes.push_back({path, false});
+    return err;
+  }
+  // A sync of the whole file system syncs every write before it.
+  int syncFileSystems(const std::vector<std::string>& paths) override {
+    int err = base_.syncFileSystems(paths);
+    if (err == 0)
+      for (Write& w : writes) w.synced = true;
+    return err;
+  }
   int truncateFile(const std::string& path, uint64_t size) override {
     return base_.truncateFile(path, size);
   }
