@@ -1,7 +1,9 @@
 #include "bench/bench_world.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tavi::bench {
 
@@ -111,6 +114,43 @@ std::string makeDrive(WorldOptions* o, const std::string& name) {
   std::ofstream baba(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
   if (!baba) throw std::runtime_error("cannot write " + drive + "/TAVI/BABA.DAT");
   return drive;
+}
+
+std::string machineLine(const std::string& scratch) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  std::string load = readWhole("/proc/loadavg");
+  load = load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
+  struct statfs info {};
+  std::string type = "unknown";
+  if (::statfs(scratch.c_str(), &info) == 0) {
+    switch (static_cast<unsigned long>(info.f_type)) {
+      case 0x01021994:
+        type = "tmpfs (a RAM disk)";
+        break;
+      case 0xEF53:
+        type = "ext2/3/4 (a disk)";
+        break;
+      case 0x58465342:
+        type = "xfs (a disk)";
+        break;
+      case 0x9123683E:
+        type = "btrfs (a disk)";
+        break;
+      case 0x794C7630:
+        type = "overlayfs";
+        break;
+      default: {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(info.f_type));
+        type = hex;
+      }
+    }
+  }
+  return "machine: " + std::to_string(usable) + " cores usable of " +
+         std::to_string(std::thread::hardware_concurrency()) + ", load " + load + "; scratch " +
+         scratch + " on " + type;
 }
 
 Run generateWorld(const WorldOptions& o, const std::string& drive, const std::string& out,

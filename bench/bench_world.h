@@ -62,6 +62,11 @@ std::string lastLines(const std::string& text, int n);
 /// options' KTIME.DAT and an empty BABA.DAT. Returns the drive's path.
 std::string makeDrive(WorldOptions* options, const std::string& name);
 
+/// The machine a figure was measured on, in one line: the cores this
+/// process may run on and the machine has, the load average, the scratch
+/// directory and the type of its file system (tmpfs is a RAM disk).
+std::string machineLine(const std::string& scratch);
+
 /// Generates the world of `options` on `drive` with the sample generator,
 /// its output to `out`; throws std::runtime_error when it fails.
 Run generateWorld(const WorldOptions& options, const std::string& drive, const std::string& out,

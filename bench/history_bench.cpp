@@ -39,6 +39,7 @@ using tavi::bench::spawn;
 
 struct Options : tavi::bench::WorldOptions {
   int repeat = 3;
+  int threads = 0;  // the jobs' --threads; 0: their default
 };
 
 constexpr const char kUsage[] =
@@ -48,6 +49,7 @@ constexpr const char kUsage[] =
     "  --seasons N     world of N seasons' days and starts (default 1)\n"
     "  --repeat N      run the job and the floor N times each, alternately, and\n"
     "                  count the fastest of each (default 3; the machine may be shared)\n"
+    "  --threads N     the jobs decode on N threads (default: theirs, one per core)\n"
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
 // The floor: every archive read once, every member decoded with its CRC
@@ -75,10 +77,12 @@ bool parse(int argc, char** argv, Options* o) {
     std::string v = argv[++i];
     if (a == "--repeat")
       o->repeat = std::stoi(v);
+    else if (a == "--threads")
+      o->threads = std::stoi(v);
     else if (!tavi::bench::takeWorldOption(a, v, o))
       return false;
   }
-  return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0;
+  return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0 && o->threads >= 0;
 }
 
 int benchmark(Options o) {
@@ -87,6 +91,7 @@ int benchmark(Options o) {
   const std::string drive = tavi::bench::makeDrive(&o, "history-bench");
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
 
+  std::printf("%s\n", tavi::bench::machineLine(o.dir).c_str());
   std::printf("world: seed %llu, %d race days, %lld starts, %d courses (%d season%s)\n", o.seed,
               days, starts, o.courses, o.seasons, o.seasons == 1 ? "" : "s");
   Run gen = tavi::bench::generateWorld(o, drive, out, err);
@@ -113,10 +118,15 @@ int benchmark(Options o) {
   long peakKiB = 0;
   std::string summary;
   floors.push_back(decodeAll(archives, &members));
+  auto runJob = [&](std::vector<std::string> words) {
+    std::vector<std::string> argv = {o.tavirune, "--drive", drive};
+    argv.insert(argv.end(), words.begin(), words.end());
+    if (o.threads > 0) argv.insert(argv.end(), {"--threads", std::to_string(o.threads)});
+    return spawn(argv, out, err, Output::kReplace);
+  };
   for (int i = 0; i < o.repeat; ++i) {
     resetDrive();
-    Run job =
-        spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err, Output::kReplace);
+    Run job = runJob({"history", "--predict"});
     summary = readWhole(out);
     if (job.status != 0)
       throw std::runtime_error("history failed with status " + std::to_string(job.status) + ":\n" +
@@ -125,8 +135,24 @@ int benchmark(Options o) {
     peakKiB = std::max(peakKiB, job.maxRssKiB);
     floors.push_back(decodeAll(archives, &members));
   }
+  // The jobs that read every day again, on the sheets of the last run.
+  std::vector<double> evaluations, standardTimes;
+  for (int i = 0; i < o.repeat; ++i) {
+    for (auto [words, times] :
+         {std::pair{std::vector<std::string>{"evaluate"}, &evaluations},
+          std::pair{std::vector<std::string>{"standard-times"}, &standardTimes}}) {
+      Run run = runJob(words);
+      if (run.status != 0)
+        throw std::runtime_error(words[0] + " failed with status " + std::to_string(run.status) +
+                                 ":\n" + readWhole(err));
+      times->push_back(run.seconds);
+    }
+    floors.push_back(decodeAll(archives, &members));
+  }
   const double floor = *std::min_element(floors.begin(), floors.end());
   const double history = *std::min_element(jobs.begin(), jobs.end());
+  const double evaluation = *std::min_element(evaluations.begin(), evaluations.end());
+  const double standard = *std::min_element(standardTimes.begin(), standardTimes.end());
   auto list = [](const std::vector<double>& v) {
     std::string text;
     for (double x : v) {
@@ -144,13 +170,18 @@ int benchmark(Options o) {
               static_cast<double>(peakKiB) / 1024);
   std::printf("floor (every archive decoded once in memory, CRC checked): %s s\n",
               list(floors).c_str());
+  std::printf("evaluate: %s s\nstandard-times: %s s\n", list(evaluations).c_str(),
+              list(standardTimes).c_str());
+  std::printf("fastest history / fastest floor: %.2f / %.2f = %.2f\n", history, floor,
+              history / floor);
+  std::printf("fastest evaluate / floor: %.2f; standard-times / floor: %.2f\n", evaluation / floor,
+              standard / floor);
+  std::printf("%s\n", tavi::bench::machineLine(o.dir).c_str());
   std::printf(
-      "fastest history / fastest floor: %.2f / %.2f = %.2f (target at most 1.5 for one "
-      "season)\n",
-      history, floor, history / floor);
-  std::printf("RESULT seasons=%d days=%d history_s=%.3f floor_s=%.3f ratio=%.3f peak_mib=%.1f\n",
-              o.seasons, days, history, floor, history / floor,
-              static_cast<double>(peakKiB) / 1024);
+      "RESULT seasons=%d days=%d history_s=%.3f floor_s=%.3f ratio=%.3f peak_mib=%.1f "
+      "evaluate_s=%.3f standard_times_s=%.3f\n",
+      o.seasons, days, history, floor, history / floor, static_cast<double>(peakKiB) / 1024,
+      evaluation, standard);
   fs::remove_all(o.dir);
   return 0;
 }

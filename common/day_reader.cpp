@@ -66,6 +66,11 @@ int automaticWorkers() {
   return std::min(cores, DayReader::kMaxWorkers);
 }
 
+int workersOfThreads(int threads) {
+  if (threads <= 0) return kAutomaticWorkers;
+  return threads == 1 ? kNoWorkers : std::min(threads, DayReader::kMaxWorkers);
+}
+
 // The workers and the days between the caller and them. The caller reads
 // the files and takes the days in order; the workers decode the days in
 // the order they were read. Workers wait on `queued_` for a day to decode,

@@ -105,4 +105,9 @@ class DayReader {
 /// on one core.
 int automaticWorkers();
 
+/// The workers that decoding on `threads` threads takes (the jobs' --threads
+/// N): 1 is the caller's thread alone (kNoWorkers), more are workers, at
+/// most DayReader::kMaxWorkers; 0 or less is kAutomaticWorkers.
+int workersOfThreads(int threads);
+
 }  // namespace tavi

@@ -68,21 +68,32 @@ fi
 echo "== speed index computation against table size"
 build-bench/bench/speed_index_bench
 
-history() {  # history NAME ARGS...: as run, for the history benchmark
-  local name=$1
-  shift
+# The history benchmark runs on a disk as well: $BENCH_DISK_DIR, else
+# /var/tmp (where the syncs of the job reach a real device).
+disk=${BENCH_DISK_DIR:-/var/tmp}
+history() {  # history NAME DIR ARGS...: as run, for the history benchmark
+  local name=$1 dir=$2
+  shift 2
   echo "== $name"
   local log
-  log=$(build-bench/bench/history_bench --seed "$seed" --dir "$scratch/history-bench-$$" "$@")
+  log=$(build-bench/bench/history_bench --seed "$seed" --dir "$dir/history-bench-$$" "$@")
   echo "$log"
   result=$(grep '^RESULT' <<<"$log")
   echo
 }
 echo
-history "history --predict, one season"
+history "history --predict, one season, RAM disk" "$scratch"
+history "history --predict, one season, disk" "$disk"
 hone=$result
+history "history --predict, one season, disk, decoding on one thread" "$disk" --threads 1
+if command -v taskset >/dev/null; then
+  # Pinned, the process may use one core, so the jobs decode on their own thread.
+  echo "== history --predict, one season, disk, pinned to one core (taskset -c 0)"
+  taskset -c 0 build-bench/bench/history_bench --seed "$seed" --dir "$disk/history-bench-one-$$"
+  echo
+fi
 if ((!quick)); then
-  history "history --predict, ten seasons" --seasons 10
+  history "history --predict, ten seasons, disk" "$disk" --seasons 10
   hten=$result
   awk -v a="$(field history_s "$hone")" -v b="$(field history_s "$hten")" \
     -v m="$(field peak_mib "$hten")" \

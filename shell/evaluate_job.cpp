@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/clock.h"
+#include "common/day_reader.h"
 #include "common/host_output.h"
 #include "common/meeting_days.h"
 #include "common/progress_bar.h"
@@ -39,7 +40,8 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
   ProgressBar bar(stderr, clock);
   Evaluation evaluation;
   try {
-    evaluation = evaluate(drive, options.from, options.to, bar.callback());
+    evaluation = evaluate(drive, options.from, options.to, bar.callback(),
+                          workersOfThreads(args.count("--threads", 0)));
     bar.clear();
   } catch (const RunError& e) {
     bar.clear();

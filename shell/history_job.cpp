@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/clock.h"
+#include "common/day_reader.h"
 #include "common/lha_extract.h"
 #include "common/paths.h"
 #include "common/progress_bar.h"
@@ -72,6 +73,8 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   options.dryRun = args.has("--dry-run");
   options.from = args.value("--from");
   options.to = args.value("--to");
+  options.workers = workersOfThreads(args.count("--threads", 0));
+  options.groupDays = args.count("--sync-days", options.groupDays);
   // The day's probabilities are the job's own (--model), never MODEL.DAT's.
   std::vector<Stage> predict = stagesOf(1);
   std::erase(predict, &writeWinProbabilities);

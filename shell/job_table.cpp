@@ -125,7 +125,8 @@ const std::vector<Job>& jobTable() {
        .drive = DriveUse::kReads,
        .run = runShowJob},
       {.name = "history",
-       .synopsis = "[--from CODE] [--to CODE] [--predict [--model]] [--dry-run] [--database FILE]",
+       .synopsis = "[--from CODE] [--to CODE] [--predict [--model]] [--dry-run] [--database FILE] "
+                   "[--threads N] [--sync-days N]",
        .help = "every race day of \\JRA-VAN\\ in date order: with --predict its\n"
                "sheet and betting file (menu 1, 3), then its results (menu 4); with\n"
                "--model also its probabilities from the days before its date; with\n"
@@ -136,7 +137,9 @@ const std::vector<Job>& jobTable() {
                    {"--predict", kFlag},
                    {"--model", kFlag},
                    {"--dry-run", kFlag},
-                   {"--database", kFile}},
+                   {"--database", kFile},
+                   {"--threads", OptionValue::kCount},
+                   {"--sync-days", OptionValue::kCount}},
        .onlyReads = historyDryRun,
        .run = runHistoryJob,
        .check = checkHistory},
@@ -150,14 +153,16 @@ const std::vector<Job>& jobTable() {
        .options = {{"--from", kBound}, {"--to", kBound}},
        .run = runDatabaseJob},
       {.name = "evaluate",
-       .synopsis = "[--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE]",
+       .synopsis = "[--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE] "
+                   "[--threads N]",
        .help = "hit rates of the sheets against their days' results, beside random picks\n",
        .restOfLine = true,
        .options = {{"--from", kBound},
                    {"--to", kBound},
                    {"--csv", kFile},
                    {"--json", kFile},
-                   {"--html", kFile}},
+                   {"--html", kFile},
+                   {"--threads", OptionValue::kCount}},
        .run = runEvaluateJob,
        .check = checkEvaluate},
       {.name = "fit",
@@ -185,7 +190,8 @@ const std::vector<Job>& jobTable() {
        .run = runReportJob,
        .check = checkReport},
       {.name = "standard-times",
-       .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install]",
+       .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install] "
+                   "[--threads N]",
        .help = "a standard-time table from the winners of the days' results, compared\n"
                "with \\TAVI\\KTIME.DAT, written to FILE or installed\n",
        .restOfLine = true,
@@ -193,7 +199,8 @@ const std::vector<Job>& jobTable() {
                    {"--to", kBound},
                    {"--min-races", OptionValue::kCount},
                    {"--out", kFile},
-                   {"--install", kFlag}},
+                   {"--install", kFlag},
+                   {"--threads", OptionValue::kCount}},
        .run = runStandardTimesJob},
   };
   return table;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/clock.h"
+#include "common/day_reader.h"
 #include "common/progress_bar.h"
 #include "standardtimes/standard_times_job.h"
 
@@ -16,6 +17,7 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   request.to = args.value("--to");
   request.outPath = args.value("--out");
   request.minRaces = args.count("--min-races", request.minRaces);
+  request.workers = workersOfThreads(args.count("--threads", 0));
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   request.progress = bar.callback();
