@@ -3,7 +3,8 @@
 
 Makes a sample world, runs predict, bets and results for every day, writes
 the report pages (a sheet's page, the index and the evaluation), and opens each page in headless Chromium once, taking the
-DOM and a screenshot in the same start. Checks that the browser logged no
+DOM and a screenshot in the same start; the sheet's page and the index also
+at a phone's width of 390 px, where nothing may be wider than the window. Checks that the browser logged no
 error of the page, that the DOM holds every race and runner of the sheet and
 nothing to fetch, and that the screenshot shows the page (not a blank one),
 bars included. The screenshots stay in --out for a person to look at.
@@ -103,13 +104,13 @@ def colour_counts(path):
     return width * height, counts
 
 
-def open_in_browser(chromium, page, screenshot, size):
+def open_in_browser(chromium, page, screenshot, size, extra=()):
     """The DOM and the browser's log of one start on the page."""
     profile = tempfile.mkdtemp(prefix="tavi-chromium-")
     args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + profile, "--enable-logging=stderr", "--v=0",
-            "--window-size=" + size, "--screenshot=" + screenshot, "--dump-dom"]
+            "--window-size=" + size, "--screenshot=" + screenshot, "--dump-dom"] + list(extra)
     # Chromium will not start as root with its sandbox; the users are not root.
     if os.geteuid() == 0:
         args.append("--no-sandbox")
@@ -159,6 +160,58 @@ def check_page(chromium, page, screenshot, size, expected_texts):
         fail("the screenshot of %s is blank: %d of %d pixels drawn, %d colours"
              % (page, drawn, total, len(counts)))
     return counts
+
+
+# Added to a copy of a page only: measures, once the page is laid out,
+# which elements reach past the width of its window and tells the frame
+# around it (a window of the browser cannot be as narrow as a phone; a
+# frame can).
+MEASURE = """<script>
+addEventListener('load', function () {
+  // The width inside a scroll bar, where the bar takes room.
+  var width = document.documentElement.clientWidth, wide = [];
+  document.querySelectorAll('body *').forEach(function (e) {
+    var r = e.getBoundingClientRect();
+    if (r.width > 0 && (r.right > width + 0.5 || r.left < -0.5))
+      wide.push(e.tagName + '.' + e.className + ' ' + Math.round(r.left) + '..' + Math.round(r.right));
+  });
+  parent.postMessage({width: window.innerWidth, wide: wide.length + ' ' + wide.slice(0, 5).join(' | ')}, '*');
+});
+</script>"""
+
+FRAME = """<!DOCTYPE html><html><body style="margin:0">
+<iframe src="%s" style="border:0;width:%dpx;height:844px"></iframe>
+<script>
+addEventListener('message', function (m) {
+  document.body.setAttribute('data-window', String(m.data.width));
+  document.body.setAttribute('data-too-wide', m.data.wide);
+});
+</script></body></html>"""
+
+
+def check_fits(chromium, page, out, name, width):
+    """The page in a frame of a phone's width: a screenshot of it, and
+    nothing on it wider than the frame."""
+    base = os.path.splitext(page)[0]
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    with open(base + ".measure.html", "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", MEASURE + "</body>"))
+    with open(base + ".frame.html", "w", encoding="utf-8") as f:
+        f.write(FRAME % (os.path.basename(base) + ".measure.html", width))
+    dom, _ = open_in_browser(chromium, base + ".frame.html", os.path.join(out, name + ".png"),
+                             "%d,900" % (width + 120), ["--virtual-time-budget=10000"])
+    for suffix in (".measure.html", ".frame.html"):
+        os.remove(base + suffix)
+    window = re.search(r'data-window="(\d+)"', dom)
+    wide = re.search(r'data-too-wide="(\d+) ?([^"]*)"', dom)
+    if not window or not wide:
+        fail("no measurement of " + page)
+    if int(window.group(1)) != width:
+        fail("%s: the frame is %s px, not %d" % (page, window.group(1), width))
+    if wide.group(1) != "0":
+        fail("%s at %d px: %s elements wider than the window, e.g. %s"
+             % (page, width, wide.group(1), html.unescape(wide.group(2))))
 
 
 def sheet_races_and_runners(sheet_path):
@@ -225,13 +278,24 @@ def main():
         check_page(chromium, os.path.join(data, "INDEX.html"),
                    os.path.join(options.out, "index.png"), "800,400",
                    ['href="H%s.html"' % code for code in codes])
+        # On a phone: the legend closed, the past races below each runner's
+        # line, the class in words beside its code, and nothing wider than
+        # the window on the sheet's page or the index.
+        sheet_dom = open(os.path.join(data, last + ".html"), encoding="utf-8").read()
+        if '<details class="legend">' not in sheet_dom:
+            fail("the legend of the sheet page is not closed by default")
+        if not re.search(r"<span>[A-D][1-7] (新馬|未出走|未勝利|\d+万下|オープン)", sheet_dom):
+            fail("the sheet page shows no class in words")
+        check_fits(chromium, os.path.join(data, last + ".html"), options.out, "sheet-390", 390)
+        check_fits(chromium, os.path.join(data, "INDEX.html"), options.out, "index-390", 390)
         # The figures of the job's JSON, and every chart with its axis labels.
         all_races = figures["all"]
         expected = ["予想の成績", "評価したレース %d / %d" % (figures["evaluated"], figures["races"]),
                     "%.1f%%" % (100 * all_races["top_win_rate"]),
                     "%.1f%%" % (100 * all_races["random_pair_rate"]),
                     "指数差（1位−2位）別の的中率", "頭数別の的中率", "勝ち馬の順位（レース数）",
-                    "シーズンの的中率の推移", "的中率", "レース数", "開催日", "ランダム"]
+                    "シーズンの的中率の推移", "月別の的中率", "開催月", "的中率", "レース数", "開催日",
+                    "ランダム"]
         counts = check_page(chromium, evaluation_page, os.path.join(options.out, "evaluation.png"),
                             "1000,1900", expected)
         if counts.get(BAR_BLUE, 0) < 500 or counts.get(TOP_GOLD, 0) < 200:

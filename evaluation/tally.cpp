@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/class_words.h"
 #include "common/sjis.h"
 #include "sheet/sheet_texts.h"
 
@@ -96,7 +97,8 @@ Aggregates aggregate(const std::vector<SheetEvaluation>& sheets) {
       addTo(courses, race.courseCode, race.courseCode,
             courseName.empty() ? race.courseCode : courseName, race);
       const std::string classKey = race.classCode == "  " ? "none" : race.classCode;
-      addTo(classes, race.classCode, classKey, race.classCode == "  " ? "-" : race.classCode, race);
+      addTo(classes, race.classCode, classKey,
+            race.classCode == "  " ? "-" : sj(classCodeAndWords(race.classCode)), race);
       const std::string size = fieldSizeKey(race.fieldSize);
       addTo(sizes, size == "1-8" ? "1" : size == "9-12" ? "2" : "3", size, size, race);
       const std::string margin = marginKey(race.margin);

@@ -168,6 +168,38 @@ BarChart winnerRankChart(const Evaluation& evaluation) {
   return chart;
 }
 
+BarChart monthChart(const Evaluation& evaluation) {
+  // The months in race day order; a season of one year names the month
+  // alone, a longer one its year too.
+  std::vector<std::pair<std::string, Tally>> months;  // "199505"
+  for (const SheetEvaluation& sheet : evaluation.sheets) {
+    const std::string& code = sheet.meetingCode;
+    if (code.size() < 4) continue;
+    const int yy = std::atoi(code.substr(0, 2).c_str());
+    const std::string key = std::to_string(yy >= 86 ? 1900 + yy : 2000 + yy) + code.substr(2, 2);
+    if (months.empty() || months.back().first != key) months.push_back({key, Tally{}});
+    for (const RaceEvaluation& race : sheet.races) months.back().second.add(race);
+  }
+  const bool years =
+      !months.empty() && months.front().first.substr(0, 4) != months.back().first.substr(0, 4);
+  BarChart chart;
+  chart.title = "月別の的中率";
+  chart.xLabel = "開催月";
+  chart.yLabel = "的中率";
+  chart.series = {kTopWins, kPairHits};
+  for (const auto& [key, tally] : months) {
+    if (tally.races == 0) continue;
+    const int month = std::atoi(key.substr(4).c_str());
+    const RandomRates random = tally.random();
+    chart.groups.push_back(
+        {(years ? key.substr(2, 2) + "年" : std::string()) + std::to_string(month) + "月",
+         std::to_string(tally.races) + "レース",
+         {tally.topWinRate(), tally.pairHitRate()},
+         {random.win, random.pair}});
+  }
+  return chart;
+}
+
 LineChart seasonChart(const Evaluation& evaluation) {
   LineChart chart;
   chart.title = "シーズンの的中率の推移（その日までの全レース）";
@@ -220,6 +252,9 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
   html.close();
   html.open("div", {{"class", "scroll"}});
   writeBarChart(html, winnerRankChart(evaluation));
+  html.close();
+  html.open("div", {{"class", "scroll"}});
+  writeBarChart(html, monthChart(evaluation));
   html.close();
   html.open("div", {{"class", "scroll"}});
   writeLineChart(html, seasonChart(evaluation));

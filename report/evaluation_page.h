@@ -1,6 +1,6 @@
 // The evaluation of the sheets as a page: charts of the hit rates by index
-// margin and by field size (random rates as lines), of the winner's rank and
-// of the running rates over the season; the figures of all races and of
+// margin, by field size and by month (random rates as lines), of the
+// winner's rank and of the running rates over the season; the figures of all races and of
 // every group, each rate beside the rate of random picks for the same races;
 // and what could not be evaluated.
 #pragma once
@@ -22,6 +22,9 @@ BarChart marginChart(const Aggregates& figures);
 BarChart fieldSizeChart(const Aggregates& figures);
 /// Races by the winner's rank, beside the count random picks would give.
 BarChart winnerRankChart(const Evaluation& evaluation);
+/// The rates of each month's evaluated races, beside the random rates, the
+/// months in race day order ("4月", or "95年4月" when the range spans years).
+BarChart monthChart(const Evaluation& evaluation);
 /// The rates of all evaluated races up to each day, day by day.
 LineChart seasonChart(const Evaluation& evaluation);
 

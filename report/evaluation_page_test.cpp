@@ -78,12 +78,36 @@ TEST(EvaluationPageTest, ChartsHoldTheFiguresOfTheEvaluation) {
   EXPECT_DOUBLE_EQ(season.points[1].values[0], 1.0 / 3);
 }
 
+// The months of the range, each with its rates beside the random rates of
+// its own races; a range that spans years names them, 1999 before 2000.
+TEST(EvaluationPageTest, MonthChartHasEachMonthsRatesBesideItsRandomRates) {
+  Evaluation e = twoDays();
+  BarChart months = monthChart(e);
+  ASSERT_EQ(months.groups.size(), 1u);
+  const Tally& may = e.figures.all;
+  EXPECT_EQ(months.groups[0].label, "5月");
+  EXPECT_EQ(months.groups[0].note, "3レース");
+  EXPECT_EQ(months.groups[0].values, (std::vector<double>{may.topWinRate(), may.pairHitRate()}));
+  EXPECT_EQ(months.groups[0].baselines, (std::vector<double>{may.random().win, may.random().pair}));
+
+  SheetEvaluation january = e.sheets[0];  // one race, its top pick won
+  january.meetingCode = "0001065";
+  e.sheets.push_back(january);
+  months = monthChart(e);
+  ASSERT_EQ(months.groups.size(), 2u);
+  EXPECT_EQ(months.groups[0].label, "95年5月");
+  EXPECT_EQ(months.groups[1].label, "00年1月");
+  EXPECT_EQ(months.groups[1].note, "1レース");
+  EXPECT_DOUBLE_EQ(months.groups[1].values[0], 1.0);
+}
+
 TEST(EvaluationPageTest, ThePageIsTheSameForTheSameEvaluation) {
   std::string page = evaluationPage(twoDays(), "9505", "");
   EXPECT_EQ(page, evaluationPage(twoDays(), "9505", ""));
   EXPECT_NE(page.find("範囲: 9505 〜 最後"), std::string::npos);
   EXPECT_NE(page.find("評価したレース 3 / 4"), std::string::npos);
   EXPECT_NE(page.find("<svg"), std::string::npos);
+  EXPECT_NE(page.find("月別の的中率"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 

@@ -47,17 +47,18 @@ std::string indexPage(std::vector<IndexEntry> entries) {
                    " レースで 本命の 1 着 " + std::to_string(topWins) + "、買い目の的中 " +
                    std::to_string(pairHits));
   html.open("div", {{"class", "scroll"}});
-  html.open("table");
+  html.open("table", {{"class", "index"}});
   html.open("tr");
-  for (std::string_view head : {"日付・開催", "予想紙", "レース数", "本命 1 着", "買い目 的中"})
-    html.element("th", head);
+  html.element("th", "日付・開催");
+  html.element("th", {{"class", "sheet"}}, "予想紙");
+  for (std::string_view head : {"レース数", "本命 1 着", "買い目 的中"}) html.element("th", head);
   html.close();
   for (const IndexEntry& e : entries) {
     html.open("tr");
     html.open("td");
     html.element("a", {{"href", e.sheetName + std::string(kPageExtension)}}, e.title);
     html.close();
-    html.element("td", e.sheetName);
+    html.element("td", {{"class", "sheet"}}, e.sheetName);
     html.element("td", {{"class", "num"}}, std::to_string(e.races));
     if (e.hasResults) {
       html.element("td", {{"class", "num"}},

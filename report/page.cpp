@@ -42,13 +42,23 @@ td.win{background:#cdeccd}
 svg{display:block}
 svg text{font-family:inherit}
 .legend{font-size:.85rem;border:1px solid #ccc;padding:.3rem .6rem;margin:.5rem 0}
+.legend summary{cursor:pointer}
 .legend dl{display:grid;grid-template-columns:max-content 1fr;gap:.15rem .8rem;margin:.3rem 0}
-.legend dt{font-family:monospace;white-space:pre}
+.legend dt{font-weight:bold}
 .legend dd{margin:0}
 .charts{display:flex;flex-wrap:wrap;gap:1rem}
 figure{margin:.3rem 0}
 figcaption{font-size:.9rem;font-weight:bold}
-@media (max-width:40rem){body{padding:.25rem}table{font-size:.78rem}}
+svg{max-width:100%;height:auto}
+@media (max-width:40rem){body{padding:.25rem}table{font-size:.78rem}
+ th,td{white-space:normal}
+ table.runners,table.runners tbody{display:block}
+ table.runners tr{display:flex;flex-wrap:wrap;align-items:center;border-bottom:1px solid #ccc;padding:.15rem 0}
+ table.runners tr.head{display:none}
+ table.runners td{border:0}
+ table.runners td.past{flex:1 1 100%;padding:.05rem .35rem .05rem 1.6rem}
+ table.runners td.past::before{content:attr(data-when) "\3000";color:#555;font-size:.72rem}
+ table.index .sheet{display:none}}
 @media print{nav{display:none}.scroll{overflow:visible}body{max-width:none}
  *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
  a{color:inherit;text-decoration:none}tr{break-inside:avoid}}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/class_words.h"
 #include "report/html_writer.h"
 #include "report/page.h"
 
@@ -26,37 +27,37 @@ std::string pairLabel(const Race& race, const Pair& pair) {
   return runnerLabel(race, pair.first) + "-" + runnerLabel(race, pair.second);
 }
 
+// What the page shows, closed until opened.
 void writeLegend(HtmlWriter& html, bool withResults, bool withProbabilities) {
-  html.open("details", {{"class", "legend"}, {"open", "open"}});
-  html.element("summary", "見方（予想紙の各欄）");
+  html.open("details", {{"class", "legend"}});
+  html.element("summary", "このページの見方");
   html.open("dl");
   const std::pair<std::string_view, std::string_view> rows[] = {
-      {"順位", "買い目計算と同じ順: 前走のスピード指数の高い順、同じ指数なら（　）の値の小さい順"},
-      {"◎ ○", "◎ 本命（買い目の軸の馬）、○ 買い目の組み合わせに入る馬"},
-      {"@1-01", "枠番-馬番"},
-      {"[B3]", "今回のレースのクラス"},
-      {"[09]", "その走の着順"},
-      {"D  82", "その走の馬場（S 芝、D ダート）とスピード指数（80 が基準、高いほど速い）"},
-      {"未   ", "標準タイムがないため指数なし"},
-      {"休   ", "走破タイムがないため指数なし"},
-      {"(428)", "馬体重（kg）"},
-      {"<  14>",
-       "馬場差: その日の馬場の速さと斤量の補正、0.1 "
-       "秒単位（＋は時計のかかる馬場）。指数に含まれる"},
-      {"[0423 03D 2400 2378]",
-       "その走の月日、競馬場（03 は福島）、馬場（S 芝、SO 芝外回り、D "
-       "ダート）、距離、走破タイム（2378 は 2:37.8）"},
-      {"前走・2走前・3走前", "予想紙の 1・2・3 行目の過去走"},
-      {"指数の棒", "前走の指数。長さの目盛はレースごと（上の目盛を参照）"},
-      {"買い目", "1 位と 2 位の指数差で決まる 6 点の馬番の組み合わせ（馬連）"},
+      {"レースの見出し",
+       "レース番号、馬場（芝・ダート）と距離、クラス（B3 未勝利 のように、コードと条件）、"
+       "レース名、発走時刻、頭数"},
+      {"本命 ◎ と買い目",
+       "本命は順位 1 位の馬。買い目は 1 位と 2 位の指数差で決まる 6 点の馬番の組み合わせ"
+       "（馬連）"},
+      {"順位", "買い目計算と同じ順: 前走のスピード指数の高い順、同じ指数なら馬場差の小さい順"},
+      {"印", "◎ 本命、○ 買い目の組み合わせに入る馬"},
+      {"枠・馬番", "枠番と馬番"},
+      {"前走指数の棒",
+       "前走のスピード指数（80 が基準、高いほど速い）。棒の目盛はレースごと（見出しの目盛）。"
+       "本命の棒は金色"},
+      {"前走・2走前・3走前",
+       "1 行目: 月/日、競馬場、馬場（芝・ダート）と距離、走破タイム。2 行目: 着順、指数、"
+       "差（馬場差: その日の馬場の速さ、0.1 秒単位、＋は時計のかかる馬場。指数に含まれる）、"
+       "馬体重。狭い画面では馬の行の下に並びます"},
+      {"未・休", "未: 標準タイムがないため指数なし。休: 走破タイムがないため指数なし"},
   };
   for (const auto& [key, meaning] : rows) {
     html.element("dt", key);
     html.element("dd", meaning);
   }
   if (withResults) {
-    html.element("dt", "着順");
-    html.element("dd", "結果の着順。緑は的中（本命の 1 着、1・2 着の組み合わせ）");
+    html.element("dt", "着順・結果");
+    html.element("dd", "結果の着順。緑は的中（本命の 1 着、1・2 着の組み合わせが買い目にある）");
   }
   if (withProbabilities) {
     html.element("dt", "★ 勝率 妥当オッズ");
@@ -116,8 +117,10 @@ void writeBar(HtmlWriter& html, const LinearScale& scale, int index, bool top) {
   html.close();
 }
 
-void writePastCell(HtmlWriter& html, const PastRace& p) {
-  html.open("td", {{"class", "past"}});
+// `when` names the cell where a narrow screen shows it below the runner's
+// line, without the column heads.
+void writePastCell(HtmlWriter& html, const PastRace& p, std::string_view when) {
+  html.open("td", {{"class", "past"}, {"data-when", std::string(when)}});
   if (!p.shown) {
     html.text(p.indexMark == "休" ? "休（過去走なし）" : "—");
     html.close();
@@ -149,7 +152,7 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   html.open("h2");
   html.element("span", number + "R");
   html.element("span", race.surface + race.distance + "m");
-  if (!race.classCode.empty()) html.element("span", race.classCode);
+  if (!race.classCode.empty()) html.element("span", classCodeAndWords(race.classCode));
   html.element("span", race.name);
   if (!race.grade.empty()) html.element("span", race.grade);
   if (!race.postTime.empty()) html.element("span", {{"class", "sub"}}, "発走 " + race.postTime);
@@ -202,8 +205,8 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
 
   std::optional<LinearScale> scale = indexScale(race);
   html.open("div", {{"class", "scroll"}});
-  html.open("table");
-  html.open("tr");
+  html.open("table", {{"class", "runners"}});
+  html.open("tr", {{"class", "head"}});
   for (std::string_view head : {"順位", "印", "枠", "馬番"}) html.element("th", head);
   html.element("th", "馬名 / 騎手");
   if (dayHasResults) html.element("th", "着順");
@@ -263,7 +266,8 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
     else
       html.text(r.past[0].indexMark.empty() ? "—" : r.past[0].indexMark + "（指数なし）");
     html.close();
-    for (const PastRace& p : r.past) writePastCell(html, p);
+    for (std::size_t k = 0; k < r.past.size(); ++k)
+      writePastCell(html, r.past[k], k == 0 ? "前走" : k == 1 ? "2走前" : "3走前");
     html.close();
   }
   html.close();
