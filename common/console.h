@@ -61,6 +61,9 @@ class Console {
   unsigned char readKey();
   /// Waits for a key and returns it whole (the moving keys too); not echoed.
   Key readKeyEvent();
+  /// Waits for a key without showing the screen first, for a view that
+  /// showed itself with Display::presentRows.
+  Key readKeyEventAsShown() { return keyboard_.readKey(); }
   /// Waits for any key and discards it.
   void waitKey() { readKey(); }
 

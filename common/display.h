@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "common/screen.h"
 
@@ -33,11 +35,29 @@ class PresentPacer {
   bool anyShown_ = false;
 };
 
+/// The cells a display can show: the 80x25 screen, or more on a larger
+/// terminal.
+struct TextArea {
+  int height = kScreenRows;
+  int width = kScreenColumns;
+  bool operator==(const TextArea&) const = default;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
   /// Shows the current screen (only what changed need be sent).
   virtual void present(const Screen& screen) = 0;
+  /// The text area of the display, never smaller than the screen. Views that
+  /// can use more than 80x25 (the file viewer) ask it; the menu and the
+  /// stages stay on the screen.
+  virtual TextArea textArea() const { return {}; }
+  /// Shows `rows` of Shift-JIS text (at most textArea() of them, each cut
+  /// at its width) in place of the screen, the cursor at `cursorRow`,
+  /// `cursorColumn` (1-based). Only called when textArea() is larger than
+  /// the screen; the next present() shows the screen again.
+  virtual void presentRows(const std::vector<std::string>& /*rows*/, int /*cursorRow*/,
+                           int /*cursorColumn*/) {}
   /// Called as the screen changes while a stage works: a display on a
   /// terminal shows it as PresentPacer allows. The waits call present().
   virtual void update(const Screen&) {}

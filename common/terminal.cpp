@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -14,6 +15,7 @@
 #include "common/run_error.h"
 #include "common/screen_render.h"
 #include "common/sjis.h"
+#include "common/text.h"
 
 namespace tavi {
 
@@ -63,8 +65,40 @@ void TerminalDisplay::update(const Screen& screen) {
   if (pacer_.due(screen.version(), PresentPacer::Clock::now())) present(screen);
 }
 
+TextArea TerminalDisplay::textArea() const {
+  if (tooSmall()) return {};
+  return {LINES, COLS};
+}
+
+void TerminalDisplay::presentRows(const std::vector<std::string>& rows, int cursorRow,
+                                  int cursorColumn) {
+  rows_ = rows;
+  rowsCursorRow_ = cursorRow;
+  rowsCursorColumn_ = cursorColumn;
+  showingRows_ = true;
+  if (!suspended_) drawRows();
+}
+
+// The rows of presentRows on the terminal as it is now: cut to its size.
+void TerminalDisplay::drawRows() {
+  erase();
+  if (tooSmall()) {
+    mvaddstr(0, 0, kTooSmall);
+    refresh();
+    return;
+  }
+  for (int r = 0; r < static_cast<int>(rows_.size()) && r < LINES; ++r) {
+    const std::string& row = rows_[static_cast<std::size_t>(r)];
+    const std::size_t width = std::min(row.size(), static_cast<std::size_t>(COLS));
+    mvaddstr(r, 0, toUtf8(cutToWidth(row, width)).c_str());
+  }
+  move(std::clamp(rowsCursorRow_, 1, LINES) - 1, std::clamp(rowsCursorColumn_, 1, COLS) - 1);
+  refresh();
+}
+
 void TerminalDisplay::present(const Screen& screen) {
   last_ = &screen;
+  showingRows_ = false;
   if (suspended_) return;
   pacer_.shown(screen.version(), PresentPacer::Clock::now());
   erase();
@@ -87,7 +121,10 @@ void TerminalDisplay::present(const Screen& screen) {
 }
 
 void TerminalDisplay::redraw() {
-  if (last_ != nullptr) {
+  if (showingRows_) {
+    clearok(stdscr, TRUE);
+    drawRows();
+  } else if (last_ != nullptr) {
     clearok(stdscr, TRUE);
     present(*last_);
   }
@@ -117,6 +154,8 @@ Key TerminalKeyboard::readKey() {
     }
     if (rc == KEY_CODE_YES && wc == KEY_RESIZE) {
       display_.redraw();
+      // A view on the whole terminal lays itself out again for the new size.
+      if (display_.showingRows() && !display_.tooSmall()) return Key{};
       continue;
     }
     // Keys typed while the terminal is too small to show the screen would act

@@ -20,6 +20,9 @@ class TerminalDisplay : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void present(const Screen& screen) override;
+  /// The whole terminal when it is larger than the screen.
+  TextArea textArea() const override;
+  void presentRows(const std::vector<std::string>& rows, int cursorRow, int cursorColumn) override;
   /// Presents a changed screen at most every PresentPacer::kInterval.
   void update(const Screen& screen) override;
   void beep() override;
@@ -31,9 +34,17 @@ class TerminalDisplay : public Display {
   /// True while the terminal is smaller than the 80x25 screen; the display
   /// then shows only a request to enlarge it.
   bool tooSmall() const;
+  /// True while the rows of presentRows are shown. A resize then reads as a
+  /// key of kind kOther without bytes, so the view can lay itself out anew.
+  bool showingRows() const { return showingRows_; }
 
  private:
+  void drawRows();
+
   const Screen* last_ = nullptr;
+  std::vector<std::string> rows_;  // shown by presentRows, until the next present()
+  bool showingRows_ = false;
+  int rowsCursorRow_ = 1, rowsCursorColumn_ = 1;
   bool suspended_ = false;
   PresentPacer pacer_;
 };
