@@ -63,15 +63,21 @@ Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
     }
     if (!withDerivatives) continue;
     std::fill(mean.begin(), mean.end(), 0.0);
+    // Each sum takes its terms in runner order, loop by loop; a runner that
+    // did not win adds only zeros to the gradient, so it is passed over.
+    double* const m = mean.data();
+    double* const g = e.gradient.data();
     for (std::size_t r = first; r < last; ++r) {
       const double q = weight[r - first] / sum;
-      const double* zr = &z[r * p];
+      const double* const zr = &z[r * p];
+      for (std::size_t j = 0; j < p; ++j) m[j] += q * zr[j];
+      if (data.won[r] != 0)
+        for (std::size_t j = 0; j < p; ++j) g[j] += data.won[r] * zr[j];
+      if (!withHessian) continue;
       for (std::size_t j = 0; j < p; ++j) {
-        mean[j] += q * zr[j];
-        e.gradient[j] += data.won[r] * zr[j];
-        if (!withHessian) continue;
         const double qz = won * q * zr[j];
-        for (std::size_t l = j; l < p; ++l) e.hessian[j * p + l] += qz * zr[l];
+        double* const row = &e.hessian[j * p];
+        for (std::size_t l = j; l < p; ++l) row[l] += qz * zr[l];
       }
     }
     for (std::size_t j = 0; j < p; ++j) {
