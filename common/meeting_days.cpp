@@ -12,15 +12,8 @@ namespace tavi {
 
 namespace {
 
-constexpr std::size_t kCodeLength = 7;
+constexpr std::size_t kCodeLength = kMeetingCodeLength;
 constexpr std::size_t kYearLength = 2;
-constexpr int kFirstYearOf1900s = 86;  // two-digit years from here are 19xx
-
-int digits(std::string_view code, std::size_t from, std::size_t count) {
-  int value = 0;
-  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (code[i] - '0');
-  return value;
-}
 
 // The first and the last code a bound stands for: a shorter bound is filled
 // with zeros or nines, which no real code goes below or above.
@@ -32,8 +25,6 @@ long long highestOrder(std::string_view bound) {
 }
 
 }  // namespace
-
-bool isMeetingCode(std::string_view code) { return code.size() == kCodeLength && isDigits(code); }
 
 bool isMeetingBound(std::string_view bound) {
   if (bound.size() < kYearLength || bound.size() > kCodeLength || !isDigits(bound)) return false;
@@ -53,12 +44,6 @@ bool isMeetingBound(std::string_view bound) {
   if (n == 5) return (bound[4] - '0') * 10 <= days;
   const int day = digits(bound, 4, 2);
   return day >= 1 && day <= days;
-}
-
-long long raceDayOrder(std::string_view code) {
-  int yy = digits(code, 0, 2);
-  long long year = yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
-  return ((year * 100 + digits(code, 2, 2)) * 100 + digits(code, 4, 2)) * 10 + digits(code, 6, 1);
 }
 
 std::vector<std::string> listMeetingDays(const Drive& drive) {

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "common/drive.h"
+#include "common/paths.h"
 
 namespace tavi {
 
-/// True for a meeting code: seven digits.
-bool isMeetingCode(std::string_view code);
-
-/// The place of a meeting code in the order of race days: year (86 to 99 are
-/// 19xx, 00 to 85 are 20xx), month and day, then the course digit, as one
-/// number (9505075 gives 199505075). REQUIRES: isMeetingCode(code).
-long long raceDayOrder(std::string_view code);
+// isMeetingCode and raceDayOrder are the meeting code's own, in
+// common/paths.h.
 
 /// True for a bound of a range of days: a meeting code, or its first digits
 /// down to the two of the year ("95", "9505", "950507"), whose digits begin

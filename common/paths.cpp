@@ -1,12 +1,77 @@
 #include "common/paths.h"
 
+#include "common/drive.h"
 #include "common/text.h"
 
 namespace tavi {
 
 namespace {
-constexpr std::size_t kBettingNameTail = 7;  // the sheet name's characters after its letter
+
+constexpr std::size_t kYearLength = 2;
+constexpr int kFirstYearOf1900s = 86;  // two-digit years from here are 19xx
+constexpr std::size_t kSheetLetterLength = 1;
+
+int digits(std::string_view code, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (code[i] - '0');
+  return value;
+}
+
+int calendarYearOf(std::string_view code) {
+  const int yy = digits(code, 0, kYearLength);
+  return yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
+}
+
 }  // namespace
+
+bool isMeetingCode(std::string_view code) {
+  return code.size() == kMeetingCodeLength && isDigits(code);
+}
+
+long long raceDayOrder(std::string_view code) {
+  const long long year = calendarYearOf(code);
+  return ((year * 100 + digits(code, 2, 2)) * 100 + digits(code, 4, 2)) * 10 + digits(code, 6, 1);
+}
+
+bool isSafeMeetingCode(std::string_view code) {
+  if (code.find("..") != std::string_view::npos) return false;
+  if (code.find_first_of(" \t") != std::string_view::npos) return false;
+  return isPlainFileName(std::string(code) + std::string(kArchiveExtension));
+}
+
+std::optional<MeetingCode> MeetingCode::parse(std::string_view text) {
+  if (!isMeetingCode(text)) return std::nullopt;
+  return MeetingCode(std::string(text));
+}
+
+std::string MeetingCode::courseCode() const {
+  const char digit = text_.back();
+  return digit == '0' ? "10" : std::string{'0', digit};
+}
+
+int MeetingCode::calendarYear() const { return calendarYearOf(text_); }
+
+std::optional<SheetName> SheetName::parse(std::string_view name) {
+  if (name.size() != kSheetLetterLength + kMeetingCodeLength || (name[0] != 'H' && name[0] != 'h'))
+    return std::nullopt;
+  std::optional<MeetingCode> code = MeetingCode::parse(name.substr(kSheetLetterLength));
+  if (!code) return std::nullopt;
+  return SheetName(std::string(name), *code);
+}
+
+std::string sheetNameFor(std::string_view meetingCode) { return "H" + std::string(meetingCode); }
+
+std::string meetingCodeOfSheet(std::string_view sheetName) {
+  return slice(sheetName, kSheetLetterLength + 1, kMeetingCodeLength);
+}
+
+std::string sheetNameOfFile(std::string_view fileName) {
+  if (fileName.size() >= kSheetExtension.size() &&
+      equalsIgnoringAsciiCase(fileName.substr(fileName.size() - kSheetExtension.size()),
+                              kSheetExtension))
+    fileName.remove_suffix(kSheetExtension.size());
+  return std::string(fileName);
+}
 
 std::string meetingArchivePath(std::string_view code) {
   return std::string(kArchiveDirectory) + std::string(code) + std::string(kArchiveExtension);
@@ -33,7 +98,7 @@ std::string_view withoutSheetExtension(std::string_view typedName) {
 }
 
 std::string bettingPath(std::string_view sheetName) {
-  return std::string(kDataDirectory) + "K" + slice(sheetName, 2, kBettingNameTail) +
+  return std::string(kDataDirectory) + "K" + meetingCodeOfSheet(sheetName) +
          std::string(kSheetExtension);
 }
 

@@ -4,8 +4,10 @@
 // their record layouts (kPath), each checked with isWorkFilePath.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavi {
 
@@ -55,6 +57,73 @@ static_assert(isPathIn(kJockeyArchivePath, kArchiveDirectory, "KISI.LZH"));
 constexpr std::string_view withoutClosingSeparator(std::string_view directory) {
   return directory.ends_with('\\') ? directory.substr(0, directory.size() - 1) : directory;
 }
+
+/// The length of a meeting code: year, month, day and the course digit.
+constexpr std::size_t kMeetingCodeLength = 7;
+
+/// True for a meeting code: seven digits.
+bool isMeetingCode(std::string_view code);
+
+/// The place of a meeting code in the order of race days: year (86 to 99 are
+/// 19xx, 00 to 85 are 20xx), month and day, then the course digit, as one
+/// number (9505075 gives 199505075). REQUIRES: isMeetingCode(code).
+long long raceDayOrder(std::string_view code);
+
+/// True when the text typed or read as a meeting code names an archive
+/// directly inside \JRA-VAN\ and leaves a command line's words as they are
+/// (no separator, no "..", no blank), whether or not it is seven digits.
+bool isSafeMeetingCode(std::string_view code);
+
+/// A meeting code read back from a name ("9505075"): year "95", month and
+/// day "0507", course digit "5" (course code "05"; the digit 0 is course 10).
+class MeetingCode {
+ public:
+  /// The code `text` is; nullopt unless it is seven digits.
+  static std::optional<MeetingCode> parse(std::string_view text);
+
+  const std::string& text() const { return text_; }
+  std::string_view year() const { return std::string_view(text_).substr(0, 2); }
+  std::string_view monthDay() const { return std::string_view(text_).substr(2, 4); }
+  std::string_view date() const { return std::string_view(text_).substr(0, 6); }  // "950507"
+  std::string courseCode() const;  // "05"; "10" for the digit 0
+  int calendarYear() const;        // 1995, 2001
+  long long raceDayOrder() const { return tavi::raceDayOrder(text_); }
+
+  friend bool operator==(const MeetingCode&, const MeetingCode&) = default;
+
+ private:
+  explicit MeetingCode(std::string text) : text_(std::move(text)) {}
+  std::string text_;
+};
+
+/// The name of a meeting's prediction sheet: "H" and the meeting code's
+/// characters ("H9505075"). The drive matches names without case, so "h"
+/// is read back too.
+class SheetName {
+ public:
+  /// The sheet name `name` is; nullopt unless "H" and a meeting code.
+  static std::optional<SheetName> parse(std::string_view name);
+
+  const std::string& text() const { return text_; }
+  const MeetingCode& meetingCode() const { return code_; }
+
+ private:
+  SheetName(std::string text, MeetingCode code) : text_(std::move(text)), code_(std::move(code)) {}
+  std::string text_;
+  MeetingCode code_;
+};
+
+/// "H" and `meetingCode`, whatever its bytes (a race card edited by hand
+/// gives the sheet its name all the same).
+std::string sheetNameFor(std::string_view meetingCode);
+
+/// Characters 2 to 8 of a sheet name, the meeting code it was made for when
+/// the name is a SheetName: its betting file and its day are named by them.
+std::string meetingCodeOfSheet(std::string_view sheetName);
+
+/// The sheet name of a sheet's file name ("H9505075.DAT"): the name without
+/// its extension.
+std::string sheetNameOfFile(std::string_view fileName);
 
 /// The day archive of meeting `code`: \JRA-VAN\<code>.LZH.
 std::string meetingArchivePath(std::string_view code);

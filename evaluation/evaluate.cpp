@@ -12,7 +12,6 @@ namespace tavi {
 namespace {
 
 constexpr std::string_view kSheetPattern = "H???????.DAT";
-constexpr std::size_t kSheetNameLength = 8;  // H and the meeting code
 
 }  // namespace
 
@@ -23,8 +22,8 @@ std::vector<SheetFile> sheetFiles(const Drive& drive) {
   if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return sheets;
   for (const DirectoryEntry& entry : entries) {
     if (entry.isDirectory || entry.isSymlink || !wildcardMatch(kSheetPattern, entry.name)) continue;
-    Text name = entry.name.substr(0, kSheetNameLength);
-    if (isMeetingCode(name.substr(1))) sheets.push_back({name.substr(1), name});
+    std::optional<SheetName> name = SheetName::parse(sheetNameOfFile(entry.name));
+    if (name) sheets.push_back({name->meetingCode().text(), name->text()});
   }
   std::sort(sheets.begin(), sheets.end(), [](const SheetFile& a, const SheetFile& b) {
     return a.meetingCode != b.meetingCode

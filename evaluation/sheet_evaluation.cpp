@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kReadFile = 1;
 
-// The sheet name's letter before the meeting code, and the code's length.
-constexpr std::size_t kMeetingCodeStart = 2;
-constexpr std::size_t kMeetingCodeLength = 7;
-// Bytes 1-2 of the meeting code are the year, 3-6 the month and day.
-constexpr std::size_t kDateLength = 6;
-constexpr std::size_t kRaceDateStart = 3;
-constexpr std::size_t kRaceDateLength = 4;
-
 RaceSurface surfaceOfMark(std::string_view mark) {
   static const Text turf = sj("芝");
   static const Text dirt = sj("ダ");
@@ -212,18 +204,12 @@ bool isFile(const Drive& drive, const std::string& path) {
 
 }  // namespace
 
-Text courseCodeOfMeeting(std::string_view meetingCode) {
-  Text digit = slice(meetingCode, kMeetingCodeLength, 1);
-  if (digit.empty()) return "";
-  return digit == "0" ? "10" : "0" + digit;
-}
-
 SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text>& sheetLines,
                               const std::optional<std::vector<Text>>& bettingLines,
                               const DayResults& results) {
   SheetEvaluation sheet;
   sheet.sheetName = Text(sheetName);
-  sheet.meetingCode = slice(sheetName, kMeetingCodeStart, kMeetingCodeLength);
+  sheet.meetingCode = meetingCodeOfSheet(sheetName);
   sheet.day = !results.archiveFound ? DayStatus::kNoArchive
               : !results.hasResults ? DayStatus::kNoResultsFile
                                     : DayStatus::kResults;
@@ -239,14 +225,16 @@ SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text
   }
 
   // A record belongs to the first race of the sheet with its course, year,
-  // date and race number; every record is used once.
-  const Text course = courseCodeOfMeeting(sheet.meetingCode);
-  const Text year = slice(sheet.meetingCode, 1, 2);
-  const Text raceDate = slice(sheet.meetingCode, kRaceDateStart, kRaceDateLength);
+  // date and race number; every record is used once. A sheet whose name
+  // gives no meeting code has no race of any record.
+  const std::optional<MeetingCode> code = MeetingCode::parse(sheet.meetingCode);
+  const Text course = code ? code->courseCode() : "";
+  const Text year = code ? Text(code->year()) : "";
+  const Text raceDate = code ? Text(code->monthDay()) : "";
   std::vector<const std::string*> recordOf(races.size(), nullptr);
   for (const std::string& record : results.records) {
     std::string_view number = jvResult::kRaceNumber.in(record);
-    bool sameDay = jvResult::kCourseCode.in(record) == course &&
+    bool sameDay = code && jvResult::kCourseCode.in(record) == course &&
                    jvResult::kYear.in(record) == year && jvResult::kRaceDate.in(record) == raceDate;
     bool matched = false;
     for (std::size_t i = 0; sameDay && i < races.size() && !matched; ++i) {
@@ -266,7 +254,7 @@ SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text
     RaceEvaluation race =
         evaluateRace(races[i], raceLines ? &(*raceLines)[i] : nullptr, recordOf[i]);
     race.meetingCode = sheet.meetingCode;
-    race.date = slice(sheet.meetingCode, 1, kDateLength);
+    race.date = code ? Text(code->date()) : "";
     race.courseCode = course;
     sheet.races.push_back(std::move(race));
   }
@@ -278,8 +266,7 @@ SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName) {
   std::optional<std::vector<Text>> bettingLines;
   const std::string betting = bettingPath(sheetName);
   if (isFile(drive, betting)) bettingLines = readLines(drive, betting);
-  DayResults results =
-      readDayResults(drive, slice(sheetName, kMeetingCodeStart, kMeetingCodeLength));
+  DayResults results = readDayResults(drive, meetingCodeOfSheet(sheetName));
   return evaluateSheet(sheetName, sheetLines, bettingLines, results);
 }
 

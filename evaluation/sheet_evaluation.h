@@ -120,8 +120,4 @@ SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName);
 SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName,
                               const DayResults& results);
 
-/// The course code of a meeting code's last byte: "1" to "9" give "01" to
-/// "09", "0" gives "10".
-Text courseCodeOfMeeting(std::string_view meetingCode);
-
 }  // namespace tavi

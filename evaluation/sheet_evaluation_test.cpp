@@ -223,11 +223,5 @@ TEST(SheetEvaluationTest, ReadsTheSheetTheBettingFileAndTheDayArchiveOfTheDrive)
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\JRA#SEI1.DAT"));
 }
 
-TEST(SheetEvaluationTest, CourseCodeOfTheMeetingCode) {
-  EXPECT_EQ(courseCodeOfMeeting("9505075"), "05");
-  EXPECT_EQ(courseCodeOfMeeting("9512030"), "10");
-  EXPECT_EQ(courseCodeOfMeeting("950507"), "");
-}
-
 }  // namespace
 }  // namespace tavi

@@ -180,12 +180,6 @@ struct Tally {
   }
 };
 
-// The sheet name ("H9505075") of a sheet's host path.
-std::string sheetNameOf(const std::string& hostPath) {
-  std::string name = hostPath.substr(hostPath.rfind('/') + 1);
-  return name.substr(0, name.size() - kSheetExtension.size());
-}
-
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
                               const HistoryStages& stages, const DecodedDay& day, Tally& tally,
@@ -227,7 +221,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         }
       }
       for (const std::string& sheet : sheets) {
-        Job bets(drive, memos, sheetNameOf(sheet) + "\r");
+        Job bets(drive, memos, sheetNameOfFile(sheet.substr(sheet.rfind('/') + 1)) + "\r");
         bets.run(stages.bets);
         tally.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }

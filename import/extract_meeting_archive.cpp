@@ -15,7 +15,6 @@
 namespace tavi {
 
 namespace {
-constexpr std::size_t kMeetingCodeBytes = 7;
 
 void deleteIfPresent(const Drive& drive, std::string_view systemPath) {
   std::optional<std::string> host = drive.hostPath(systemPath);
@@ -28,12 +27,6 @@ void deleteIfPresent(const Drive& drive, std::string_view systemPath) {
 }
 
 }  // namespace
-
-bool isSafeMeetingCode(std::string_view code) {
-  if (code.find("..") != std::string_view::npos) return false;
-  if (code.find_first_of(" \t") != std::string_view::npos) return false;
-  return isPlainFileName(std::string(code) + std::string(kArchiveExtension));
-}
 
 void unpackJraVanArchive(Runtime& rt, std::string_view archive,
                          std::initializer_list<std::string_view> readFiles) {
@@ -48,7 +41,7 @@ void extractMeetingArchiveFor(Runtime& rt, std::initializer_list<std::string_vie
   rt.console.clearScreen();
   rt.console.moveCursor(10, 10);
   Text entry = rt.console.askText(sj("開催コード＝"), /*standalone=*/true);
-  Text code = slice(entry, 1, kMeetingCodeBytes);
+  Text code = slice(entry, 1, kMeetingCodeLength);
   Text archive = meetingArchivePath(code);
   if (!isSafeMeetingCode(code)) {
     for (std::string_view file : readFiles) deleteIfPresent(rt.drive, file);

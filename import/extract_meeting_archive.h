@@ -37,8 +37,4 @@ void extractMeetingArchiveFor(Runtime& rt, std::initializer_list<std::string_vie
 void unpackJraVanArchive(Runtime& rt, std::string_view archive,
                          std::initializer_list<std::string_view> readFiles);
 
-/// True when `code` (the bytes taken from the entry) names an archive inside
-/// \JRA-VAN\ and leaves the command line's words as they are.
-bool isSafeMeetingCode(std::string_view code);
-
 }  // namespace tavi

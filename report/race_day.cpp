@@ -9,8 +9,8 @@
 #include <set>
 #include <tuple>
 
-#include "common/meeting_days.h"
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "sheet/sheet_layout.h"
@@ -82,9 +82,9 @@ Meeting readMeeting(std::string_view sheetName, std::string_view header) {
   if (year > 0) m.year = 1900 + year;
   // The header names only the years 94 to 99; the sheet's own name ("H" and
   // its meeting code) gives every other year, 2000 and later among them.
-  if (year == 0 && m.month > 0 && m.day > 0 && sheetName.size() == 8 &&
-      isMeetingCode(sheetName.substr(1)))
-    m.year = static_cast<int>(raceDayOrder(sheetName.substr(1)) / 100000);
+  if (year == 0 && m.month > 0 && m.day > 0)
+    if (std::optional<SheetName> name = SheetName::parse(sheetName))
+      m.year = name->meetingCode().calendarYear();
   if (m.year > 0 && m.month > 0 && m.day > 0) {
     using namespace std::chrono;
     year_month_day date{std::chrono::year(m.year),
@@ -244,8 +244,9 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
   for (const Race& race : day.races) onSheet.insert(race.raceNumber);
   // The races of the day that the sheet leaves out: those of the results
   // when the day has any, else only the gaps before the sheet's last race.
-  const Text course = courseCodeOfMeeting(evaluation.meetingCode);
-  const Text date = slice(evaluation.meetingCode, 3, 4);
+  const std::optional<MeetingCode> code = MeetingCode::parse(evaluation.meetingCode);
+  const Text course = code ? code->courseCode() : "";
+  const Text date = code ? Text(code->monthDay()) : "";
   bool dayInResults =
       std::any_of(day.races.begin(), day.races.end(), [](const Race& r) { return r.hasResult; });
   std::set<std::string> missing;

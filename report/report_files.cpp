@@ -44,11 +44,6 @@ std::string writePage(const Drive& drive, std::string_view path, const std::stri
   return files.commits().back().hostPath;
 }
 
-// The meeting code a sheet was made from: its name without the "H".
-std::string meetingCodeOf(std::string_view sheetName) {
-  return std::string(sheetName.substr(sheetName.empty() ? 0 : 1));
-}
-
 }  // namespace
 
 std::string sheetPagePath(std::string_view sheetName) {
@@ -68,14 +63,14 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   const std::string bets = bettingPath(sheetName);
   if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && fileExists(drive, bets))
     betting = readLines(files, bets);
-  const DayResults results = readDayResults(drive, meetingCodeOf(sheetName));
+  const DayResults results = readDayResults(drive, meetingCodeOfSheet(sheetName));
   RaceDay day = readRaceDay(sheetName, sheet, betting, results);
-  const std::string probabilities = probabilitiesPath(meetingCodeOf(sheetName));
+  const std::string probabilities = probabilitiesPath(meetingCodeOfSheet(sheetName));
   std::optional<std::string> host = drive.hostPath(probabilities);
   std::string text;
   if (host && fileExists(drive, probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
     attachProbabilities(day, text);
-  attachPayouts(day, readDayPayouts(drive, meetingCodeOf(sheetName), &results));
+  attachPayouts(day, readDayPayouts(drive, meetingCodeOfSheet(sheetName), &results));
   return day;
 }
 

@@ -3,7 +3,6 @@
 #include "common/lha_extract.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "import/extract_meeting_archive.h"
 #include "results/race_winner.h"
 #include "results/result_record.h"
 

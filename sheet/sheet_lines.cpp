@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "sheet/sheet_layout.h"
@@ -32,11 +33,10 @@ Text wholeCharacters(std::string_view text, Field field) {
 }  // namespace
 
 Text predictionSheetName(std::string_view head) {
-  Text name = "H";
-  name.append(uma3::kYear.in(head));
-  name.append(uma3::kRaceDate.in(head));
-  name.append(uma3::kCourseCode.in(head).substr(1, 1));
-  return name;
+  Text code(uma3::kYear.in(head));
+  code.append(uma3::kRaceDate.in(head));
+  code.append(uma3::kCourseCode.in(head).substr(1, 1));
+  return sheetNameFor(code);
 }
 
 Text ruleLine() { return Text(kRuleLineWidth, '='); }
