@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "evaluation/sheet_evaluation.h"
@@ -269,8 +270,8 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
                DayRows& day) {
   if (!files.sheetLines) return;
   auto& refused = day.refused[files.sheetName];
-  const SheetEvaluation sheet =
-      evaluateSheet("H" + files.meetingCode, *files.sheetLines, files.bettingLines, results);
+  const SheetEvaluation sheet = evaluateSheet(sheetNameFor(files.meetingCode), *files.sheetLines,
+                                              files.bettingLines, results);
   const std::vector<SheetBlock> blocks = readSheetBlocks(*files.sheetLines);
   std::map<std::tuple<std::string, int, int>, PastRaceRow*> past;
   for (PastRaceRow& p : day.pastRaces) past[{p.raceId, p.horseNumber, p.past}] = &p;
@@ -491,8 +492,9 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   DayRows day;
   day.meetingCode = files.meetingCode;
   // A code of no calendar day keeps no race: none can be of its day.
-  day.date = isoDate(files.meetingCode.substr(0, 2), files.meetingCode.substr(2, 4)).value_or("");
-  day.course = std::string(courseCodeOfMeeting(files.meetingCode));
+  const std::optional<MeetingCode> code = MeetingCode::parse(files.meetingCode);
+  day.date = code ? isoDate(code->year(), code->monthDay()).value_or("") : "";
+  day.course = code ? code->courseCode() : "";
   readRaceCard(files, jockeys, day);
   RunnerIndex index(day);
   DayResults results = dayResultsOf(files, day);
