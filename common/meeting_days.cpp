@@ -15,6 +15,12 @@ namespace {
 constexpr std::size_t kCodeLength = kMeetingCodeLength;
 constexpr std::size_t kYearLength = 2;
 
+int digits(std::string_view text, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
 // The first and the last code a bound stands for: a shorter bound is filled
 // with zeros or nines, which no real code goes below or above.
 long long lowestOrder(std::string_view bound) {
@@ -36,8 +42,7 @@ bool isMeetingBound(std::string_view bound) {
   const int month = digits(bound, 2, 2);
   if (month < 1 || month > 12) return false;
   if (n == 4) return true;
-  const int yy = digits(bound, 0, 2);
-  const int year = yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
+  const int year = calendarYearOf(digits(bound, 0, 2));
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int days = kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);

@@ -17,19 +17,18 @@ int digits(std::string_view code, std::size_t from, std::size_t count) {
   return value;
 }
 
-int calendarYearOf(std::string_view code) {
-  const int yy = digits(code, 0, kYearLength);
-  return yy >= kFirstYearOf1900s ? 1900 + yy : 2000 + yy;
-}
-
 }  // namespace
+
+int calendarYearOf(int twoDigitYear) {
+  return twoDigitYear >= kFirstYearOf1900s ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
 
 bool isMeetingCode(std::string_view code) {
   return code.size() == kMeetingCodeLength && isDigits(code);
 }
 
 long long raceDayOrder(std::string_view code) {
-  const long long year = calendarYearOf(code);
+  const long long year = calendarYearOf(digits(code, 0, kYearLength));
   return ((year * 100 + digits(code, 2, 2)) * 100 + digits(code, 4, 2)) * 10 + digits(code, 6, 1);
 }
 
@@ -49,7 +48,7 @@ std::string MeetingCode::courseCode() const {
   return digit == '0' ? "10" : std::string{'0', digit};
 }
 
-int MeetingCode::calendarYear() const { return calendarYearOf(text_); }
+int MeetingCode::calendarYear() const { return calendarYearOf(digits(text_, 0, kYearLength)); }
 
 std::optional<SheetName> SheetName::parse(std::string_view name) {
   if (name.size() != kSheetLetterLength + kMeetingCodeLength || (name[0] != 'H' && name[0] != 'h'))

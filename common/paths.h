@@ -64,6 +64,9 @@ constexpr std::size_t kMeetingCodeLength = 7;
 /// True for a meeting code: seven digits.
 bool isMeetingCode(std::string_view code);
 
+/// The year of a code's two year digits: 86 to 99 are 19xx, 00 to 85 20xx.
+int calendarYearOf(int twoDigitYear);
+
 /// The place of a meeting code in the order of race days: year (86 to 99 are
 /// 19xx, 00 to 85 are 20xx), month and day, then the course digit, as one
 /// number (9505075 gives 199505075). REQUIRES: isMeetingCode(code).
