@@ -30,6 +30,8 @@ TEST(DriveLock, ASecondHolderWaitsOrIsRefusedAndLearnsWhoHoldsIt) {
   EXPECT_FALSE(second.held());
 
   first.release();
+  // Nobody is named who holds nothing.
+  EXPECT_EQ(sys.readFile(kDriveLockPath), "");
   EXPECT_TRUE(second.acquire("results 9504308", false));
   EXPECT_TRUE(second.held());
   EXPECT_EQ(sys.readFile(kDriveLockPath), std::to_string(::getpid()) + " results 9504308\n");

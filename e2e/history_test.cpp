@@ -233,8 +233,13 @@ TEST(History, ARunOverDaysConvertedBeforeGivesWhatTheJobsGive) {
   TestSystem history, reference;
   World world = makeWorld(history, 8);
   copyDrive(history, reference);
+  // The first run appends one line per day with results; the second finds
+  // each day's line in BABA.DAT already and appends none.
+  const std::string appended[] = {"lines appended: 7\n", "lines appended: 0\n"};
   for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(testing::runBatchJob({"--drive", history.root(), "history"}).status, 0);
+    testing::BatchOutcome o = testing::runBatchJob({"--drive", history.root(), "history"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find(appended[run]), std::string::npos) << run << ": " << o.out;
     oneByOne(reference, world, false);
   }
   expectSameFiles(history, reference);
