@@ -400,7 +400,7 @@ class Writer {
 std::vector<Source> daySources(const Drive& drive, const std::string& code) {
   std::vector<Source> sources;
   if (auto s = readSource(drive, meetingArchivePath(code), "day_archive")) sources.push_back(*s);
-  const std::string sheet = "H" + code;
+  const std::string sheet = sheetNameFor(code);
   if (auto s = readSource(drive, sheetPath(sheet), "sheet")) sources.push_back(*s);
   if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
   if (auto s = readSource(drive, probabilitiesPath(code), "probabilities")) sources.push_back(*s);
@@ -517,7 +517,7 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
   DayFiles& files = pending.files;
   files.meetingCode = code;
   files.archiveName = day.sources[0].archive;
-  files.sheetName = sheetPath("H" + code);
+  files.sheetName = sheetPath(sheetNameFor(code));
   files.probabilityName = probabilitiesPath(code);
   files.pairName = pairsPath(code);
   files.payoutsName = payoutPath(code);

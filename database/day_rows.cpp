@@ -460,8 +460,7 @@ std::string fieldText(std::string_view sjis) {
 std::optional<std::string> isoDate(std::string_view year, std::string_view monthDay) {
   if (year.size() != 2 || monthDay.size() != 4 || !isDigits(year) || !isDigits(monthDay))
     return std::nullopt;
-  const int yy = static_cast<int>(textValue(year));
-  const int fullYear = yy >= 86 ? 1900 + yy : 2000 + yy;
+  const int fullYear = calendarYearOf(static_cast<int>(textValue(year)));
   const auto month = static_cast<unsigned>(textValue(monthDay.substr(0, 2)));
   const auto dayOfMonth = static_cast<unsigned>(textValue(monthDay.substr(2)));
   std::chrono::year_month_day ymd{std::chrono::year(fullYear), std::chrono::month(month),

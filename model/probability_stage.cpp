@@ -13,8 +13,6 @@ namespace tavi {
 
 namespace {
 
-constexpr std::size_t kMeetingCodeLength = 7;
-
 std::string fileNameOf(const std::string& hostPath) {
   return hostPath.substr(hostPath.rfind('/') + 1);
 }
@@ -46,15 +44,13 @@ std::optional<WinModel> readModelFile(const Drive& drive, std::string* error) {
 
 void writeWinProbabilities(Runtime& rt) {
   if (!rt.drive.hasFile(kModelPath)) return;
-  std::string sheetName;
-  for (const std::string& written : rt.files.writtenUnder(kDataDirectory)) {
-    const std::string name = fileNameOf(written);
-    if (name.size() == 1 + kMeetingCodeLength + kSheetExtension.size() &&
-        (name[0] == 'H' || name[0] == 'h'))
-      sheetName = name.substr(0, 1 + kMeetingCodeLength);
-  }
-  if (sheetName.empty()) return;
-  const std::string code = sheetName.substr(1);
+  std::optional<SheetName> written;
+  for (const std::string& path : rt.files.writtenUnder(kDataDirectory))
+    if (std::optional<SheetName> name = SheetName::parse(sheetNameOfFile(fileNameOf(path))))
+      written = name;
+  if (!written) return;
+  const std::string& sheetName = written->text();
+  const std::string& code = written->meetingCode().text();
   const Text sheetStatus = rt.console.status();
 
   std::string error;
