@@ -180,6 +180,11 @@ struct Tally {
   }
 };
 
+// The sheet name ("H9505075") of a sheet's host path.
+std::string sheetNameOf(const std::string& hostPath) {
+  return sheetNameOfFile(hostPath.substr(hostPath.rfind('/') + 1));
+}
+
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
                               const HistoryStages& stages, const DecodedDay& day, Tally& tally,
@@ -221,7 +226,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         }
       }
       for (const std::string& sheet : sheets) {
-        Job bets(drive, memos, sheetNameOfFile(sheet.substr(sheet.rfind('/') + 1)) + "\r");
+        Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
         tally.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
