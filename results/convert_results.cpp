@@ -9,9 +9,9 @@
 #include "import/extract_meeting_archive.h"
 #include "results/race_winner.h"
 #include "results/result_record.h"
+#include "speedindex/stage_tables.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
-#include "speedindex/table_cache.h"
 #include "speedindex/track_variant_table.h"
 
 namespace tavi {
@@ -85,7 +85,7 @@ void convertResults(Runtime& rt) {
 
   // KTIME.DAT is read at the first race that needs a standard time, so a
   // day that needs none does not need the file either.
-  std::optional<StandardTimeTable> ownStandardTimes;
+  StageTables tables(rt);
   const StandardTimeTable* standardTimes = nullptr;
   Text dayKey;
   bool anyRecord = false;
@@ -103,11 +103,7 @@ void convertResults(Runtime& rt) {
     std::optional<RaceWinner> race = flatRaceWinner(record);
     if (!race) continue;
     real winner = timeTextTenths(race->time);
-    if (standardTimes == nullptr && rt.tables != nullptr) {
-      standardTimes = &rt.tables->standardTimes(files);
-    } else if (standardTimes == nullptr) {
-      standardTimes = &ownStandardTimes.emplace(StandardTimeTable::load(files));
-    }
+    if (standardTimes == nullptr) standardTimes = &tables.standardTimes();
     real standard = standardTimes->lookup(race->key);
     if (standard == 0) continue;
 
@@ -139,6 +135,7 @@ void convertResults(Runtime& rt) {
 
   const Text line = trackVariantLineText(dayKey, turf.variant(), dirt.variant());
   const DayLineFate fate = dayLineFate(rt, line);
+  rt.outcome.dayLineText = line;
   if (fate != DayLineFate::kConvertedBefore) {
     files.writeField(kVariantsFile, line);
     files.endLine(kVariantsFile);
@@ -154,19 +151,19 @@ void convertResults(Runtime& rt) {
       skipped == 0 ? Text() : sj(" (不正なレコード ") + std::to_string(skipped) + sj(" 件を除外)");
   switch (fate) {
     case DayLineFate::kNew:
-      console.setStatus(
-          Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました") + skippedNote,
-          "appended");
+      rt.outcome.dayLine = StageOutcome::DayLine::kAppended;
+      console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました") +
+                        skippedNote);
       break;
     case DayLineFate::kReplaces:
+      rt.outcome.dayLine = StageOutcome::DayLine::kReplaced;
       console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line +
-                            sj(" を加えました (前の値を置き換え)") + skippedNote,
-                        "replaced");
+                        sj(" を加えました (前の値を置き換え)") + skippedNote);
       break;
     case DayLineFate::kConvertedBefore:
+      rt.outcome.dayLine = StageOutcome::DayLine::kConvertedBefore;
       console.setStatus(Text(trackVariantLine::kKey.in(line)) +
-                            sj(" は変換済みです。BABA.DAT には何も加えません"),
-                        "converted-before");
+                        sj(" は変換済みです。BABA.DAT には何も加えません"));
       break;
   }
 }

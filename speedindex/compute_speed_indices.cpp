@@ -8,9 +8,9 @@
 #include "common/text.h"
 #include "import/work_records.h"
 #include "speedindex/speed_index.h"
+#include "speedindex/stage_tables.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
-#include "speedindex/table_cache.h"
 #include "speedindex/track_variant_table.h"
 #include "speedindex/uma3_record.h"
 
@@ -97,12 +97,6 @@ struct Tables {
   const TrackVariantTable& trackVariants;
 };
 
-// The tables loaded by the stage itself, when the run keeps none loaded.
-struct OwnTables {
-  StandardTimeTable standardTimes;
-  TrackVariantTable trackVariants;
-};
-
 // The past-race block k (1 to 3) of a runner's uma3.
 Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   std::string_view group = uma2::pastGroup(k).in(record);
@@ -175,7 +169,7 @@ void computeSpeedIndices(Runtime& rt) {
 
   files.openForReading(kInput, uma2::kPath);
   files.openForWriting(kOutput, uma3::kPath);
-  std::optional<OwnTables> own;
+  StageTables stageTables(rt);
   std::optional<Tables> tables;
   const Text ofTotal = totalText(day.runners);
   int counter = 0;
@@ -185,16 +179,11 @@ void computeSpeedIndices(Runtime& rt) {
     ++counter;
     showProgress(rt.console, ofTotal, counter);
     if (!passesRunnerFilter(record)) continue;
-    if (!tables && rt.tables != nullptr) {
-      const StandardTimeTable& standardTimes = rt.tables->standardTimes(files);
-      tables.emplace(Tables{standardTimes, rt.tables->trackVariants(files)});
-    } else if (!tables) {
+    if (!tables) {
       // The tables do not change during a run: reading them once, for the
       // keys of the day, gives every runner what a scan of its own would.
-      StandardTimeTable standardTimes = StandardTimeTable::loadFor(files, day.standardTimeKeys);
-      own.emplace(OwnTables{std::move(standardTimes),
-                            TrackVariantTable::loadFor(files, day.trackVariantKeys)});
-      tables.emplace(Tables{own->standardTimes, own->trackVariants});
+      const StandardTimeTable& standardTimes = stageTables.standardTimesFor(day.standardTimeKeys);
+      tables.emplace(Tables{standardTimes, stageTables.trackVariantsFor(day.trackVariantKeys)});
     }
     files.writeField(kOutput, uma3Record(record, *tables));
     files.endLine(kOutput);
