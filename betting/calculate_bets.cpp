@@ -81,7 +81,7 @@ void calculateBets(Runtime& rt) {
   files.writeField(kBettingFile, headerLine3);
   files.endLine(kBettingFile);
   files.closeAll();
-  console.setStatus(betting + sj(" を作りました"), "written");
+  console.setStatus(betting + sj(" を作りました"));
 }
 
 }  // namespace tavi

@@ -47,14 +47,10 @@ class Console {
   void update() { display_.update(screen_); }
 
   /// A stage's account of what it wrote ("\TAVI\DATA\H9505075.DAT を作りました"),
-  /// which the menu shows in its status row on its next screen; `outcome` is
-  /// a short stable word for batch output ("appended", "replaced", ...).
-  void setStatus(std::string_view text, std::string_view outcome = {}) {
-    status_ = text;
-    statusOutcome_ = outcome;
-  }
+  /// which the menu shows in its status row on its next screen. What callers
+  /// act on is the stage's outcome in the runtime (StageOutcome).
+  void setStatus(std::string_view text) { status_ = text; }
   const Text& status() const { return status_; }
-  const std::string& statusOutcome() const { return statusOutcome_; }
   void clearStatus() { setStatus({}); }
 
   /// Waits for a key and returns its first byte; not echoed.
@@ -84,7 +80,6 @@ class Console {
   Keyboard& keyboard_;
   Display& display_;
   Text status_;
-  std::string statusOutcome_;
 };
 
 }  // namespace tavi

@@ -131,7 +131,8 @@ class Job {
     }
   }
 
-  const std::vector<FileTable::Commit>& commits() const { return system_.files.commits(); }
+  /// What the job's stages recorded of what they did.
+  const StageOutcome& outcome() const { return system_.rt.outcome; }
   std::vector<std::string> writtenUnder(std::string_view directory) const {
     return system_.files.writtenUnder(directory);
   }
@@ -238,8 +239,9 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     // The second Return answers the key wait of a results file without races.
     Job results(drive, memos, std::string(code) + "\r\r");
     results.run(stages.results);
-    for (const FileTable::Commit& c : results.commits())
-      if (c.mode == FileTable::Mode::kAppend && !c.bytes.empty()) ++tally.linesAppended;
+    const StageOutcome::DayLine dayLine = results.outcome().dayLine;
+    if (dayLine == StageOutcome::DayLine::kAppended || dayLine == StageOutcome::DayLine::kReplaced)
+      ++tally.linesAppended;
     if (walk != nullptr) walk->addRacedDay(code, dayFiles, std::move(races));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};

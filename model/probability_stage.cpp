@@ -25,7 +25,8 @@ std::string lineOf(const std::string& error) {
 }
 
 void notUsed(Runtime& rt, const Text& sheetStatus, std::string_view why) {
-  rt.console.setStatus(sheetStatus + sj("（モデル不使用：") + sj(why) + sj("）"), kModelNotUsed);
+  rt.outcome.modelNotUsed = true;
+  rt.console.setStatus(sheetStatus + sj("（モデル不使用：") + sj(why) + sj("）"));
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void writeWinProbabilities(Runtime& rt) {
   }
   const std::vector<ModelRace> races = modelRaces(files, standardTimes, variants, model->jockeys);
   writeSheetProbabilities(rt.files, sheetName, races, *model, standardTimes, variants);
-  rt.console.setStatus(sheetStatus + sj("（確率 P") + code + ".CSV" + sj("）"), "written");
+  rt.console.setStatus(sheetStatus + sj("（確率 P") + code + ".CSV" + sj("）"));
 }
 
 }  // namespace tavi

@@ -16,9 +16,6 @@
 
 namespace tavi {
 
-/// The status outcome when MODEL.DAT exists but was not used.
-inline constexpr std::string_view kModelNotUsed = "model-not-used";
-
 void writeWinProbabilities(Runtime& rt);
 
 /// The model of \TAVI\MODEL.DAT; nullopt with `*error` ("line 7: ...")

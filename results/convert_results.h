@@ -14,8 +14,8 @@
 //
 // The day's line is appended only when it changes what BABA.DAT says of the
 // day (dayLineFate): converting a day again with the same results appends
-// nothing, a corrected results file appends a line that wins. The console's
-// status says which ("appended", "replaced", "converted-before").
+// nothing, a corrected results file appends a line that wins. The stage's
+// outcome (StageOutcome::dayLine) says which, and the console's status too.
 //
 // BABA.DAT gets the whole line or nothing: the line is written only after
 // every record has been read. Failures (RunError): 53 when the day's archive

@@ -226,24 +226,25 @@ TEST(ConvertResultsTest, TheLineStandsOnALineOfItsOwn) {
 
 TEST(ConvertResultsTest, ADayConvertedBeforeAppendsOnlyWhatChangesIt) {
   // The day's results give 05950507 003 000.
+  using enum StageOutcome::DayLine;
   struct Case {
     const char* name;
     const char* before;
     bool appended;
-    const char* outcome;
+    StageOutcome::DayLine outcome;
     const char* status;
   };
   const Case cases[] = {
-      {"converted before", "05950430 001 002\r\n05950507 003 000\r\n", false, "converted-before",
+      {"converted before", "05950430 001 002\r\n05950507 003 000\r\n", false, kConvertedBefore,
        "05950507 は変換済みです。BABA.DAT には何も加えません"},
-      {"the same values written otherwise", "05950507   3   0\r\n", false, "converted-before",
+      {"the same values written otherwise", "05950507   3   0\r\n", false, kConvertedBefore,
        nullptr},
-      {"other values", "05950507 004 000\r\n", true, "replaced",
+      {"other values", "05950507 004 000\r\n", true, kReplaced,
        "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました (前の値を置き換え)"},
       // The last line of the day is in force: the first values come back.
-      {"back to the first values", "05950507 003 000\r\n05950507 004 000\r\n", true, "replaced",
+      {"back to the first values", "05950507 003 000\r\n05950507 004 000\r\n", true, kReplaced,
        nullptr},
-      {"other days only", "05950430 003 000\r\n06950507 003 000\r\n", true, "appended",
+      {"other days only", "05950430 003 000\r\n06950507 003 000\r\n", true, kAppended,
        "\\TAVI\\BABA.DAT に 05950507 003 000 を加えました"},
   };
   for (const Case& c : cases) {
@@ -255,7 +256,8 @@ TEST(ConvertResultsTest, ADayConvertedBeforeAppendsOnlyWhatChangesIt) {
     run(sys);
     EXPECT_EQ(sys.readFile(kVariants),
               std::string(c.before) + (c.appended ? "05950507 003 000\r\n" : ""));
-    EXPECT_EQ(sys.console.statusOutcome(), c.outcome);
+    EXPECT_EQ(sys.runtime().outcome.dayLine, c.outcome);
+    EXPECT_EQ(sys.runtime().outcome.dayLineText, "05950507 003 000");
     if (c.status != nullptr) {
       EXPECT_EQ(toUtf8(sys.console.status()), c.status);
     }

@@ -74,7 +74,7 @@ void writePredictionSheet(Runtime& rt) {
   files.closeAll();
 
   for (std::string_view workFile : kWorkFiles) files.deleteFiles(workFile);
-  rt.console.setStatus(sheet + sj(" を作りました"), "written");
+  rt.console.setStatus(sheet + sj(" を作りました"));
 }
 
 }  // namespace tavi

@@ -68,7 +68,7 @@ int runWritingDataFiles(const JobContext& context, real choice, const std::strin
   if (status == 0)
     for (const std::string& p : run.files.writtenUnder(kDataDirectory))
       std::printf("%s\n", p.c_str());
-  if (status == 0 && run.console.statusOutcome() == kModelNotUsed)
+  if (status == 0 && run.rt.outcome.modelNotUsed)
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(run.console.status()).c_str());
   return status;
 }
@@ -92,21 +92,18 @@ int runResultsJob(const JobContext& context, const JobArgs& args) {
   run.keyboard.type(args.words[0] + "\r\r");
   int status = run.run(4);
   if (status != 0) return status;
-  bool any = false;
-  for (const FileTable::Commit& c : run.files.commits()) {
-    if (c.mode != FileTable::Mode::kAppend || c.bytes.empty()) continue;
-    std::string line = c.bytes;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    std::printf("%s: %s%s\n", c.hostPath.c_str(), toUtf8(line).c_str(),
-                run.console.statusOutcome() == "replaced"
-                    ? " (replaced the earlier values of the day)"
-                    : "");
-    any = true;
-  }
-  if (!any && run.console.statusOutcome() == "converted-before")
+  using DayLine = StageOutcome::DayLine;
+  const StageOutcome& outcome = run.rt.outcome;
+  if (outcome.dayLine == DayLine::kAppended || outcome.dayLine == DayLine::kReplaced) {
+    const std::string host = run.drive.hostPath(kTrackVariantsPath).value_or("");
+    std::printf(
+        "%s: %s%s\n", host.c_str(), toUtf8(outcome.dayLineText).c_str(),
+        outcome.dayLine == DayLine::kReplaced ? " (replaced the earlier values of the day)" : "");
+  } else if (outcome.dayLine == DayLine::kConvertedBefore) {
     std::printf("converted before: nothing appended\n");
-  else if (!any)
+  } else {
     std::printf("no results: nothing appended\n");
+  }
   return status;
 }
 
