@@ -139,6 +139,14 @@ Text FileTable::readBytes(int number, std::size_t n) {
 
 Text FileTable::readLine(int number) { return Text(readLineView(number)); }
 
+std::vector<Text> FileTable::readLines(int number, std::string_view p) {
+  openForReading(number, p);
+  std::vector<Text> lines;
+  while (!atEnd(number)) lines.push_back(readLine(number));
+  close(number);
+  return lines;
+}
+
 std::string_view FileTable::readLineView(int number) {
   tick();
   OpenFile& f = get(number);

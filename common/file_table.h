@@ -49,6 +49,9 @@ class FileTable {
   /// As readLine, without a copy: the view stays valid until the file is
   /// closed.
   std::string_view readLineView(int number);
+  /// Opens `p` for reading as `number`, reads every line of it (readLine,
+  /// up to the end or a Ctrl-Z) and closes it. Errors as openForReading.
+  std::vector<Text> readLines(int number, std::string_view p);
   /// The whole of a file open for reading, as read at opening, without a
   /// copy: the view stays valid until the file is closed.
   std::string_view contents(int number) const;

@@ -81,11 +81,7 @@ std::string bytesOf(const Drive& drive, std::string_view systemPath) {
 // The lines of a text file of the drive, as the stages read them.
 std::vector<std::string> linesOf(const Drive& drive, std::string_view systemPath) {
   FileTable files(drive);
-  files.openForReading(1, systemPath);
-  std::vector<std::string> lines;
-  while (!files.atEnd(1)) lines.push_back(files.readLine(1));
-  files.closeAll();
-  return lines;
+  return files.readLines(1, systemPath);
 }
 
 std::optional<std::string> memberOf(const DecodedDay& day, std::string_view name) {

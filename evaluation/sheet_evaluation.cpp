@@ -188,18 +188,7 @@ std::optional<std::vector<Text>> matchingRaceLines(const std::vector<Text>& bett
 
 std::vector<Text> readLines(const Drive& drive, const std::string& path) {
   FileTable files(drive);
-  files.openForReading(kReadFile, path);
-  std::vector<Text> lines;
-  while (!files.atEnd(kReadFile)) lines.push_back(files.readLine(kReadFile));
-  files.closeAll();
-  return lines;
-}
-
-bool isFile(const Drive& drive, const std::string& path) {
-  std::optional<std::string> host = drive.hostPath(path);
-  if (!host) return false;
-  FileInfo info = drive.fileSystem().stat(*host);
-  return info.exists && !info.isDirectory;
+  return files.readLines(kReadFile, path);
 }
 
 }  // namespace
@@ -265,7 +254,7 @@ SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName) {
   std::vector<Text> sheetLines = readLines(drive, sheetPath(sheetName));
   std::optional<std::vector<Text>> bettingLines;
   const std::string betting = bettingPath(sheetName);
-  if (isFile(drive, betting)) bettingLines = readLines(drive, betting);
+  if (drive.hasFile(betting)) bettingLines = readLines(drive, betting);
   DayResults results = readDayResults(drive, meetingCodeOfSheet(sheetName));
   return evaluateSheet(sheetName, sheetLines, bettingLines, results);
 }
@@ -275,7 +264,7 @@ SheetEvaluation evaluateSheet(const Drive& drive, std::string_view sheetName,
   std::vector<Text> sheetLines = readLines(drive, sheetPath(sheetName));
   std::optional<std::vector<Text>> bettingLines;
   const std::string betting = bettingPath(sheetName);
-  if (isFile(drive, betting)) bettingLines = readLines(drive, betting);
+  if (drive.hasFile(betting)) bettingLines = readLines(drive, betting);
   return evaluateSheet(sheetName, sheetLines, bettingLines, results);
 }
 

@@ -77,10 +77,7 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const std::vector<ModelRace>& races, const WinModel& model,
                              const StandardTimeTable& standardTimes,
                              const TrackVariantTable& variants) {
-  std::vector<Text> lines;
-  files.openForReading(kSheetFile, sheetPath(sheetName));
-  while (!files.atEnd(kSheetFile)) lines.push_back(files.readLine(kSheetFile));
-  files.close(kSheetFile);
+  const std::vector<Text> lines = files.readLines(kSheetFile, sheetPath(sheetName));
   writeProbabilityFiles(
       files, sheetName.substr(1),
       sheetChances(readSheetBlocks(lines), races, model, standardTimes, variants));

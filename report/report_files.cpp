@@ -19,21 +19,6 @@ namespace {
 constexpr int kInputFile = 1;
 constexpr int kPageFile = 2;
 
-std::vector<std::string> readLines(FileTable& files, std::string_view path) {
-  std::vector<std::string> lines;
-  files.openForReading(kInputFile, path);
-  while (!files.atEnd(kInputFile)) lines.push_back(files.readLine(kInputFile));
-  files.close(kInputFile);
-  return lines;
-}
-
-bool fileExists(const Drive& drive, std::string_view path) {
-  std::optional<std::string> host = drive.hostPath(path);
-  if (!host) return false;
-  FileInfo info = drive.fileSystem().stat(*host);
-  return info.exists && !info.isDirectory;
-}
-
 // Writes `page` to the system path `path` of `drive` in one piece; returns
 // its host path.
 std::string writePage(const Drive& drive, std::string_view path, const std::string& page) {
@@ -58,17 +43,17 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   if (namesItsOwnBettingFile(sheetName))
     throw RunError(kErrBadFileName, ownBettingFileMessage(sheetName));
   FileTable files(drive);
-  std::vector<std::string> sheet = readLines(files, sheetPath(sheetName));
+  std::vector<std::string> sheet = files.readLines(kInputFile, sheetPath(sheetName));
   std::optional<std::vector<std::string>> betting;
   const std::string bets = bettingPath(sheetName);
-  if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && fileExists(drive, bets))
-    betting = readLines(files, bets);
+  if (!equalsIgnoringAsciiCase(bets, sheetPath(sheetName)) && drive.hasFile(bets))
+    betting = files.readLines(kInputFile, bets);
   const DayResults results = readDayResults(drive, meetingCodeOfSheet(sheetName));
   RaceDay day = readRaceDay(sheetName, sheet, betting, results);
   const std::string probabilities = probabilitiesPath(meetingCodeOfSheet(sheetName));
   std::optional<std::string> host = drive.hostPath(probabilities);
   std::string text;
-  if (host && fileExists(drive, probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
+  if (host && drive.hasFile(probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
     attachProbabilities(day, text);
   attachPayouts(day, readDayPayouts(drive, meetingCodeOfSheet(sheetName), &results));
   return day;
