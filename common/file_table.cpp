@@ -59,24 +59,33 @@ struct FileTable::OpenFile {
 
 namespace {
 
-// Readers stop at the first Ctrl-Z, so bytes appended behind one that is not
-// part of the closing run would never be read: such a file is refused,
-// naming the line and byte of the mark. `end` is where the closing run
-// begins.
+// Readers stop at the first Ctrl-Z, so bytes behind one that is not part of
+// the closing run would never be read: a file that has one is refused with
+// error 75, naming the line and byte of the mark, by its readers and by the
+// appending commit alike.
+void refuseEndMarkIn(std::string_view bytes, const std::string& systemPath) {
+  std::size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == kCtrlZ) --end;
+  std::size_t mark = bytes.substr(0, end).find(kCtrlZ);
+  if (mark == std::string::npos) return;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < mark; ++i)
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= mark || bytes[i + 1] != '\n'))) ++line;
+  throw RunError(kErrPathFileAccess,
+                 systemPath + sj(": ") + std::to_string(line) + sj(" 行目 (") +
+                     std::to_string(mark + 1) +
+                     sj(" バイト目) にファイルの終わりの印 (Ctrl-Z) があります。"
+                        "後ろの行は読まれません"));
+}
+
+// Bytes appended behind such a mark would never be read. `end` is where the
+// closing run begins.
 void refuseEndMarkBefore(FileSystem& fs, const std::string& hostPath, const std::string& systemPath,
                          uint64_t end) {
   std::string head;
   if (int err = fs.readFile(hostPath, &head); err != 0) throw RunError(kErrDeviceIo, systemPath);
   if (head.size() > end) head.resize(static_cast<std::size_t>(end));
-  std::size_t mark = head.find(kCtrlZ);
-  if (mark == std::string::npos) return;
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < mark; ++i)
-    if (head[i] == '\n' || (head[i] == '\r' && (i + 1 >= mark || head[i + 1] != '\n'))) ++line;
-  throw RunError(kErrPathFileAccess,
-                 systemPath + sj(": ") + std::to_string(line) + sj(" 行目 (") +
-                     std::to_string(mark + 1) +
-                     sj(" バイト目) にファイルの終わりの印 (Ctrl-Z) があるので書き加えません"));
+  refuseEndMarkIn(head, systemPath);
 }
 
 }  // namespace
@@ -176,6 +185,12 @@ std::string_view FileTable::contents(int number) const {
   const OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
   return f.bytes();
+}
+
+void FileTable::refuseHiddenLines(int number) const {
+  const OpenFile& f = get(number);
+  if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
+  refuseEndMarkIn(f.bytes(), f.systemPath);
 }
 
 bool FileTable::atEnd(int number) const {

@@ -57,6 +57,10 @@ class FileTable {
   std::string_view contents(int number) const;
   /// True when no byte remains or the next byte is Ctrl-Z.
   bool atEnd(int number) const;
+  /// For a file whose every line counts (BABA.DAT): error 75 naming the
+  /// line and byte of a Ctrl-Z that lines follow, which readers would never
+  /// reach; a closing run of Ctrl-Z is no error.
+  void refuseHiddenLines(int number) const;
 
   void writeField(int number, std::string_view text);
   void writeNumber(int number, real value);

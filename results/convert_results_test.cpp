@@ -326,8 +326,8 @@ TEST(ConvertResultsTest, AnEndMarkInsideBabaIsRefusedWithItsPlace) {
   std::string context;
   EXPECT_EQ(errorOf(sys, &context), kErrPathFileAccess);
   EXPECT_EQ(toUtf8(context),
-            "\\TAVI\\BABA.DAT: 2 行目 (19 バイト目) にファイルの終わりの印 (Ctrl-Z) があるので"
-            "書き加えません");
+            "\\TAVI\\BABA.DAT: 2 行目 (19 バイト目) にファイルの終わりの印 (Ctrl-Z) があります。"
+            "後ろの行は読まれません");
   sys.files.closeAllQuietly();
   EXPECT_EQ(sys.readFile(kVariants), baba);
   EXPECT_TRUE(sys.exists(kResults));  // kept for another try

@@ -101,9 +101,17 @@ std::optional<std::string_view> LastLineIndex::find(std::string_view key) const 
 }
 
 void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
-                   const std::vector<std::string>* keys, LastLineIndex& index) {
+                   const std::vector<std::string>* keys, LastLineIndex& index, EndMarks endMarks) {
   if (keys != nullptr) index.restrictTo(*keys);
   files.openForReading(fileNumber, systemPath);
+  if (endMarks == EndMarks::kRefuseHiddenLines) {
+    try {
+      files.refuseHiddenLines(fileNumber);
+    } catch (...) {
+      files.close(fileNumber);
+      throw;
+    }
+  }
   while (!files.atEnd(fileNumber)) index.add(files.readLineView(fileNumber));
   files.close(fileNumber);
 }

@@ -73,11 +73,18 @@ class LastLineIndex {
   std::size_t found_ = 0;
 };
 
+/// How a table treats a Ctrl-Z before its end: reading stops there (the
+/// standard times, as they were always read), or the file is refused
+/// (the track variants, whose lines behind the mark would be lost).
+enum class EndMarks { kStopAtFirst, kRefuseHiddenLines };
+
 /// Reads the table file `systemPath` into `index`, line by line to its end,
 /// under `fileNumber`, which is closed again; with `keys`, only those keys
 /// are kept (LastLineIndex::restrictTo). Throws RunError 53 when the file is
-/// missing.
+/// missing, 75 for a Ctrl-Z that lines follow under kRefuseHiddenLines
+/// (FileTable::refuseHiddenLines).
 void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
-                   const std::vector<std::string>* keys, LastLineIndex& index);
+                   const std::vector<std::string>* keys, LastLineIndex& index,
+                   EndMarks endMarks = EndMarks::kStopAtFirst);
 
 }  // namespace tavi

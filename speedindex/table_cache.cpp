@@ -17,8 +17,16 @@ bool canReadOnFrom(std::string_view indexed) {
 
 template <typename Table>
 const Table& TableCache::refresh(FileTable& files, int fileNumber, std::string_view path,
-                                 Loaded<Table>& loaded) {
+                                 EndMarks endMarks, Loaded<Table>& loaded) {
   files.openForReading(fileNumber, path);
+  if (endMarks == EndMarks::kRefuseHiddenLines) {
+    try {
+      files.refuseHiddenLines(fileNumber);
+    } catch (...) {
+      files.close(fileNumber);
+      throw;
+    }
+  }
   std::string_view now = files.contents(fileNumber);
   if (loaded.loaded && now == loaded.bytes) {
     files.close(fileNumber);
@@ -38,11 +46,13 @@ const Table& TableCache::refresh(FileTable& files, int fileNumber, std::string_v
 }
 
 const StandardTimeTable& TableCache::standardTimes(FileTable& files) {
-  return refresh(files, kStandardTimesFileNumber, kStandardTimesPath, standardTimes_);
+  return refresh(files, kStandardTimesFileNumber, kStandardTimesPath, EndMarks::kStopAtFirst,
+                 standardTimes_);
 }
 
 const TrackVariantTable& TableCache::trackVariants(FileTable& files) {
-  return refresh(files, kTrackVariantsFileNumber, kTrackVariantsPath, trackVariants_);
+  return refresh(files, kTrackVariantsFileNumber, kTrackVariantsPath, EndMarks::kRefuseHiddenLines,
+                 trackVariants_);
 }
 
 }  // namespace tavi

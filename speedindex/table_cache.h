@@ -42,7 +42,7 @@ class TableCache {
 
  private:
   template <typename Table>
-  const Table& refresh(FileTable& files, int fileNumber, std::string_view path,
+  const Table& refresh(FileTable& files, int fileNumber, std::string_view path, EndMarks endMarks,
                        Loaded<Table>& loaded);
 
   Loaded<StandardTimeTable> standardTimes_;

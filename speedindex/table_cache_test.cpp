@@ -28,20 +28,39 @@ TEST(TableCache, AnswersWhatLoadingTheFileNowWouldAnswer) {
       {"edited by hand", "05950507 009 014\r\n08950514-003 010\r\n", 2},
       {"no last line end", "05950507 009 014\r\n08950514-003 010", 3},
       {"appended behind it", "05950507 009 014\r\n08950514-003 010\r\n03950520 001 001\r\n", 4},
+      // A Ctrl-Z that lines follow: both refuse the file.
       {"a Ctrl-Z",
        "05950507 009 014\r\n\x1a"
        "08950514-003 010\r\n",
+       4},
+      {"a closing Ctrl-Z", "05950507 009 014\r\n08950514-003 010\r\n\x1a", 5},
+      {"appended after a closing Ctrl-Z",
+       "05950507 009 014\r\n08950514-003 010\r\n\x1a"
+       "0\r\n",
        5},
-      {"appended after a Ctrl-Z",
-       "05950507 009 014\r\n\x1a"
-       "08950514-003 010\r\n0\r\n",
-       6},
   };
   const std::vector<std::string> keys = {"05950507", "08950514", "03950520"};
   TestSystem sys;
   TableCache cache;
   for (const Step& step : steps) {
     sys.writeFile("\\TAVI\\BABA.DAT", step.file);
+    if (step.file.find("\x1a") < step.file.size() - 1) {
+      std::string keptError, freshError;
+      try {
+        cache.trackVariants(sys.files);
+      } catch (const RunError& e) {
+        keptError = std::to_string(e.number()) + " " + e.context();
+      }
+      try {
+        TrackVariantTable::load(sys.files);
+      } catch (const RunError& e) {
+        freshError = std::to_string(e.number()) + " " + e.context();
+      }
+      EXPECT_EQ(keptError.substr(0, 3), "75 ") << step.what;
+      EXPECT_EQ(keptError, freshError) << step.what;
+      EXPECT_EQ(cache.wholeLoads(), step.wholeLoads) << step.what;
+      continue;
+    }
     const TrackVariantTable& kept = cache.trackVariants(sys.files);
     TrackVariantTable fresh = TrackVariantTable::load(sys.files);
     for (const std::string& key : keys)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/testing/test_system.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/track_variant_table.h"
@@ -119,6 +120,34 @@ TEST(Tables, LoadReadsTheFileToItsEndAndClosesIt) {
   sys.files.openForReading(kStandardTimesFileNumber, kStandardTimesPath);
   sys.files.openForReading(kTrackVariantsFileNumber, kTrackVariantsPath);
   sys.files.closeAll();
+}
+
+// A Ctrl-Z in BABA.DAT that lines follow would hide them from every
+// lookup: the table is refused, naming the mark's line and byte, by the
+// full load and the load of a day's keys alike. KTIME.DAT stops there, as
+// above.
+TEST(Tables, TrackVariantsWithLinesBehindACtrlZAreRefused) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\BABA.DAT",
+                "05950430 001 002\r\n\x1a"
+                "05950507 100 010\r\n");
+  for (bool forKeys : {false, true}) {
+    try {
+      if (forKeys)
+        TrackVariantTable::loadFor(sys.files, {"05950507"});
+      else
+        TrackVariantTable::load(sys.files);
+      ADD_FAILURE() << forKeys;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number(), kErrPathFileAccess);
+      EXPECT_EQ(toUtf8(e.context()),
+                "\\TAVI\\BABA.DAT: 2 行目 (19 バイト目) にファイルの終わりの印 "
+                "(Ctrl-Z) があります。後ろの行は読まれません");
+    }
+  }
+  // The file number is free again, and a closing run of Ctrl-Z is no error.
+  sys.writeFile("\\TAVI\\BABA.DAT", "05950507 100 010\r\n\x1a\x1a");
+  EXPECT_EQ(TrackVariantTable::load(sys.files).lookup("05950507", "S"), (TrackVariant{true, 100}));
 }
 
 TEST(Tables, LoadForTheDaysKeysAnswersThemAsAFullLoad) {

@@ -22,14 +22,14 @@ Text trackVariantLineText(std::string_view key, std::string_view turfVariant,
 TrackVariantTable TrackVariantTable::load(FileTable& files, int fileNumber,
                                           std::string_view systemPath) {
   TrackVariantTable table;
-  readTableFile(files, fileNumber, systemPath, nullptr, table.lines_);
+  readTableFile(files, fileNumber, systemPath, nullptr, table.lines_, EndMarks::kRefuseHiddenLines);
   return table;
 }
 
 TrackVariantTable TrackVariantTable::loadFor(FileTable& files, const std::vector<Text>& keys,
                                              int fileNumber, std::string_view systemPath) {
   TrackVariantTable table;
-  readTableFile(files, fileNumber, systemPath, &keys, table.lines_);
+  readTableFile(files, fileNumber, systemPath, &keys, table.lines_, EndMarks::kRefuseHiddenLines);
   return table;
 }
 

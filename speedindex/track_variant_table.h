@@ -53,8 +53,10 @@ class TrackVariantTable {
   TrackVariantTable();
 
   /// Opens `systemPath` for reading as `fileNumber`, reads it with readLine
-  /// up to its end (or a Ctrl-Z) and closes it. Errors: 53 when the file is
-  /// missing, 55 when the number is open.
+  /// up to its end (or a closing Ctrl-Z) and closes it. Errors: 53 when the
+  /// file is missing, 55 when the number is open, 75 for a Ctrl-Z that
+  /// lines follow (naming its line and byte), as the results conversion
+  /// refuses to append to such a file.
   static TrackVariantTable load(FileTable& files, int fileNumber = kTrackVariantsFileNumber,
                                 std::string_view systemPath = kTrackVariantsPath);
 
