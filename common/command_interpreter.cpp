@@ -67,7 +67,7 @@ void CommandInterpreter::registerBuiltin(const std::string& name, BuiltinCommand
   builtins_[upper(name)] = std::move(command);
 }
 
-void CommandInterpreter::run(std::string_view commandLine) {
+int CommandInterpreter::run(std::string_view commandLine) {
   history_.emplace_back(commandLine);
   std::vector<std::string> words = splitCommandLine(commandLine);
   if (!words.empty()) {
@@ -76,10 +76,10 @@ void CommandInterpreter::run(std::string_view commandLine) {
       CommandContext context{drive_, console_, env_};
       words.erase(words.begin());
       it->second(context, words);
-      return;
+      return 0;
     }
   }
-  external_.run(hostCommandLine(commandLine));
+  return external_.run(hostCommandLine(commandLine));
 }
 
 std::string CommandInterpreter::hostCommandLine(std::string_view commandLine) const {
@@ -118,7 +118,7 @@ std::string CommandInterpreter::hostCommandLine(std::string_view commandLine) co
   return toUtf8(result);
 }
 
-void ShellCommands::run(const std::string& hostCommandLine) {
+int ShellCommands::run(const std::string& hostCommandLine) {
   if (::access("/bin/sh", X_OK) != 0)
     throw RunError(kErrCommandFailed, "the command interpreter /bin/sh cannot be started");
   display_.suspend();
@@ -141,15 +141,19 @@ void ShellCommands::run(const std::string& hostCommandLine) {
   pid_t pid = 0;
   int rc = posix_spawn(&pid, "/bin/sh", nullptr, &attr, const_cast<char**>(argv), environ);
   posix_spawnattr_destroy(&attr);
+  int exitStatus = 0;
   if (rc == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exitStatus = 128 + WTERMSIG(status);
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   display_.resume();
   if (rc != 0) throw RunError(kErrCommandFailed, "the command interpreter cannot be started");
+  return exitStatus;
 }
 
 }  // namespace tavi

@@ -21,25 +21,31 @@ namespace tavi {
 class ExternalCommands {
  public:
   virtual ~ExternalCommands() = default;
-  /// Throws RunError (kErrCommandFailed) when no shell can be started.
-  virtual void run(const std::string& hostCommandLine) = 0;
+  /// Returns the command's exit status (CommandRunner::run). Throws RunError
+  /// (kErrCommandFailed) when no shell can be started.
+  virtual int run(const std::string& hostCommandLine) = 0;
 };
 
 /// Runs `/bin/sh -c` with the display suspended, and redraws it afterwards.
 class ShellCommands : public ExternalCommands {
  public:
   explicit ShellCommands(Display& display) : display_(display) {}
-  void run(const std::string& hostCommandLine) override;
+  int run(const std::string& hostCommandLine) override;
 
  private:
   Display& display_;
 };
 
-/// Records the host command lines instead of running them.
+/// Records the host command lines instead of running them; each "exits"
+/// with `status`.
 class RecordingExternalCommands : public ExternalCommands {
  public:
-  void run(const std::string& hostCommandLine) override { lines.push_back(hostCommandLine); }
+  int run(const std::string& hostCommandLine) override {
+    lines.push_back(hostCommandLine);
+    return status;
+  }
   std::vector<std::string> lines;
+  int status = 0;
 };
 
 /// What a built-in command may use.
@@ -60,7 +66,7 @@ class CommandInterpreter : public CommandRunner {
   CommandInterpreter(const Drive& drive, Console& console, ExternalCommands& external,
                      const Environment& env = processEnvironment());
 
-  void run(std::string_view commandLine) override;
+  int run(std::string_view commandLine) override;
 
   /// Adds or replaces a built-in command; the name is matched without case.
   void registerBuiltin(const std::string& name, BuiltinCommand command);

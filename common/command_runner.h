@@ -11,10 +11,12 @@ namespace tavi {
 class CommandRunner {
  public:
   virtual ~CommandRunner() = default;
-  /// Runs the command line and waits for it. Its own output goes to the
-  /// screen; its outcome is not reported. Throws RunError (not 53) when the
-  /// interpreter or program cannot be started at all.
-  virtual void run(std::string_view commandLine) = 0;
+  /// Runs the command line and waits for it; its own output goes to the
+  /// screen. Returns the program's exit status: 0 for success and for a
+  /// built-in command (which reports its failures itself), 128 + the signal
+  /// for a program ended by one, 127 for a program the shell cannot find.
+  /// Throws RunError (not 53) when the interpreter cannot be started at all.
+  virtual int run(std::string_view commandLine) = 0;
 };
 
 /// Splits a command line at runs of spaces and tabs.

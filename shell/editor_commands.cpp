@@ -43,7 +43,14 @@ void editWith(Runtime& rt, const char* prompt, std::string_view opened) {
     viewFiles(c, rt.drive, files);
     return;
   }
-  rt.commands.run(editor + " " + std::string(opened));
+  const int status = rt.commands.run(editor + " " + std::string(opened));
+  if (status == 0) return;
+  // The editor's own complaint ("not found") would be drawn over at once.
+  c.moveCursor(8, 10);
+  c.show(sj("コマンドが終了状態 ") + std::to_string(status) + sj(" で終わりました: ") + editor);
+  c.moveCursor(10, 10);
+  c.show(sj("何かキーを押して下さい。"));
+  c.readKey();
 }
 
 }  // namespace

@@ -234,6 +234,23 @@ TEST(EditorCommands, AnEmptyOrBlankCommandOpensTheViewerAndRunsNothing) {
   EXPECT_TRUE(sys.external.lines.empty());
 }
 
+// An editor that is not installed exits 127 after its "not found", which
+// the menu would draw over at once: the status is shown until a key.
+TEST(EditorCommands, ACommandThatFailsIsToldWithItsStatus) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", "sheet\r\n");
+  sys.external.status = 127;
+  sys.keyboard.type("2\rnano\r");
+  EXPECT_THROW(mainMenu(sys.runtime()), KeyboardClosed);
+  EXPECT_EQ(sys.screen.rowUtf8(8), "         コマンドが終了状態 127 で終わりました: nano");
+  EXPECT_EQ(sys.screen.rowUtf8(10), "         何かキーを押して下さい。");
+
+  sys.external.status = 0;
+  sys.keyboard.type("x2\rvi\r10\r");
+  mainMenu(sys.runtime());
+  EXPECT_TRUE(sys.keyboard.empty());  // no key wait after a good run
+}
+
 TEST(EditorCommands, NoMatchingFileIsToldInsteadOfOpened) {
   TestSystem sys;
   sys.keyboard.type("2\rED\rx7\r\r");
