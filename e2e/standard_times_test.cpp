@@ -75,6 +75,7 @@ Season predictTheSecondHalf(bool deriveFromTheFirstHalf) {
     StandardTimesRequest request;
     request.to = lastOfFirstHalf;
     request.install = true;
+    request.minWinners = 1;  // every par, as the manual's figures were made
     StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
     EXPECT_EQ(outcome.status, 0) << outcome.error;
     season.derivation = outcome.report;

@@ -190,14 +190,15 @@ const std::vector<Job>& jobTable() {
        .run = runReportJob,
        .check = checkReport},
       {.name = "standard-times",
-       .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--out FILE] [--install] "
-                   "[--threads N]",
+       .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--min-winners N] [--out FILE] "
+                   "[--install] [--threads N]",
        .help = "a standard-time table from the winners of the days' results, compared\n"
                "with \\TAVI\\KTIME.DAT, written to FILE or installed\n",
        .restOfLine = true,
        .options = {{"--from", kBound},
                    {"--to", kBound},
                    {"--min-races", OptionValue::kCount},
+                   {"--min-winners", OptionValue::kCount},
                    {"--out", kFile},
                    {"--install", kFlag},
                    {"--threads", OptionValue::kCount}},

@@ -18,6 +18,7 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   request.outPath = args.value("--out");
   request.minRaces = args.count("--min-races", request.minRaces);
   request.workers = workersOfThreads(args.count("--threads", 0));
+  request.minWinners = args.count("--min-winners", request.minWinners);
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   request.progress = bar.callback();

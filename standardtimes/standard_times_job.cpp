@@ -138,7 +138,17 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
   bool currentFound = false;
   try {
     const std::vector<Text> current = currentTable(drive, &currentFound);
-    const TableUpdate update = updateStandardTimes(pars.pars, current);
+    // Only a par of enough winners of its own replaces or adds a key: one
+    // of a few winners (a filled par above all) is noisier than most tables
+    // it would replace.
+    std::vector<ParTime> supported;
+    for (const ParTime& par : pars.pars)
+      if (par.winners >= request.minWinners) supported.push_back(par);
+    report += format(
+        "keys taken: %zu of %zu pars rest on at least %d winners; the other keys stay as the "
+        "current table has them\n",
+        supported.size(), pars.pars.size(), request.minWinners);
+    const TableUpdate update = updateStandardTimes(supported, current);
     report += format("new table: %zu lines\n", update.lines.size());
     if (request.outPath.empty() && !request.install) {
       report += comparison(update, currentFound);
@@ -150,11 +160,17 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
       writeHostOutput(drive, request.outPath, table);
       report += "written: " + request.outPath + "\n";
     }
-    if (request.install) {
+    if (request.install && update.added == 0 && update.changed.empty()) {
+      report += "no key changes: \\TAVI\\KTIME.DAT stays as it is, no backup made\n";
+    } else if (request.install) {
       const std::string backup = keepNumberedBackup(drive, kStandardTimesPath, kBackupStem);
       writeTable(drive, kStandardTimesPath, update.lines);
       if (!backup.empty()) report += "the earlier table is kept as " + backup + "\n";
       report += "installed: \\TAVI\\KTIME.DAT\n";
+      report +=
+          "the track variants of \\TAVI\\BABA.DAT were measured against the earlier times: "
+          "convert the days' results again (results CODE, menu 4), or start BABA.DAT anew, "
+          "before predicting\n";
     }
   } catch (const RunError& e) {
     outcome.status = 1;

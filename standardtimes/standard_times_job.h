@@ -12,11 +12,20 @@
 namespace tavi {
 
 struct StandardTimesRequest {
+<<<<<<< HEAD
   std::string from, to;       // meeting bounds (isMeetingBound); empty: open
   int minRaces = 3;           // winners a key needs for a par of its own
   std::string outPath;        // a host path to write the table to (writeHostOutput); empty: none
   bool install = false;       // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
   ProgressCallback progress;  // told of each day read
+=======
+  std::string from, to;       // meeting bounds (isMeetingBound); empty: open
+  int minRaces = 3;           // winners a key needs for a par of its own
+  int minWinners = 10;        // winners a par needs to replace or add a key of the table
+  std::string outPath;        // a host path to write the table to; empty: none
+  bool install = false;       // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
+  ProgressCallback progress;  // told of each day read
+>>>>>>> 6d1b964 (standard-times: only pars of at least --min-winners winners (default 10) replace or add a key; an install that changes no key writes nothing and makes no backup; after an install the job says to convert the days again)
   int workers = kAutomaticWorkers;  // threads decoding the archives ahead (DayReader)
 };
 
@@ -26,11 +35,14 @@ struct StandardTimesOutcome {
   std::string error;   // why the status is 1
 };
 
-/// Runs the job. With neither an output path nor install, nothing is
-/// written and the report compares the new table with the current one. With
-/// install, the current table is first kept as KTIME.BAK (then KTIME.BA1,
-/// ...; no new backup when the newest one is the same) and the new table
-/// replaces it in one piece. A range without any winner of a flat race is an
+/// Runs the job. The new table is the current one with the keys whose pars
+/// rest on at least minWinners winners of their own replaced or added (a
+/// filled par rests on fewer than minRaces). With neither an output path nor install, nothing
+/// is written and the report compares the new table with the current one.
+/// With install, when a key changes, the current table is first kept as
+/// KTIME.BAK (then KTIME.BA1, ...; no new backup when the newest one is the
+/// same) and the new table replaces it in one piece; when none changes,
+/// nothing is written. A range without any winner of a flat race is an
 /// error and writes nothing; so is a drive without \JRA-VAN\ (RunError 53).
 /// REQUIRES: request.from and request.to are empty or meeting bounds.
 StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesRequest& request);

@@ -109,12 +109,20 @@ const char kDerivedTable[] =
     "05S 2000A42003  3 winners, IQR 0\r\n"
     "08SO1600A41340 outer turf, by hand\r\n";
 
+// A request that takes every par, however few winners it rests on, as the
+// small fixtures here have only a few.
+StandardTimesRequest everyPar() {
+  StandardTimesRequest request;
+  request.minWinners = 1;
+  return request;
+}
+
 TEST(StandardTimesJob, ComparesTheNewTableWithTheCurrentOneAndWritesNothing) {
   TestSystem sys;
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
   putThreeDays(sys);
 
-  StandardTimesOutcome outcome = runStandardTimes(sys.drive, {});
+  StandardTimesOutcome outcome = runStandardTimes(sys.drive, everyPar());
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
   EXPECT_NE(outcome.report.find("race days: 3"), std::string::npos) << outcome.report;
@@ -131,7 +139,7 @@ TEST(StandardTimesJob, WritesTheTableInTheLayoutOfTheStandardTimesWithTheUsersOw
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
   putThreeDays(sys);
 
-  StandardTimesRequest request;
+  StandardTimesRequest request = everyPar();
   request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
   StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
   ASSERT_EQ(outcome.status, 0) << outcome.error;
@@ -154,7 +162,7 @@ TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneW
   TestSystem sys;
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
   putThreeDays(sys);
-  StandardTimesRequest install;
+  StandardTimesRequest install = everyPar();
   install.install = true;
 
   StandardTimesOutcome first = runStandardTimes(sys.drive, install);
@@ -194,7 +202,7 @@ TEST(StandardTimesJob, BadResultsAreLeftOutAndCounted) {
   putDay(sys, "9504025", {turf("1349"), turf("2350")});  // 2:35.0 is 60.2 s from the median
   putDay(sys, "9504035", {heat});
 
-  StandardTimesRequest request;
+  StandardTimesRequest request = everyPar();
   request.outPath = sys.hostPath("\\TAVI\\KTIME.NEW");
   StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
   ASSERT_EQ(outcome.status, 0) << outcome.error;
@@ -226,6 +234,40 @@ TEST(StandardTimesJob, ARangeWithoutResultsIsAnErrorAndWritesNothing) {
   EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.NEW"));
   EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BAK"));
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
+}
+
+// By default only a par of ten winners or more replaces a key; an install
+// that changes no key writes nothing, not even a backup, and one that does
+// says to convert the days again.
+TEST(StandardTimesJob, InstallTakesWellSupportedParsOnlyAndNothingWhenNoKeyChanges) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
+  std::vector<Race> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(turf("1345"));
+  putDay(sys, "9504015", ten);
+  putDay(sys, "9504025", {dirt("1120"), dirt("1124"), dirt("1122")});  // three: not taken
+  StandardTimesRequest install;
+  install.install = true;
+  StandardTimesOutcome first = runStandardTimes(sys.drive, install);
+  ASSERT_EQ(first.status, 0) << first.error;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"),
+            "01D 1000D11000\r\n"
+            "05S 1600A41345  10 winners, IQR 0\r\n"
+            "08SO1600A41340 outer turf, by hand\r\n");
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
+  EXPECT_NE(first.report.find("keys taken: 1 of 2 pars rest on at least 10 winners"),
+            std::string::npos)
+      << first.report;
+  EXPECT_NE(first.report.find("convert the days' results again"), std::string::npos)
+      << first.report;
+
+  const std::string installed = sys.readFile("\\TAVI\\KTIME.DAT");
+  StandardTimesOutcome again = runStandardTimes(sys.drive, install);
+  ASSERT_EQ(again.status, 0) << again.error;
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), installed);
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BA1"));
+  EXPECT_NE(again.report.find("no key changes"), std::string::npos) << again.report;
+  EXPECT_EQ(again.report.find("convert the days"), std::string::npos) << again.report;
 }
 
 // \JRA-VAN\ missing or a plain file: run-time error 53 whatever is asked,
