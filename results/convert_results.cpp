@@ -141,7 +141,20 @@ void convertResults(Runtime& rt) {
     files.endLine(kVariantsFile);
   }
   files.close(kVariantsFile);
-  files.deleteFiles(jvResult::kPath);
+  // What became of the day's line is known once it is in the table, even
+  // when removing the results file fails below.
+  rt.outcome.dayLine = fate == DayLineFate::kNew        ? StageOutcome::DayLine::kAppended
+                       : fate == DayLineFate::kReplaces ? StageOutcome::DayLine::kReplaced
+                                                        : StageOutcome::DayLine::kConvertedBefore;
+  try {
+    files.deleteFiles(jvResult::kPath);
+  } catch (const RunError& e) {
+    // The line is in BABA.DAT already: the error says so, so that nobody
+    // takes the day for one still to convert.
+    if (fate == DayLineFate::kConvertedBefore) throw;
+    throw RunError(e.number(), e.context() + sj(": 消せません (") + Text(kTrackVariantsPath) +
+                                   sj(" には ") + line + sj(" を加えました)"));
+  }
 
   if (skipped > 0) {
     console.moveCursor(12, 10);
@@ -151,17 +164,14 @@ void convertResults(Runtime& rt) {
       skipped == 0 ? Text() : sj(" (不正なレコード ") + std::to_string(skipped) + sj(" 件を除外)");
   switch (fate) {
     case DayLineFate::kNew:
-      rt.outcome.dayLine = StageOutcome::DayLine::kAppended;
       console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line + sj(" を加えました") +
                         skippedNote);
       break;
     case DayLineFate::kReplaces:
-      rt.outcome.dayLine = StageOutcome::DayLine::kReplaced;
       console.setStatus(Text(kTrackVariantsPath) + sj(" に ") + line +
                         sj(" を加えました (前の値を置き換え)") + skippedNote);
       break;
     case DayLineFate::kConvertedBefore:
-      rt.outcome.dayLine = StageOutcome::DayLine::kConvertedBefore;
       console.setStatus(Text(trackVariantLine::kKey.in(line)) +
                         sj(" は変換済みです。BABA.DAT には何も加えません"));
       break;

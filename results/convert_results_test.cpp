@@ -8,6 +8,7 @@
 #include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
@@ -331,6 +332,24 @@ TEST(ConvertResultsTest, AnEndMarkInsideBabaIsRefusedWithItsPlace) {
   sys.files.closeAllQuietly();
   EXPECT_EQ(sys.readFile(kVariants), baba);
   EXPECT_TRUE(sys.exists(kResults));  // kept for another try
+}
+
+// The results file cannot be removed after the line went into BABA.DAT: the
+// error says that the line was appended, so the day is not taken for one
+// still to convert.
+TEST(ConvertResultsTest, AResultsFileThatCannotBeRemovedIsAnErrorThatTellsTheAppendedLine) {
+  RealFileSystem real;
+  testing::FaultyFileSystem faulty(real);
+  TestSystem sys(true, &faulty);
+  sys.writeFile(kStandardTimes, kTimes);
+  deliverResults(sys, resultsFile({turf("1348")}));
+  faulty.readOnly = true;  // removals fail, writes do not
+  std::string context;
+  EXPECT_EQ(errorOf(sys, &context), kErrPathFileAccess);
+  EXPECT_EQ(toUtf8(context),
+            "\\TAVI\\WORK\\JRA#SEI1.DAT: 消せません (\\TAVI\\BABA.DAT には 05950507 003 000 "
+            "を加えました)");
+  EXPECT_EQ(sys.readFile(kVariants), "05950507 003 000\r\n");
 }
 
 TEST(ConvertResultsTest, AMissingArchiveOrResultsFileStopsBeforeBabaIsOpened) {

@@ -91,7 +91,8 @@ int runResultsJob(const JobContext& context, const JobArgs& args) {
   MenuRun run(context.drive, context.verbose);
   run.keyboard.type(args.words[0] + "\r\r");
   int status = run.run(4);
-  if (status != 0) return status;
+  // A line appended before a later step failed (the results file could not
+  // be removed) is told as well: it is in BABA.DAT.
   using DayLine = StageOutcome::DayLine;
   const StageOutcome& outcome = run.rt.outcome;
   if (outcome.dayLine == DayLine::kAppended || outcome.dayLine == DayLine::kReplaced) {
@@ -99,7 +100,10 @@ int runResultsJob(const JobContext& context, const JobArgs& args) {
     std::printf(
         "%s: %s%s\n", host.c_str(), toUtf8(outcome.dayLineText).c_str(),
         outcome.dayLine == DayLine::kReplaced ? " (replaced the earlier values of the day)" : "");
-  } else if (outcome.dayLine == DayLine::kConvertedBefore) {
+    return status;
+  }
+  if (status != 0) return status;
+  if (outcome.dayLine == DayLine::kConvertedBefore) {
     std::printf("converted before: nothing appended\n");
   } else {
     std::printf("no results: nothing appended\n");
