@@ -8,8 +8,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+echo "Building the programs in build/ (the first time takes a minute or two)..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tavirune taviinst tavisample >/dev/null
+# The build's own progress lines ("[ 42%] Building ..."): on a terminal one
+# line redrawn in place, elsewhere one line each; errors show whole.
+progress() {
+  while IFS= read -r line; do
+    if [ ! -t 1 ]; then
+      printf '%s\n' "$line"
+    elif [[ $line == \[*%\]* ]]; then
+      printf '\r\033[K%s' "${line:0:78}"
+    else
+      printf '\r\033[K%s\n' "$line"
+    fi
+  done
+  if [ -t 1 ]; then printf '\r\033[K'; fi
+}
+if ! cmake --build build -j"$(nproc)" --target tavirune taviinst tavisample 2>&1 | progress; then
+  echo "The build failed: see the lines above."
+  exit 1
+fi
 drive=${TAVI_DEMO_DRIVE:-$PWD/demo-drive}
 if [ ! -d "$drive/TAVI/WORK" ]; then
   mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
@@ -29,7 +47,8 @@ Meeting codes (year, month, day, course digit): $codes
 
 In TAVIRUNE type:
   1 and a meeting code      the day's prediction sheet  \\TAVI\\DATA\\H<code>.DAT
-  2 and an editor          read the sheets (Shift-JIS: vim --cmd "set fencs=cp932")
+  2 and Return              read the sheets in the built-in viewer (q back to the menu);
+                            or an editor command (Shift-JIS: vim --cmd "set fencs=cp932")
   3 and H<code>             the betting file            \\TAVI\\DATA\\K<code>.DAT
   4 and the meeting code    the day's results become a line of \\TAVI\\BABA.DAT
   10                        end
