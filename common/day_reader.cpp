@@ -27,6 +27,8 @@ DecodedDay decodeDay(std::string code, LhaArchiveFile file, const DayReaderOptio
   day.code = std::move(code);
   if (!file.loaded) {
     day.archive.found = file.found;
+    day.archive.notRegular = file.notRegular;
+    day.archive.tooLarge = file.tooLarge;
     return day;
   }
   std::shared_ptr<const LhaMemo::Archive> decoded = decodeLhaArchive(std::move(file.bytes));

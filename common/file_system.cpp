@@ -86,6 +86,7 @@ int RealFileSystem::readFile(const std::string& path, std::string* contents, uin
   if (::fstat(fd.get(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (static_cast<uint64_t>(st.st_size) > offset + kMaxReadBytes) return EFBIG;
   if (static_cast<uint64_t>(st.st_size) > offset)
     contents->reserve(static_cast<std::size_t>(static_cast<uint64_t>(st.st_size) - offset));
   char buffer[65536];
@@ -96,6 +97,7 @@ int RealFileSystem::readFile(const std::string& path, std::string* contents, uin
       return errno;
     }
     if (n == 0) break;
+    if (contents->size() + static_cast<std::size_t>(n) > kMaxReadBytes) return EFBIG;
     contents->append(buffer, static_cast<std::size_t>(n));
     offset += static_cast<uint64_t>(n);
   }

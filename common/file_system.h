@@ -32,7 +32,8 @@ class FileSystem {
 
   /// Reads bytes `offset` to the end of a regular file into `*contents`.
   /// ENOENT when it does not exist, EISDIR for a directory, EINVAL at once
-  /// for anything else that is no regular file (a FIFO, a device).
+  /// for anything else that is no regular file (a FIFO, a device), EFBIG
+  /// for more than kMaxReadBytes.
   virtual int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) = 0;
 
   /// Creates `path`, which must not exist, writes `data` and, with `sync`,
@@ -110,6 +111,16 @@ class RealFileSystem : public FileSystem {
   /// syncfs(2) once per device.
   int syncFileSystems(const std::vector<std::string>& paths) override;
 };
+
+/// Files are read whole into memory, so none is read that is larger than
+/// its kind may be: a sparse file of a terabyte in the place of a sheet
+/// would not fit. The readers check the size first and refuse the file
+/// with a run-time error naming it.
+inline constexpr uint64_t kMaxTextFileBytes = uint64_t{64} << 20;   // sheets, betting files, tables
+inline constexpr uint64_t kMaxWorkFileBytes = uint64_t{256} << 20;  // one archive member each
+/// RealFileSystem::readFile refuses anything larger (EFBIG) whoever reads:
+/// a file that grew after its size was looked at, or behind a link.
+inline constexpr uint64_t kMaxReadBytes = uint64_t{1} << 30;
 
 /// Maps an errno of a failed write to the run-time error number: 61 for a
 /// full disk or quota, 76 for a missing directory, 75 for refused access or

@@ -44,6 +44,11 @@ Text notRegularFileText(std::string_view systemPath) {
   return Text(systemPath) + sj(": 通常のファイルではありません");
 }
 
+Text fileTooLargeText(std::string_view systemPath, uint64_t size) {
+  return Text(systemPath) + sj(": ファイルが大きすぎます (") + std::to_string(size) +
+         sj(" バイト)");
+}
+
 struct FileTable::OpenFile {
   Mode mode;
   std::string systemPath;
@@ -105,7 +110,11 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
   file->systemPath = std::string(systemPath);
   if (mode == Mode::kRead) {
     if (!host) throw RunError(kErrFileNotFound, std::string(systemPath));
+    const uint64_t bound = isScratch(systemPath) ? kMaxWorkFileBytes : kMaxTextFileBytes;
+    const uint64_t size = fs.stat(*host).size;
+    if (size > bound) throw RunError(kErrOutOfMemory, fileTooLargeText(systemPath, size));
     int err = fs.readShared(*host, &file->input);
+    if (err == EFBIG) throw RunError(kErrOutOfMemory, fileTooLargeText(systemPath, kMaxReadBytes));
     if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == ELOOP || err == ENAMETOOLONG)
       throw RunError(kErrFileNotFound, std::string(systemPath));
     if (err == EINVAL) throw RunError(kErrPathFileAccess, notRegularFileText(systemPath));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,10 @@ namespace tavi {
 /// device): its path and the reason.
 Text notRegularFileText(std::string_view systemPath);
 
+/// The context of the error (7) for a file larger than its kind may be
+/// (kMaxTextFileBytes, kMaxWorkFileBytes): its path and size.
+Text fileTooLargeText(std::string_view systemPath, uint64_t size);
+
 class FileTable {
  public:
   enum class Mode { kRead, kWrite, kAppend };
@@ -34,6 +39,8 @@ class FileTable {
   FileTable& operator=(const FileTable&) = delete;
 
   /// Errors: 55 when `number` is open; 53 when a file to read is missing;
+  /// 7 when it is larger than its kind may be (a work file
+  /// kMaxWorkFileBytes, any other kMaxTextFileBytes), before it is read;
   /// 76 when the directory of a file to write is missing; 64 for a path
   /// that is not on the drive.
   void open(int number, std::string_view systemPath, Mode mode);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +82,32 @@ TEST(FileTable, OpeningErrors) {
   // Closing released the number.
   f.openForWriting(2, "\\TAVI\\WORK\\A.DAT");
   f.closeAll();
+}
+
+// A file is held whole in memory when read: one larger than its kind may be
+// (a sparse file of a terabyte) is error 7 naming it, before any of it is
+// read, and the number stays free.
+TEST(FileTable, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
+  TestSystem sys;
+  const struct {
+    const char* path;
+    uint64_t size;
+  } cases[] = {
+      {"\\TAVI\\DATA\\H9505075.DAT", uint64_t{1} << 40},
+      {"\\TAVI\\BABA.DAT", kMaxTextFileBytes + 1},
+      {"\\TAVI\\WORK\\JRA#DEN1.DAT", kMaxWorkFileBytes + 1},
+  };
+  for (const auto& c : cases) {
+    sys.writeFile(c.path, "");
+    std::filesystem::resize_file(sys.hostPath(c.path), c.size);
+    std::string context;
+    EXPECT_EQ(runErrorOf([&] { sys.files.openForReading(1, c.path); }, &context), kErrOutOfMemory)
+        << c.path;
+    EXPECT_EQ(context, fileTooLargeText(c.path, c.size));
+  }
+  sys.writeFile("\\TAVI\\BABA.DAT", "05950507 001 002\r\n");
+  sys.files.openForReading(1, "\\TAVI\\BABA.DAT");
+  sys.files.closeAll();
 }
 
 TEST(FileTable, WritingReplacesTheOldFileOnlyWhenClosed) {

@@ -301,14 +301,19 @@ MemberOutcome decodeMember(const LHAFileHeader& header, const std::string& archi
   return outcome;
 }
 
-enum class ArchiveLoad { kLoaded, kNotFound, kNotRegular, kUnreadable };
+enum class ArchiveLoad { kLoaded, kNotFound, kNotRegular, kTooLarge, kUnreadable };
 
 // Reads the archive at the system path `archive` whole into `*data`.
 ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::string* data) {
   std::optional<std::string> host = drive.hostPath(archive);
+  // A file far larger than any archive (a sparse file of a terabyte) is
+  // refused before any of it is held in memory.
+  if (host && drive.fileSystem().stat(*host).size > kMaxLhaArchiveFileBytes)
+    return ArchiveLoad::kTooLarge;
   int err = host ? drive.fileSystem().readFile(*host, data) : ENOENT;
   if (err == ENOENT || err == EISDIR || err == ENOTDIR) return ArchiveLoad::kNotFound;
   if (err == EINVAL) return ArchiveLoad::kNotRegular;
+  if (err == EFBIG) return ArchiveLoad::kTooLarge;
   return err == 0 ? ArchiveLoad::kLoaded : ArchiveLoad::kUnreadable;
 }
 
@@ -416,6 +421,8 @@ LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive) {
   ArchiveLoad load = loadArchive(drive, archive, &file.bytes);
   file.found = load != ArchiveLoad::kNotFound;
   file.loaded = load == ArchiveLoad::kLoaded;
+  file.notRegular = load == ArchiveLoad::kNotRegular;
+  file.tooLarge = load == ArchiveLoad::kTooLarge;
   return file;
 }
 
@@ -526,6 +533,12 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
       summary.notRegular = true;
       return summary;
     }
+    case ArchiveLoad::kTooLarge: {
+      console.show(sj("LHA: 書庫が大きすぎます - ") + printable(archive));
+      LhaSummary summary;
+      summary.archiveTooLarge = true;
+      return summary;
+    }
     case ArchiveLoad::kUnreadable:
       console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
       return {};
@@ -560,16 +573,41 @@ LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData) {
   result.found = true;
   const DecodedArchive& decoded = archive.decoded;
   const ArchiveWalk& walk = decoded.walk;
-  if (!walk.isArchive() || walk.tooLarge) return result;
-  for (const MemberOutcome& member : decoded.members) {
-    if (member.decoded)
-      result.members.push_back({member.name, withData ? *member.data : std::string()});
-    else
-      ++result.failed;
+  if (!walk.opened) {
+    result.damage = sj("書庫を読み込めません");
+    return result;
   }
-  if (!walk.cleanEnd) ++result.failed;
+  if (!walk.isArchive()) {
+    result.damage = sj("LHA の書庫ではありません");
+    return result;
+  }
+  if (walk.tooLarge) {
+    result.tooLarge = true;
+    result.damage = sj("展開するファイルの合計が 512 MiB を超えます");
+    return result;
+  }
+  for (const MemberOutcome& member : decoded.members) {
+    if (member.decoded) {
+      result.members.push_back({member.name, withData ? *member.data : std::string()});
+    } else {
+      if (result.failed == 0) result.damage = member.refusal + printable(member.shown);
+      ++result.failed;
+    }
+  }
+  if (!walk.cleanEnd && result.failed++ == 0) result.damage = sj("書庫の終わりが壊れています");
   result.readable = true;
   return result;
+}
+
+LhaArchiveFault lhaArchiveFault(std::string_view archive, const LhaArchiveData& data) {
+  const Text path(archive);
+  if (!data.found) return {kErrFileNotFound, path};
+  if (data.notRegular) return {kErrPathFileAccess, notRegularFileText(archive)};
+  if (data.tooLarge && !data.readable && data.damage.empty())
+    return {kErrOutOfMemory, path + sj(": 書庫が大きすぎます")};
+  if (data.readable && data.failed == 0) return {};
+  return {kErrDeviceIo, path + sj(": 書庫が壊れています") +
+                            (data.damage.empty() ? Text() : sj(" (") + data.damage + sj(")"))};
 }
 
 LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo,
@@ -578,6 +616,8 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaM
   if (!file.loaded) {
     LhaArchiveData result;
     result.found = file.found;
+    result.notRegular = file.notRegular;
+    result.tooLarge = file.tooLarge;
     return result;
   }
   if (memo != nullptr) return lhaArchiveData(memo->decoded(std::move(file.bytes)), withData);
@@ -596,6 +636,8 @@ void runLha(CommandContext& context, const std::vector<std::string>& args, LhaMe
   // so that it is not taken for a missing file by the stage that reads it.
   if (summary.writeError != 0) throw RunError(summary.writeError, summary.failedFile);
   if (summary.notRegular) throw RunError(kErrPathFileAccess, notRegularFileText(args[1]));
+  if (summary.archiveTooLarge)
+    throw RunError(kErrOutOfMemory, args[1] + sj(": 書庫が大きすぎます"));
   if (summary.tooLarge)
     throw RunError(kErrDiskFull, args[1] + sj(": 展開するファイルの合計が 512 MiB を超えます"));
 }

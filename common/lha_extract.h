@@ -23,13 +23,14 @@ namespace tavi {
 
 /// What an extraction came to.
 struct LhaSummary {
-  bool archiveRead = false;  // the archive was found and was an LHA archive
-  int extracted = 0;         // members written
-  int failed = 0;            // members skipped or refused
-  int writeError = 0;        // the run-time error of a member that could not be written
-  std::string failedFile;    // that member, as a system path of the directory
-  bool tooLarge = false;     // the members together are too long; none is left
-  bool notRegular = false;   // the archive is no regular file (a FIFO, a device)
+  bool archiveRead = false;      // the archive was found and was an LHA archive
+  int extracted = 0;             // members written
+  int failed = 0;                // members skipped or refused
+  int writeError = 0;            // the run-time error of a member that could not be written
+  std::string failedFile;        // that member, as a system path of the directory
+  bool tooLarge = false;         // the members together are too long; none is left
+  bool notRegular = false;       // the archive is no regular file (a FIFO, a device)
+  bool archiveTooLarge = false;  // the archive file is larger than kMaxLhaArchiveFileBytes
 };
 
 /// Archives decoded once for a run of many jobs (the history job), which
@@ -87,7 +88,22 @@ struct LhaArchiveData {
   bool readable = false;               // it was read and is an LHA archive
   int failed = 0;                      // members refused, plus one for a damaged header
   std::vector<LhaMemberData> members;  // in the archive's order
+  bool notRegular = false;             // the file is no regular file (a FIFO, a device)
+  bool tooLarge = false;               // the file is larger than an archive may be
+  /// Why the archive is unreadable or the first member was refused, as
+  /// extraction shows it ("CRC エラーです - JRA#DEN1.DAT"); empty when sound.
+  Text damage;
 };
+
+/// The run-time error of an archive that cannot be taken whole: 53 when it
+/// is missing, 75 when it is no regular file, 7 when it is too large, 57
+/// when it cannot be read, is no LHA archive or has a damaged member (with
+/// what extraction says of it); number 0 for a sound archive.
+struct LhaArchiveFault {
+  int number = 0;
+  Text context;  // the archive's system path and the cause
+};
+LhaArchiveFault lhaArchiveFault(std::string_view archive, const LhaArchiveData& data);
 
 /// Decodes every member of the archive at the system path `archive` into
 /// memory, keeping those that extraction would write (same name rules, size
@@ -101,10 +117,16 @@ LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaM
 
 /// An archive file read whole into memory, before it is decoded.
 struct LhaArchiveFile {
-  bool found = false;   // the file exists
-  bool loaded = false;  // it was read: a regular file, no read error
+  bool found = false;       // the file exists
+  bool loaded = false;      // it was read: a regular file, no read error
+  bool notRegular = false;  // it is no regular file
+  bool tooLarge = false;    // it is larger than kMaxLhaArchiveFileBytes, and was not read
   std::string bytes;
 };
+
+/// An archive file larger than this is not read: the day archives are a
+/// few megabytes, and the members of one may not pass 512 MiB together.
+inline constexpr uint64_t kMaxLhaArchiveFileBytes = uint64_t{512} << 20;
 
 /// Reads the archive at the system path `archive`, as readLhaArchive does.
 LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive);

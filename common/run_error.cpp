@@ -12,6 +12,8 @@ std::string runErrorCause(int number) {
   switch (number) {
     case kErrOverflow:
       return "数値が大きすぎます";
+    case kErrOutOfMemory:
+      return "メモリが足りません";
     case kErrDivisionByZero:
       return "0 で割ろうとしました";
     case kErrFileNotFound:

@@ -11,6 +11,7 @@ namespace tavi {
 /// Run-time error numbers.
 enum ErrorNumber : int {
   kErrOverflow = 6,
+  kErrOutOfMemory = 7,  // a file larger than its kind may be, or than memory holds
   kErrDivisionByZero = 11,
   kErrFileNotFound = 53,
   kErrFileAlreadyOpen = 55,

@@ -1,10 +1,12 @@
 // The history job against the same batch jobs run one by one, on a generated
 // world with the cases a delivered history has: days whose results have not
-// come yet, a day converted before, and a damaged archive.
+// come yet, a day converted before, a damaged archive, one whose results
+// member alone is damaged, and an archive far too large to read.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -28,11 +30,13 @@ constexpr int kDays = 42;
 const std::set<int> kWithoutResults = {5, 19, kDays - 1};  // the last day is not raced yet
 constexpr int kConvertedBefore = 11;
 constexpr int kDamaged = 27;
+constexpr int kResultsDamaged = 35;  // only the results member fails its CRC
 
 // Archives of a generated world in the forms a delivery takes.
 struct World {
   std::vector<std::string> codes;  // in race day order
   std::set<std::string> damaged;
+  std::set<std::string> resultsDamaged;
   std::set<std::string> withoutResults;
 };
 
@@ -51,6 +55,25 @@ void dropResults(const TestSystem& sys, const std::string& code) {
   writeLzhArchive(archiveHostPath(sys, code), members, LzhMethod::kLh5);
 }
 
+// The archive of `code` again, stored, with one byte of its results file's
+// data changed: that member fails its CRC, the others read as before.
+void damageResults(const TestSystem& sys, const std::string& code) {
+  LhaArchiveData data = readLhaArchive(sys.drive, "\\JRA-VAN\\" + code + ".LZH");
+  ASSERT_TRUE(data.readable);
+  std::vector<LzhMember> members;
+  std::string results;
+  for (const LhaMemberData& m : data.members) {
+    members.push_back({m.name, m.data, {}});
+    if (m.name == "JRA#SEI1.DAT") results = m.data;
+  }
+  ASSERT_FALSE(results.empty());
+  std::string bytes = lzhArchive(members, LzhMethod::kStored);
+  const std::size_t at = bytes.find(results);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + results.size() / 2] ^= 0x01;
+  std::ofstream(archiveHostPath(sys, code), std::ios::binary | std::ios::trunc) << bytes;
+}
+
 World makeWorld(TestSystem& sys, int days = kDays) {
   sys.writeFile("\\TAVI\\KTIME.DAT", testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
   sample::SampleOptions options;
@@ -64,6 +87,10 @@ World makeWorld(TestSystem& sys, int days = kDays) {
     if (day >= days) continue;
     dropResults(sys, world.codes[day]);
     world.withoutResults.insert(world.codes[day]);
+  }
+  if (kResultsDamaged < days) {
+    damageResults(sys, world.codes[kResultsDamaged]);
+    world.resultsDamaged.insert(world.codes[kResultsDamaged]);
   }
   if (kDamaged < days) {
     // Cut short in the middle of its first member.
@@ -83,10 +110,10 @@ void copyDrive(const TestSystem& from, TestSystem& to) {
   }
 }
 
-int batch(const TestSystem& sys, std::vector<std::string> job) {
+int batch(const TestSystem& sys, std::vector<std::string> job, int status = 0) {
   job.insert(job.begin(), {"--drive", sys.root()});
   testing::BatchOutcome o = testing::runBatchJob(job);
-  EXPECT_EQ(o.status, 0) << job[2] << " " << job[3] << ": " << o.err;
+  EXPECT_EQ(o.status, status) << job[2] << " " << job[3] << ": " << o.err;
   return o.status;
 }
 
@@ -96,12 +123,18 @@ void oneByOne(const TestSystem& sys, const World& world, bool predict, int first
   if (last < 0) last = static_cast<int>(world.codes.size()) - 1;
   for (int day = first; day <= last; ++day) {
     const std::string& code = world.codes[day];
-    if (world.damaged.count(code) != 0) continue;
+    // The archive cut short fails its first job; the user goes on with the
+    // next day, as the history job does.
+    if (world.damaged.count(code) != 0) {
+      batch(sys, {predict ? "predict" : "results", code}, 1);
+      continue;
+    }
     if (predict) {
       batch(sys, {"predict", code});
       batch(sys, {"bets", "H" + code});
     }
-    if (world.withoutResults.count(code) == 0) batch(sys, {"results", code});
+    if (world.withoutResults.count(code) == 0)
+      batch(sys, {"results", code}, world.resultsDamaged.count(code) != 0 ? 1 : 0);
   }
 }
 
@@ -199,8 +232,24 @@ TEST_P(HistoryEquivalence, LeavesTheFilesOfTheJobsRunOneByOne) {
   const std::string& damaged = world.codes[kDamaged];
   EXPECT_EQ(o.status, 1) << o.out << o.err;
   EXPECT_NE(o.err.find("skipped " + damaged + ": 実行時エラー 57"), std::string::npos) << o.err;
-  EXPECT_NE(o.out.find("days skipped: 1\nskipped " + damaged), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("skipped " + damaged), std::string::npos) << o.out;
   EXPECT_FALSE(history.exists("\\TAVI\\DATA\\H" + damaged + ".DAT"));
+  // A damaged results member fails the results only: the day's prediction
+  // is written, and its results are reported with the archive and the cause.
+  const bool inRange = c.last < 0 || c.last >= kResultsDamaged;
+  const std::string& resultsDamaged = world.codes[kResultsDamaged];
+  EXPECT_NE(o.out.find(std::string("days skipped: ") + (inRange ? "2" : "1")), std::string::npos)
+      << o.out;
+  if (inRange) {
+    EXPECT_NE(
+        o.err.find("skipped " + resultsDamaged +
+                   ": 実行時エラー 57: "
+                   "読み書きできませんでした (\\JRA-VAN\\" +
+                   resultsDamaged + ".LZH: 書庫が壊れています (CRC エラーです - JRA#SEI1.DAT))"),
+        std::string::npos)
+        << o.err;
+    EXPECT_EQ(history.exists("\\TAVI\\DATA\\H" + resultsDamaged + ".DAT"), c.predict);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, HistoryEquivalence,
@@ -226,6 +275,24 @@ TEST(History, TheDamagedDayIsAsIfItWereAbsent) {
   EXPECT_EQ(testing::runBatchJob({"--drive", history.root(), "history", "--predict"}).status, 1);
   EXPECT_EQ(testing::runBatchJob({"--drive", without.root(), "history", "--predict"}).status, 0);
   expectSameFiles(history, without);
+}
+
+// An archive far larger than memory (a sparse file) in the middle of the
+// run: that day is skipped with an error naming it, the others are done and
+// the summary is printed.
+TEST(History, AnArchiveTooLargeToReadSkipsItsDay) {
+  TestSystem sys;
+  World world = makeWorld(sys, 3);
+  fs::resize_file(archiveHostPath(sys, world.codes[1]), uint64_t{1} << 40);
+  testing::BatchOutcome o = testing::runBatchJob({"--drive", sys.root(), "history", "--predict"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(
+      o.err.find("skipped " + world.codes[1] + ": 実行時エラー 7: メモリが足りません (\\JRA-VAN\\" +
+                 world.codes[1] + ".LZH: 書庫が大きすぎます)"),
+      std::string::npos)
+      << o.err;
+  EXPECT_NE(o.out.find("days: 3 of 3"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("sheets: 2\n"), std::string::npos) << o.out;
 }
 
 TEST(History, ARunOverDaysConvertedBeforeGivesWhatTheJobsGive) {

@@ -143,20 +143,25 @@ class Job {
 
 // What the day's archive holds, looked at before any job of the day runs.
 struct DayArchive {
-  std::optional<Failure> unusable;  // missing, unreadable or damaged
+  std::optional<Failure> unusable;  // missing, unreadable, no archive, too large
+  std::optional<Failure> damaged;   // readable, with a member that is not
   bool hasResults = false;
 };
 
+// An archive that can be read at all goes to the day's jobs even with a
+// damaged member, as the jobs run one by one do: each job fails only when
+// the member it needs is the damaged one (the results when only their
+// member is damaged), so a damaged archive runs its results job too.
 DayArchive inspectArchive(const DecodedDay& day) {
   const std::string archive = meetingArchivePath(day.code);
   const LhaArchiveData& data = day.archive;
   DayArchive inspected;
-  if (!data.found) {
-    inspected.unusable = Failure{kErrFileNotFound, archive};
-  } else if (!data.readable || data.failed > 0) {
-    inspected.unusable = Failure{kErrDeviceIo, archive + ": " + sj("書庫が壊れています")};
-  }
-  inspected.hasResults = day.member(jvResult::kFileName) != nullptr;
+  const LhaArchiveFault fault = lhaArchiveFault(archive, data);
+  if (fault.number != 0 && !data.readable)
+    inspected.unusable = Failure{fault.number, fault.context};
+  else if (fault.number != 0)
+    inspected.damaged = Failure{fault.number, fault.context};
+  inspected.hasResults = day.member(jvResult::kFileName) != nullptr || inspected.damaged;
   return inspected;
 }
 
@@ -269,6 +274,8 @@ void printPlan(const Drive& drive, const HistoryOptions& options,
       for (std::size_t i = 0; i < jobs.size(); ++i) line += (i > 0 ? ", " : "") + jobs[i];
       if (jobs.empty()) line += "nothing";
       if (!archive.hasResults) line += "; no results file";
+      // A job that needs the damaged member will fail.
+      if (archive.damaged) line += "; " + archive.damaged->line(code).substr(code.size() + 2);
     }
     std::fprintf(out, "%s\n", line.c_str());
   }

@@ -35,6 +35,15 @@ void unpackJraVanArchive(Runtime& rt, std::string_view archive,
   // The archiver has said that the archive is missing; without this the next
   // stage would stop at its input with nothing to tell which file it was.
   if (!rt.drive.hasFile(archive)) throw RunError(kErrFileNotFound, std::string(archive));
+  // A file the stage needs is missing after the extraction: when the
+  // archive is damaged, that is the error to tell, not the missing file.
+  for (std::string_view file : readFiles) {
+    if (rt.drive.hasFile(file)) continue;
+    LhaArchiveFault fault =
+        lhaArchiveFault(archive, readLhaArchive(rt.drive, archive, nullptr, /*withData=*/false));
+    if (fault.number != 0) throw RunError(fault.number, fault.context);
+    break;
+  }
 }
 
 void extractMeetingArchiveFor(Runtime& rt, std::initializer_list<std::string_view> readFiles) {

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "common/lha_extract.h"
 #include "common/lzh_writer.h"
@@ -89,6 +92,48 @@ TEST(ExtractMeetingArchiveTest, ExtractsTheDayIntoTheWorkDirectory) {
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\JRA#UMAJ.DAT"));
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\JRA#DEN1.DAT"));
   EXPECT_EQ(sys.screen.rowUtf8(11), "展開しました - JRA#UMAJ.DAT");
+}
+
+// A file the stage needs that the extraction could not give: a damaged
+// archive is error 57 naming the archive and why (not 53 for the missing
+// work file), a FIFO 75, a sparse terabyte 7; a sound archive that lacks the
+// file leaves it to the stage that reads it.
+TEST(ExtractMeetingArchiveTest, AnArchiveThatCannotGiveTheDaysFilesIsTheError) {
+  const std::string card = "race card\r\n";
+  std::string damaged = lzhArchive({{"JRA#UMAJ.DAT", "horses\r\n", {}}, {"JRA#DEN1.DAT", card, {}}},
+                                   LzhMethod::kStored);
+  damaged[damaged.find(card)] ^= 0x01;
+  const struct {
+    const char* what;
+    std::string archive;  // empty: a FIFO
+    int error;
+    const char* context;
+  } cases[] = {
+      {"damaged member", damaged, kErrDeviceIo,
+       "\\JRA-VAN\\9505075.LZH: 書庫が壊れています (CRC エラーです - JRA#DEN1.DAT)"},
+      {"no archive", "not an archive", kErrDeviceIo,
+       "\\JRA-VAN\\9505075.LZH: 書庫が壊れています (LHA の書庫ではありません)"},
+      {"a FIFO", "", kErrPathFileAccess, "\\JRA-VAN\\9505075.LZH: 通常のファイルではありません"},
+      {"too large", "sparse", kErrOutOfMemory, "\\JRA-VAN\\9505075.LZH: 書庫が大きすぎます"},
+      {"sound, without the race card",
+       lzhArchive({{"JRA#UMAJ.DAT", "horses\r\n", {}}}, LzhMethod::kStored), 0, ""},
+  };
+  for (const auto& c : cases) {
+    TestSystem sys;
+    const std::string host = sys.hostPath("\\JRA-VAN\\9505075.LZH");
+    if (c.archive.empty()) {
+      ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+    } else if (c.archive == "sparse") {
+      sys.writeFile("\\JRA-VAN\\9505075.LZH", "");
+      std::filesystem::resize_file(host, uint64_t{1} << 40);
+    } else {
+      sys.writeFile("\\JRA-VAN\\9505075.LZH", c.archive);
+    }
+    sys.keyboard.type("9505075\r");
+    std::string context;
+    EXPECT_EQ(sys.runStage(extractMeetingArchive, &context), c.error) << c.what;
+    EXPECT_EQ(toUtf8(context), c.context) << c.what;
+  }
 }
 
 TEST(ExtractMeetingArchiveTest, ACodeThatLeavesTheArchiveDirectoryRunsNothing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/file_system.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "viewer/file_order.h"
@@ -27,6 +28,10 @@ ShownFile loadFile(const Drive& drive, const std::string& systemPath) {
   ShownFile file;
   std::optional<std::string> host = drive.hostPath(systemPath);
   std::string bytes;
+  if (host && drive.fileSystem().stat(*host).size > kMaxTextFileBytes) {
+    file.failure = sj("このファイルは大きすぎるので表示しません。");
+    return file;
+  }
   if (!host || drive.fileSystem().readFile(*host, &bytes) != 0) {
     file.failure = sj("このファイルは読み込めません。");
     return file;

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
 
@@ -135,6 +137,17 @@ TEST(FileViewer, LongLinesScrollSidewaysAndUnreadableFilesSaySo) {
   viewFiles(console, sys.drive, {"\\TAVI\\DATA\\K2.DAT"});
   ASSERT_EQ(display.shots.size(), 1u);
   EXPECT_NE(display.shots[0].find("このファイルは読み込めません。"), std::string::npos);
+
+  // A sheet far larger than memory (sparse) is not read at all, and the
+  // next file still shows.
+  sys.writeFile("\\TAVI\\DATA\\K3.DAT", "");
+  std::filesystem::resize_file(sys.hostPath("\\TAVI\\DATA\\K3.DAT"), uint64_t{1} << 40);
+  sys.keyboard.type("nq");
+  display.shots.clear();
+  viewFiles(console, sys.drive, {"\\TAVI\\DATA\\K3.DAT", "\\TAVI\\DATA\\K1.DAT"});
+  ASSERT_EQ(display.shots.size(), 2u);
+  EXPECT_NE(display.shots[0].find("このファイルは大きすぎるので表示しません。"), std::string::npos);
+  EXPECT_NE(display.shots[1].find(std::string(79, 'a')), std::string::npos);
 }
 
 TEST(FileOrder, SheetsGoByRaceDayAcrossTheCenturyAndNamesFindThem) {
