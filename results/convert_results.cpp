@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "import/extract_meeting_archive.h"

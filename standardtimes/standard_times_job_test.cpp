@@ -171,16 +171,16 @@ TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneW
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
   EXPECT_NE(first.report.find("kept as \\TAVI\\KTIME.BAK"), std::string::npos) << first.report;
 
-  // The user edits the installed table; the next install keeps that as
-  // well, beside the first backup, and keeps the edited line.
+  // The user adds a key the results never reach: the next install changes
+  // no key, so it writes nothing and keeps no new backup.
   const std::string edited = std::string(kDerivedTable) + "10D 1700C11500 new\r\n";
   sys.writeFile("\\TAVI\\KTIME.DAT", edited);
   ASSERT_EQ(runStandardTimes(sys.drive, install).status, 0);
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BA1"), edited);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), edited);
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BA1"));
 
-  // A table that cannot be written leaves the current one whole.
+  // A table that cannot be written leaves the current one whole; its
+  // backup is the earlier one, the same bytes.
   testing::FaultyFileSystem faulty(sys.drive.fileSystem());
   faulty.failRename = 2;  // the table's, after the backup's
   Drive failing(faulty, sys.root());
@@ -188,7 +188,8 @@ TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneW
   StandardTimesOutcome failed = runStandardTimes(failing, install);
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.DAT"), kUserTable);
-  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BA2"), kUserTable);
+  EXPECT_EQ(sys.readFile("\\TAVI\\KTIME.BAK"), kUserTable);
+  EXPECT_FALSE(sys.exists("\\TAVI\\KTIME.BA1"));
 }
 
 TEST(StandardTimesJob, BadResultsAreLeftOutAndCounted) {
