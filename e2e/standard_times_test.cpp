@@ -6,17 +6,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "evaluation/evaluate.h"
 #include "sample/generator.h"
+#include "shell/main_menu.h"
 #include "shell/testing/run_batch.h"
 #include "speedindex/standard_time_table.h"
 #include "standardtimes/standard_times_job.h"
+#include "standardtimes/table_check.h"
 
 namespace tavi {
 namespace {
@@ -130,6 +134,72 @@ TEST(DerivedStandardTimes, PredictBetterThanAWrongTable) {
   EXPECT_GT(withDerived.topWinRate(), withWrong.topWinRate());
   EXPECT_GT(withDerived.topInFirstThreeRate(), withWrong.topInFirstThreeRate());
   EXPECT_LT(withDerived.meanWinnerRank(), withWrong.meanWinnerRank());
+}
+
+const std::vector<Stage>& stagesOf(int choice) {
+  for (const DispatchEntry& e : menuDispatchTable())
+    if (e.choice == choice) return e.stages;
+  static const std::vector<Stage> none;
+  return none;
+}
+
+// --check predicts the second half in memory: it leaves the drive as it
+// was, and its figure for the current table is what predicting and
+// converting those days on the drive itself gives.
+TEST(DerivedStandardTimes, TheCheckPredictsTheSecondHalfAsTheJobsWouldAndWritesNothing) {
+  TestSystem sys;
+  sys.writeFile(kStandardTimesPath, wrongTable());
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.days = 16;
+  options.racesPerDay = 6;
+  options.ktime = sourcePath("data/KTIME.DAT");
+  options.method = sample::LzhMethod::kStored;
+  std::vector<std::string> codes = sample::generateSample(options).meetingCodes;
+  std::sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
+    return raceDayOrder(a) < raceDayOrder(b);
+  });
+  const std::string before = sys.readFile(kStandardTimesPath);
+
+  StandardTimesRequest request;
+  request.check = true;
+  request.minWinners = 1;
+  request.stages = {stagesOf(1), stagesOf(3), stagesOf(4)};
+  StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  EXPECT_EQ(sys.readFile(kStandardTimesPath), before);
+  EXPECT_EQ(sys.readFile(kTrackVariantsPath), "");
+  EXPECT_TRUE(std::filesystem::is_empty(sys.hostPath("\\TAVI\\DATA")));
+
+  EXPECT_NE(outcome.report.find("top pick wins, derived table: "), std::string::npos)
+      << outcome.report;
+  std::printf("%s", outcome.report.c_str());
+
+  // With the current table as the derived one too, both figures are those
+  // of predicting and converting the same days on the drive itself.
+  const std::size_t half = secondHalfStart(codes);
+  const HistoryStages stages = request.stages;
+  const std::vector<Text> table = crlfLines(before);
+  const TableCheck same = checkTables(sys.drive, codes, half, table, table, stages);
+  std::vector<std::string> jobs = {"--drive", sys.root()};
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i >= half) jobs.insert(jobs.end(), {"predict", codes[i]});
+    jobs.insert(jobs.end(), {"results", codes[i]});
+  }
+  ASSERT_EQ(runBatchJob(jobs).status, 0);
+  int races = 0, wins = 0;
+  for (const SheetEvaluation& sheet : evaluate(sys.drive, codes[half]).sheets)
+    for (const RaceEvaluation& race : sheet.races)
+      if (race.outcome == RaceOutcome::kEvaluated) {
+        ++races;
+        wins += race.topPickFinish == 1 ? 1 : 0;
+      }
+  EXPECT_GT(races, 20);
+  EXPECT_EQ(same.races, races);
+  EXPECT_EQ(same.currentWins, wins);
+  EXPECT_EQ(same.derivedWins, wins);
+  EXPECT_EQ(same.differenceLow, 0);
+  EXPECT_EQ(same.differenceHigh, 0);
 }
 
 }  // namespace

@@ -191,9 +191,10 @@ const std::vector<Job>& jobTable() {
        .check = checkReport},
       {.name = "standard-times",
        .synopsis = "[--from CODE] [--to CODE] [--min-races N] [--min-winners N] [--out FILE] "
-                   "[--install] [--threads N]",
+                   "[--install] [--check] [--threads N]",
        .help = "a standard-time table from the winners of the days' results, compared\n"
-               "with \\TAVI\\KTIME.DAT, written to FILE or installed\n",
+               "with \\TAVI\\KTIME.DAT, written to FILE or installed; --check: derived from\n"
+               "the first half, the second half predicted with each table\n",
        .restOfLine = true,
        .options = {{"--from", kBound},
                    {"--to", kBound},
@@ -201,6 +202,7 @@ const std::vector<Job>& jobTable() {
                    {"--min-winners", OptionValue::kCount},
                    {"--out", kFile},
                    {"--install", kFlag},
+                   {"--check", kFlag},
                    {"--threads", OptionValue::kCount}},
        .run = runStandardTimesJob},
   };

@@ -14,6 +14,7 @@
 #include "common/sjis.h"
 #include "speedindex/standard_time_table.h"
 #include "standardtimes/par_times.h"
+#include "standardtimes/table_check.h"
 #include "standardtimes/table_update.h"
 
 namespace tavi {
@@ -95,18 +96,23 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
     outcome.error = errorText(e);
     return outcome;
   }
+  // The check derives the pars from the first half only, and judges them
+  // on the second.
+  const std::vector<std::string> range = codes;
+  const std::size_t secondHalf = request.check ? secondHalfStart(codes) : codes.size();
+  codes.resize(secondHalf);
   const ResultsHistory history =
       readResultsHistory(drive, codes, request.progress, request.workers);
 
-  const std::string range = (request.from.empty() ? std::string("the first day") : request.from) +
-                            " to " +
-                            (request.to.empty() ? std::string("the last day") : request.to);
+  const std::string rangeText =
+      (request.from.empty() ? std::string("the first day") : request.from) + " to " +
+      (request.to.empty() ? std::string("the last day") : request.to);
   if (history.winners.empty()) {
     outcome.status = 1;
     outcome.error = format(
         "no results in \\JRA-VAN\\ from %s: %d day archives, %d with results, "
         "no winner of a flat race; nothing written",
-        range.c_str(), history.days, history.daysWithResults);
+        rangeText.c_str(), history.days, history.daysWithResults);
     return outcome;
   }
 
@@ -118,7 +124,7 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
 
   std::string& report = outcome.report;
   report += format("race days: %d from %s (%s to %s), %d with results, %d races\n", history.days,
-                   range.c_str(), codes.front().c_str(), codes.back().c_str(),
+                   rangeText.c_str(), codes.front().c_str(), codes.back().c_str(),
                    history.daysWithResults, history.races);
   report += format(
       "winners counted: %zu; left out: %d blank, zero or unreadable time, %d distance not a "
@@ -150,6 +156,11 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
         supported.size(), pars.pars.size(), request.minWinners);
     const TableUpdate update = updateStandardTimes(supported, current);
     report += format("new table: %zu lines\n", update.lines.size());
+    if (request.check) {
+      report += tableCheckReport(
+          checkTables(drive, range, secondHalf, current, update.lines, request.stages));
+      return outcome;
+    }
     if (request.outPath.empty() && !request.install) {
       report += comparison(update, currentFound);
       return outcome;

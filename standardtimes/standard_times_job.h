@@ -7,25 +7,23 @@
 #include <string>
 
 #include "common/drive.h"
+#include "history/history.h"
 #include "standardtimes/results_history.h"
 
 namespace tavi {
 
 struct StandardTimesRequest {
-<<<<<<< HEAD
-  std::string from, to;       // meeting bounds (isMeetingBound); empty: open
-  int minRaces = 3;           // winners a key needs for a par of its own
+  std::string from, to;  // meeting bounds (isMeetingBound); empty: open
+  int minRaces = 3;      // winners a key needs for a par of its own
+  int minWinners = 10;   // winners a par needs to replace or add a key of the table
+  /// Derive from the first half of the range only and predict the second
+  /// half with the current and the derived table (table_check.h); nothing is
+  /// written. Needs `stages`.
+  bool check = false;
+  HistoryStages stages;
   std::string outPath;        // a host path to write the table to (writeHostOutput); empty: none
   bool install = false;       // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
   ProgressCallback progress;  // told of each day read
-=======
-  std::string from, to;       // meeting bounds (isMeetingBound); empty: open
-  int minRaces = 3;           // winners a key needs for a par of its own
-  int minWinners = 10;        // winners a par needs to replace or add a key of the table
-  std::string outPath;        // a host path to write the table to; empty: none
-  bool install = false;       // replace \TAVI\KTIME.DAT, keeping it as a numbered backup
-  ProgressCallback progress;  // told of each day read
->>>>>>> 6d1b964 (standard-times: only pars of at least --min-winners winners (default 10) replace or add a key; an install that changes no key writes nothing and makes no backup; after an install the job says to convert the days again)
   int workers = kAutomaticWorkers;  // threads decoding the archives ahead (DayReader)
 };
 
