@@ -182,7 +182,7 @@ TEST(StandardTimesJob, InstallKeepsTheCurrentTableAsANumberedBackupAndWritesOneW
   // A table that cannot be written leaves the current one whole; its
   // backup is the earlier one, the same bytes.
   testing::FaultyFileSystem faulty(sys.drive.fileSystem());
-  faulty.failRename = 2;  // the table's, after the backup's
+  faulty.failRename = 1;  // the table's: no backup is made
   Drive failing(faulty, sys.root());
   sys.writeFile("\\TAVI\\KTIME.DAT", kUserTable);
   StandardTimesOutcome failed = runStandardTimes(failing, install);
