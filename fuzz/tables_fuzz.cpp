@@ -27,6 +27,14 @@ std::string_view keyOf(std::string_view line, std::size_t width) { return line.s
 
 bool sameReal(real a, real b) { return a == b || (a != a && b != b); }
 
+// A Ctrl-Z before the closing run of them would hide the lines behind it
+// from every reader, so such a table is refused (error 75), not read.
+bool hidesLines(std::string_view bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == '\x1a') --end;
+  return bytes.substr(0, end).find('\x1a') != std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -39,12 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FileTable files(d.drive());
   StandardTimeTable times;
   TrackVariantTable variants;
+  const bool refused = hidesLines(parts[1]);
   try {
     times = StandardTimeTable::load(files);
     variants = TrackVariantTable::load(files);
   } catch (const RunError& e) {
+    if (refused && e.number() == kErrPathFileAccess) return 0;
     fail("loading a table that exists failed with error " + std::to_string(e.number()));
   }
+  check(!refused, "BABA.DAT with lines behind a Ctrl-Z was read");
   std::vector<Text> timeLines = linesOf(files, kStandardTimesPath);
   std::vector<Text> variantLines = linesOf(files, kTrackVariantsPath);
 
