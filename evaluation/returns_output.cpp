@@ -4,22 +4,17 @@
 
 #include "common/sjis.h"
 #include "common/text.h"
+#include "evaluation/output_text.h"
 
 namespace tavi {
 
 namespace {
 
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
-}
-
-std::string percent(double rate) { return format("%.1f%%", 100 * rate); }
-
-std::string right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
+using output::format;
+using output::jsonNumber;
+using output::jsonString;
+using output::percent;
+using output::right;
 
 constexpr std::size_t kLabelWidth = 18;
 
@@ -36,25 +31,6 @@ std::string statusKey(PayoutStatus status) {
   }
   return "";
 }
-
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double value) { return format("%.6g", value); }
 
 // A bet without a ticket staked has no return, rate or interval: null, not 0.
 std::string jsonTally(const ReturnTally& t) {
