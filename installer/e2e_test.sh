@@ -12,7 +12,7 @@ source "$(dirname "$0")/../shell/testing/tmux_harness.sh" "$2"
 source_dir=$3
 release=$(mktemp -d)
 target=$(mktemp -d)
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$drive" "$release" "$target"' EXIT
+trap 'tmux kill-server 2>/dev/null || true; rm -rf "$drive" "$release" "$target"' EXIT
 cp "$tavirune" "$release/tavirune"
 cp "$source_dir"/data/KTIME.DAT "$source_dir"/data/BABA.DAT "$source_dir"/data/TAVI*.DOC "$release/"
 

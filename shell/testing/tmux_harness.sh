@@ -10,6 +10,9 @@ session=tavi-${TAVI_TMUX_PREFIX:-test}-$$
 # the same time never share a server, so one test's last session ending never
 # takes another test's server down with it.
 tmux() { command tmux -L "$session" "$@"; }
+# The server stays when a test closes its last session, so the next session
+# of the test never meets a server that is still exiting; the trap ends it.
+tmux start-server \; set-option -g exit-empty off
 trap 'tmux kill-server 2>/dev/null || true; rm -rf "$drive"' EXIT
 mkdir -p "$drive/TAVI/WORK" "$drive/TAVI/DATA" "$drive/TAVI/DOC" "$drive/JRA-VAN"
 : >"$drive/TAVI/KTIME.DAT"
