@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
-#include "evaluation/output_text.h"
 #include "evaluation/returns_output.h"
 
 namespace tavi {
@@ -73,11 +73,7 @@ std::string dayNote(DayStatus day) {
 // A field of the sheet's or the record's bytes, as one CSV field: a line
 // end inside (a hand-edited sheet) becomes a space, so a row stays one line.
 std::string csvField(const Text& sjisValue) {
-  const std::string value = toUtf8(lineSafe(sjisValue));
-  if (value.find_first_of(",\"") == std::string::npos) return value;
-  std::string quoted = "\"";
-  for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  return output::csvField(toUtf8(lineSafe(sjisValue)));
 }
 
 std::string margin(real value) { return format("%g", static_cast<double>(value)); }

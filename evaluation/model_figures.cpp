@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/output_text.h"
 #include "common/paths.h"
 #include "model/conditional_logit.h"
 #include "model/probability_files.h"
@@ -19,11 +20,7 @@ constexpr std::size_t kDateLength = 6;  // YYMMDD of a meeting code
 constexpr int kCalibrationBins = 10;
 constexpr double kNoIndexValue = 0;  // the index feature of a runner without one
 
-std::string format(const char* pattern, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
-}
+using output::format;
 
 std::optional<std::string> readText(const Drive& drive, const std::string& systemPath) {
   std::optional<std::string> host = drive.hostPath(systemPath);

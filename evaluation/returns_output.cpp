@@ -4,7 +4,7 @@
 
 #include "common/sjis.h"
 #include "common/text.h"
-#include "evaluation/output_text.h"
+#include "common/output_text.h"
 
 namespace tavi {
 

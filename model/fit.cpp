@@ -7,6 +7,7 @@
 #include "common/file_table.h"
 #include "common/meeting_days.h"
 #include "common/numbered_backup.h"
+#include "common/output_text.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "model/walk_forward.h"
@@ -18,11 +19,7 @@ namespace {
 constexpr int kModelFile = 2;
 constexpr std::string_view kBackupStem = "MODEL";
 
-std::string format(const char* pattern, auto... values) {
-  char text[512];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
-}
+using output::format;
 
 std::string describe(const WinModel& m) {
   std::string text = format("fitted: %d race days (%s to %s), %d races, %d runners\n", m.days,

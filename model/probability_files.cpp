@@ -8,6 +8,8 @@
 #include <numeric>
 #include <set>
 
+#include "common/output_text.h"
+
 namespace tavi {
 
 namespace {
@@ -18,15 +20,7 @@ constexpr std::string_view kProbabilityHeader =
     "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank";
 constexpr std::string_view kPairHeader = "meeting_code,race,position,combination,probability";
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+using output::csvField;
 
 std::string micros(long units) {
   char text[32];

@@ -9,6 +9,7 @@
 #include "common/host_output.h"
 #include "common/meeting_days.h"
 #include "common/numbered_backup.h"
+#include "common/output_text.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
@@ -25,11 +26,7 @@ constexpr int kTableFile = 1;
 constexpr std::string_view kBackupStem = "KTIME";
 constexpr std::size_t kLargestChangesShown = 10;
 
-std::string format(const char* pattern, auto... values) {
-  char text[512];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
-}
+using output::format;
 
 // The lines of the current table as its reader sees them (up to a Ctrl-Z);
 // none when it does not exist.

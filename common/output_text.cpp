@@ -1,11 +1,15 @@
-#include "evaluation/output_text.h"
+#include "common/output_text.h"
 
 namespace tavi::output {
 
-std::string format(const char* pattern, double value) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 std::string jsonString(std::string_view utf8) {
