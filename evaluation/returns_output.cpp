@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
-#include "common/output_text.h"
 
 namespace tavi {
 
