@@ -3,6 +3,8 @@
 // and reach the outside world only through it.
 #pragma once
 
+#include <string>
+
 #include "common/clock.h"
 #include "common/command_runner.h"
 #include "common/console.h"
@@ -30,6 +32,8 @@ struct StageOutcome {
   /// The model stage wrote no probabilities for the sheet although there is
   /// a model; the console's status says why.
   bool modelNotUsed = false;
+  /// For a model file that did not read: the file and why, in full (UTF-8).
+  std::string modelNotUsedDetail;
 };
 
 struct Runtime {

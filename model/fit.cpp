@@ -62,6 +62,14 @@ std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::strin
 FitOutcome runFit(const Drive& drive, std::string_view from, std::string_view to,
                   const ProgressCallback& progress) {
   FitOutcome outcome;
+  // Told before the fitting, which may take long, rather than by the backup
+  // that follows it.
+  const std::optional<std::string> host = drive.hostPath(kModelPath);
+  if (host && drive.fileSystem().stat(*host).isDirectory) {
+    outcome.status = 1;
+    outcome.error = std::string(kModelPath) + " is a directory, not a file; nothing written";
+    return outcome;
+  }
   try {
     const std::vector<std::string> codes = daysBetween(listMeetingDays(drive), from, to);
     int races = 0;

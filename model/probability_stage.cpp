@@ -1,5 +1,8 @@
 #include "model/probability_stage.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/file_table.h"
 #include "common/lha_extract.h"
 #include "common/paths.h"
@@ -24,27 +27,42 @@ std::string lineOf(const std::string& error) {
   return " " + error.substr(5, colon - 5) + " 行目";
 }
 
-void notUsed(Runtime& rt, const Text& sheetStatus, std::string_view why) {
+void notUsed(Runtime& rt, const Text& sheetStatus, std::string_view why, std::string detail = {}) {
   rt.outcome.modelNotUsed = true;
+  rt.outcome.modelNotUsedDetail = std::move(detail);
   rt.console.setStatus(sheetStatus + sj("（モデル不使用：") + sj(why) + sj("）"));
+}
+
+// The status row's short reason of a model file that did not read.
+std::string shortReason(const std::string& error) {
+  if (std::string line = lineOf(error); !line.empty()) return "MODEL.DAT" + line;
+  if (error == kModelIsDirectory) return "MODEL.DAT がディレクトリ";
+  return "MODEL.DAT が読めない";
 }
 
 }  // namespace
 
+bool hasModelFile(const Drive& drive) {
+  std::optional<std::string> host = drive.hostPath(kModelPath);
+  return host && drive.fileSystem().stat(*host).exists;
+}
+
 std::optional<WinModel> readModelFile(const Drive& drive, std::string* error) {
   error->clear();
   std::optional<std::string> host = drive.hostPath(kModelPath);
+  if (!host || !hasModelFile(drive)) return std::nullopt;
   std::string text;
-  if (!host || !drive.hasFile(kModelPath)) return std::nullopt;
-  if (drive.fileSystem().readFile(*host, &text) != 0) {
-    *error = "the file cannot be read";
+  if (int failure = drive.fileSystem().readFile(*host, &text); failure != 0) {
+    *error = failure == EISDIR   ? std::string(kModelIsDirectory)
+             : failure == EINVAL ? "cannot be read: not a regular file"
+                                 : "cannot be read: " + std::string(std::strerror(failure));
     return std::nullopt;
   }
   return parseModelFile(text, error);
 }
 
 void writeWinProbabilities(Runtime& rt) {
-  if (!rt.drive.hasFile(kModelPath)) return;
+  if (!hasModelFile(rt.drive)) return;
   std::optional<SheetName> written;
   for (const std::string& path : rt.files.writtenUnder(kDataDirectory))
     if (std::optional<SheetName> name = SheetName::parse(sheetNameOfFile(fileNameOf(path))))
@@ -57,7 +75,7 @@ void writeWinProbabilities(Runtime& rt) {
   std::string error;
   std::optional<WinModel> model = readModelFile(rt.drive, &error);
   if (!model) {
-    notUsed(rt, sheetStatus, "MODEL.DAT" + lineOf(error));
+    notUsed(rt, sheetStatus, shortReason(error), std::string(kModelPath) + ": " + error);
     return;
   }
   if (!modelPredates(*model, code)) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/drive.h"
 #include "common/runtime.h"
@@ -18,8 +19,15 @@ namespace tavi {
 
 void writeWinProbabilities(Runtime& rt);
 
-/// The model of \TAVI\MODEL.DAT; nullopt with `*error` ("line 7: ...")
-/// when it does not read, or with an empty error when there is none.
+/// The error of a MODEL.DAT that is a directory.
+inline constexpr std::string_view kModelIsDirectory = "is a directory, not a file";
+
+/// Whether anything, a file or not, is at \TAVI\MODEL.DAT.
+bool hasModelFile(const Drive& drive);
+
+/// The model of \TAVI\MODEL.DAT; nullopt with `*error` ("line 7: ...",
+/// kModelIsDirectory, "cannot be read: ...") when it does not read, or with
+/// an empty error when there is nothing there.
 std::optional<WinModel> readModelFile(const Drive& drive, std::string* error);
 
 }  // namespace tavi

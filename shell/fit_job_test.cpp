@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+
+#include <sys/stat.h>
 
 #include "common/file_table.h"
 #include "common/lha_extract.h"
@@ -121,7 +124,47 @@ TEST_F(FitAndPredict, PredictWritesProbabilitiesBesideAnUnchangedSheet) {
   EXPECT_EQ(bad.status, 0) << bad.err;
   EXPECT_EQ(sys.readFile(sheet), plainSheet);
   EXPECT_NE(bad.err.find("モデル不使用：MODEL.DAT 8 行目"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("model not used: \\TAVI\\MODEL.DAT: line 8: "), std::string::npos)
+      << bad.err;
   EXPECT_EQ(sys.readFile(probabilitiesPath(day)), probabilities);
+
+  // A MODEL.DAT that is no file to read is named with the reason, the sheet
+  // still written.
+  const std::string host = sys.hostPath(kModelPath);
+  struct NoFile {
+    const char* what;
+    std::function<void()> make;
+    const char* status;
+    const char* detail;
+  };
+  const NoFile noFiles[] = {
+      {"directory", [&] { std::filesystem::create_directory(host); }, "MODEL.DAT がディレクトリ",
+       "is a directory, not a file"},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(host.c_str(), 0644), 0); }, "MODEL.DAT が読めない",
+       "cannot be read: not a regular file"},
+  };
+  for (const NoFile& c : noFiles) {
+    SCOPED_TRACE(c.what);
+    sys.remove(kModelPath);
+    c.make();
+    sys.remove(sheet);
+    testing::BatchOutcome unread = run({"predict", day});
+    EXPECT_EQ(unread.status, 0) << unread.err;
+    EXPECT_EQ(sys.readFile(sheet), plainSheet);
+    EXPECT_NE(unread.err.find(std::string("モデル不使用：") + c.status), std::string::npos)
+        << unread.err;
+    EXPECT_NE(unread.err.find(std::string("\\TAVI\\MODEL.DAT: ") + c.detail), std::string::npos)
+        << unread.err;
+    EXPECT_EQ(sys.readFile(probabilitiesPath(day)), probabilities);
+  }
+  // fit refuses a directory in the model's place before it fits.
+  std::filesystem::remove(host);
+  std::filesystem::create_directory(host);
+  testing::BatchOutcome blocked = run({"fit"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.err,
+            "tavirune: fit: \\TAVI\\MODEL.DAT is a directory, not a file; nothing written\n");
+  std::filesystem::remove(host);
 
   // A model fitted on the day itself is not used for it.
   ASSERT_EQ(run({"fit"}).status, 0);

@@ -68,8 +68,12 @@ int runWritingDataFiles(const JobContext& context, real choice, const std::strin
   if (status == 0)
     for (const std::string& p : run.files.writtenUnder(kDataDirectory))
       std::printf("%s\n", p.c_str());
-  if (status == 0 && run.rt.outcome.modelNotUsed)
+  if (status == 0 && run.rt.outcome.modelNotUsed) {
     std::fprintf(stderr, "tavirune: %s\n", toUtf8(run.console.status()).c_str());
+    if (!run.rt.outcome.modelNotUsedDetail.empty())
+      std::fprintf(stderr, "tavirune: model not used: %s\n",
+                   run.rt.outcome.modelNotUsedDetail.c_str());
+  }
   return status;
 }
 
