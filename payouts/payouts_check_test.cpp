@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "common/sjis.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -23,8 +25,29 @@ TEST(PayoutsCheck, NamesEveryBadLineAndSaysWhatWasChecked) {
             "day in \\JRA-VAN\\9505075.LZH\n");
 
   EXPECT_EQ(checkPayoutsFile(sys.drive, sys.root() + "/missing/9505075.CSV").error,
-            "cannot read " + sys.root() + "/missing/9505075.CSV");
+            "cannot read " + sys.root() + "/missing/9505075.CSV: No such file or directory");
+  std::filesystem::create_directory(sys.root() + "/9505076.CSV");
+  EXPECT_EQ(checkPayoutsFile(sys.drive, sys.root() + "/9505076.CSV").error,
+            "cannot read " + sys.root() + "/9505076.CSV: Is a directory");
   EXPECT_EQ(checkPayoutsFile(sys.drive, sys.root() + "/payouts.csv").status, 1);
+}
+
+// A bad line is shown as UTF-8 text: a line of a file saved as Shift-JIS is
+// converted, and a UTF-8 character cut by the shown length is left out.
+TEST(PayoutsCheck, ShowsBadLinesAsUtf8) {
+  testing::TestSystem sys;
+  const std::string file = sys.root() + "/9505075.CSV";
+  const std::string longBet = std::string(72, 'x') + "単勝";  // cut at 80 bytes within 勝
+  std::ofstream(file) << "race,bet,combination,yen,popularity\n"
+                      << "01," << toSjis("単勝") << ",03,350,1\n"
+                      << "01,単勝,03,350,1\n"
+                      << "01," << longBet << ",03,350,1\n";
+  PayoutsCheck check = checkPayoutsFile(sys.drive, file);
+  EXPECT_EQ(check.report.substr(0, check.report.find("9505075.CSV:")),
+            "line 2: unknown bet \"単勝\": 01,単勝,03,350,1\n"
+            "line 3: unknown bet \"単勝\": 01,単勝,03,350,1\n"
+            "line 4: unknown bet \"" +
+                longBet + "\": 01," + std::string(72, 'x') + "単\n");
 }
 
 }  // namespace
