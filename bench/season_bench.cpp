@@ -44,8 +44,8 @@
 #include "bench/bench_world.h"
 #include "common/drive.h"
 #include "common/file_system.h"
-#include "common/lzh_writer.h"
 #include "common/meeting_days.h"
+#include "common/testing/lzh_writer.h"
 
 namespace {
 

@@ -104,7 +104,7 @@ void copyCommand(CommandContext& context, const std::vector<std::string>& args);
 /// The LHA command: "LHA E archive directory" (lha_command.cpp).
 void lhaCommand(CommandContext& context, const std::vector<std::string>& args);
 
-class LhaMemo;  // lha_extract.h
+class LhaMemo;  // lha_archive.h
 
 /// The LHA command for a run of many jobs: it decodes an archive through
 /// `memo`, so an archive unpacked again unchanged is not decoded again.

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "common/command_interpreter.h"
-#include "common/lzh_writer.h"
+#include "common/lha_extract.h"
 #include "common/paths.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

@@ -1,13 +1,6 @@
-// The LHA command of the built-in command interpreter, carried out in
-// process with liblhasa. The archive is read whole through the drive's file
-// system and handed to liblhasa from memory.
-#include <lhasa.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <memory>
+// The LHA command of the built-in command interpreter ("LHA E archive
+// directory"): the archive read as lha_archive.h reads it, its members
+// written into the directory on the drive.
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,416 +15,12 @@
 
 namespace tavi {
 
-namespace {
-
-// A member longer than this is refused rather than held in memory; the
-// day's files are a few megabytes at most.
-constexpr std::size_t kMaxMemberLength = std::size_t{256} << 20;
-// All members of one archive together may not be longer than this, so that
-// an archive of many large members (a few kilobytes that unpack to
-// gigabytes) cannot fill the disk.
-constexpr uint64_t kMaxArchiveLength = uint64_t{512} << 20;
-
-struct MemoryStream {
-  const std::string* data;
-  std::size_t position = 0;
-};
-
-int readMemory(void* handle, void* buffer, std::size_t length) {
-  auto* stream = static_cast<MemoryStream*>(handle);
-  std::size_t remaining = stream->data->size() - stream->position;
-  std::size_t n = length < remaining ? length : remaining;
-  if (n > 0) stream->data->copy(static_cast<char*>(buffer), n, stream->position);
-  stream->position += n;
-  return static_cast<int>(n);
-}
-
-int skipMemory(void* handle, std::size_t length) {
-  auto* stream = static_cast<MemoryStream*>(handle);
-  std::size_t remaining = stream->data->size() - stream->position;
-  if (length > remaining) {
-    stream->position = stream->data->size();
-    return 0;
-  }
-  stream->position += length;
-  return 1;
-}
-
-void closeMemory(void*) {}
-
-const LHAInputStreamType kMemoryStreamType = {readMemory, skipMemory, closeMemory};
-
-// A stored name with its separators ("\" outside Shift-JIS characters, "/"
-// and the 0xFF of extended headers) all turned into "/".
-std::string withSlashes(std::string_view name) {
-  std::string r(name);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(r[i]);
-    if (isSjisLeadByte(c) && i + 1 < r.size()) {
-      ++i;
-    } else if (c == '\\' || c == 0xFF) {
-      r[i] = '/';
-    }
-  }
-  return r;
-}
-
-// A member's name as the archive stores it: its directory part (ending in
-// "/", or empty) and its file name. liblhasa lower-cases names stored all in
-// capitals and turns every 0x5C byte, also one inside a Shift-JIS character,
-// into a separator; the system wants the names as stored, so they are read
-// from the raw header: the name field of a level 0 or 1 header, then the
-// file name (0x01) and directory name (0x02) extended headers.
-struct StoredName {
-  std::string directory;
-  std::string file;
-  std::string full() const { return directory + file; }
-};
-
-uint32_t little(const uint8_t* p, std::size_t n) {
-  uint32_t v = 0;
-  for (std::size_t i = n; i > 0; --i) v = (v << 8) | p[i - 1];
-  return v;
-}
-
-void setPath(StoredName* name, std::string_view stored) {
-  std::string path = withSlashes(stored);
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    name->file = path;
-  } else {
-    name->directory += path.substr(0, slash + 1);
-    name->file = path.substr(slash + 1);
-  }
-}
-
-StoredName storedName(const LHAFileHeader& h) {
-  StoredName name;
-  const uint8_t* raw = h.raw_data;
-  const std::size_t length = h.raw_data_len;
-  auto text = [&](std::size_t at, std::size_t n) {
-    return std::string_view(reinterpret_cast<const char*>(raw + at), n);
-  };
-  std::size_t ext = 0, field = 2;
-  if (h.header_level <= 1 && length >= 22 && 22 + std::size_t{raw[21]} <= length) {
-    // Some archivers put a comment behind the name, after a NUL.
-    std::string_view stored = text(22, raw[21]);
-    setPath(&name, stored.substr(0, stored.find('\0')));
-    if (h.header_level == 1) ext = std::size_t{raw[0]};
-  } else if (h.header_level == 2) {
-    ext = 24;
-  } else if (h.header_level == 3) {
-    ext = 28, field = 4;
-  }
-  // Each extended header: its type byte, its data, then the size of the
-  // next one (a size counts type, data and that size field).
-  if (ext != 0 && ext + field <= length) {
-    std::size_t size = little(raw + ext, field);
-    std::size_t at = ext + field;
-    while (size >= field + 1 && at + size <= length) {
-      uint8_t type = raw[at];
-      std::string_view data = text(at + 1, size - field - 1);
-      if (type == 0x01) setPath(&name, data);
-      if (type == 0x02) name.directory = withSlashes(data);
-      std::size_t next = little(raw + at + size - field, field);
-      at += size;
-      size = next;
-    }
-  }
-  if (!name.directory.empty() && name.directory.back() != '/') name.directory += '/';
-  if (name.file.empty() && h.filename != nullptr) {
-    name.directory = h.path != nullptr ? h.path : "";
-    name.file = h.filename;
-  }
-  return name;
-}
-
-// A name as it may be shown: control bytes become "?".
-std::string printable(std::string_view name) {
-  std::string r(name);
-  for (char& c : r) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return r;
-}
-
-// Owns liblhasa's stream and reader.
-class ArchiveReader {
- public:
-  explicit ArchiveReader(MemoryStream* memory)
-      : stream_(lha_input_stream_new(&kMemoryStreamType, memory)),
-        reader_(stream_ != nullptr ? lha_reader_new(stream_) : nullptr) {
-    if (reader_ != nullptr) lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
-  }
-  ~ArchiveReader() {
-    if (reader_ != nullptr) lha_reader_free(reader_);
-    if (stream_ != nullptr) lha_input_stream_free(stream_);
-  }
-  ArchiveReader(const ArchiveReader&) = delete;
-  ArchiveReader& operator=(const ArchiveReader&) = delete;
-
-  LHAReader* get() const { return reader_; }
-
- private:
-  LHAInputStream* stream_;
-  LHAReader* reader_;
-};
-
-// Reads the compressed data of a member from the archive in memory.
-struct MemberData {
-  const char* data;
-  std::size_t left;
-};
-
-std::size_t readMemberData(void* buffer, std::size_t length, void* handle) {
-  auto* member = static_cast<MemberData*>(handle);
-  std::size_t n = length < member->left ? length : member->left;
-  std::memcpy(buffer, member->data, n);
-  member->data += n;
-  member->left -= n;
-  return n;
-}
-
-// Decompresses the member whose header the reader has just returned into
-// `*data`, with the CRC of the decompressed bytes in `*crc`. False when the
-// data ends before the member's length. The decoder reads the member's
-// compressed bytes in place and computes the CRC as it decodes, so the
-// bytes are neither copied through a buffer nor read a second time for the
-// check. Every member is decoded as stored, also one of a Macintosh archive:
-// its length and CRC are those of the stream with its MacBinary header.
-bool decode(const LHAFileHeader& header, const std::string& archive, std::size_t dataStart,
-            std::string* data, uint16_t* crc) {
-  // Grows the result in steps, so that a damaged header claiming a huge
-  // length costs no more memory than the data that really decodes.
-  constexpr std::size_t kStep = std::size_t{4} << 20;
-  char method[6] = {};
-  std::memcpy(method, header.compress_method, ::strnlen(header.compress_method, 5));
-  MemberData source{archive.data() + dataStart, header.compressed_length};
-  LHADecoder* decoder =
-      lha_decoder_new(lha_decoder_for_name(method), readMemberData, &source, header.length);
-  if (decoder == nullptr) return false;
-  while (data->size() < header.length) {
-    std::size_t at = data->size();
-    std::size_t step = header.length - at < kStep ? header.length - at : kStep;
-    data->resize(at + step);
-    std::size_t n = lha_decoder_read(decoder, reinterpret_cast<uint8_t*>(data->data() + at), step);
-    data->resize(at + n);
-    if (n == 0) break;
-  }
-  *crc = lha_decoder_get_crc(decoder);
-  lha_decoder_free(decoder);
-  return data->size() == header.length;
-}
-
-// A Macintosh archiver stores a file as MacBinary: a 128-byte header, the
-// data fork, then the resource fork, each padded to 128 bytes. When `data`
-// begins with such a header for the file `name` (the version and zero bytes
-// in place, the same name, a data fork that fits), it becomes the data fork
-// alone; any other data stays as it is.
-void takeOffMacBinaryHeader(std::string_view name, std::string* data) {
-  constexpr std::size_t kHeader = 128;
-  constexpr std::size_t kNameLength = 1, kName = 2, kZero1 = 74, kZero2 = 82, kDataLength = 83;
-  if (data->size() < kHeader) return;
-  const auto* b = reinterpret_cast<const uint8_t*>(data->data());
-  const std::size_t nameLength = b[kNameLength];
-  if (b[0] != 0 || b[kZero1] != 0 || b[kZero2] != 0 || nameLength == 0 || nameLength > 63) return;
-  if (!equalsIgnoringAsciiCase(std::string_view(data->data() + kName, nameLength), name)) return;
-  std::size_t dataLength = 0;
-  for (std::size_t i = 0; i < 4; ++i) dataLength = (dataLength << 8) | b[kDataLength + i];
-  if (dataLength > data->size() - kHeader) return;
-  *data = data->substr(kHeader, dataLength);
-}
-
-// What one member of an archive came to: its bytes under its file name (the
-// last component of the stored name), or why it was refused and the name
-// that is shown with the refusal.
-struct MemberOutcome {
-  bool decoded = false;
-  std::string name;
-  std::shared_ptr<const std::string> data;  // shared with the files written of it
-  Text refusal;
-  std::string shown;
-};
-
-// Decodes the member whose header the reader has just returned, under the
-// rules every reader of an archive shares: stored directories, symbolic
-// links, names that are not one plain file name and the names of our own
-// temporary files are refused, and so are unknown methods, data cut short,
-// members beyond kMaxMemberLength and members whose length or CRC do not
-// check out. `dataStart` is where the compressed data begins in `archive`.
-MemberOutcome decodeMember(const LHAFileHeader& header, const std::string& archive,
-                           std::size_t dataStart) {
-  MemberOutcome outcome;
-  const StoredName storedAs = storedName(header);
-  outcome.shown = storedAs.full();
-  auto refuse = [&](Text why) {
-    outcome.refusal = std::move(why);
-    return std::move(outcome);
-  };
-  std::string method(header.compress_method, ::strnlen(header.compress_method, 5));
-
-  if (method == LHA_COMPRESS_TYPE_DIR) {
-    if (header.path != nullptr) outcome.shown = header.path;
-    if (header.symlink_target != nullptr) return refuse(sj("シンボリックリンクは展開しません - "));
-    return refuse(sj("ディレクトリは展開しません - "));
-  }
-  const std::string& name = storedAs.file;
-  if (!isPlainFileName(name)) return refuse(sj("ファイル名が正しくないので飛ばします - "));
-  // Names beginning ".~" are those of the temporary files that members
-  // are written to before they take their own name.
-  if (name.rfind(".~", 0) == 0) return refuse(sj("一時ファイルの名前なので飛ばします - "));
-  char methodName[6] = {};
-  method.copy(methodName, 5);
-  if (lha_decoder_for_name(methodName) == nullptr)
-    return refuse(sj("展開できない圧縮形式です (") + printable(method) + sj(") - "));
-  if (header.compressed_length > archive.size() - dataStart)
-    return refuse(sj("データが途中で切れています - "));
-  if (header.length > kMaxMemberLength) return refuse(sj("ファイルが大きすぎます - "));
-
-  uint16_t crc = 0;
-  std::string data;
-  if (!decode(header, archive, dataStart, &data, &crc))
-    return refuse(sj("データが壊れています - "));
-  if (crc != header.crc) return refuse(sj("CRC エラーです - "));
-  if (header.os_type == LHA_OS_TYPE_MACOS) takeOffMacBinaryHeader(name, &data);
-  outcome.data = std::make_shared<const std::string>(std::move(data));
-  outcome.decoded = true;
-  outcome.name = name;
-  return outcome;
-}
-
-enum class ArchiveLoad { kLoaded, kNotFound, kNotRegular, kTooLarge, kUnreadable };
-
-// Reads the archive at the system path `archive` whole into `*data`.
-ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::string* data) {
-  std::optional<std::string> host = drive.hostPath(archive);
-  // A file far larger than any archive (a sparse file of a terabyte) is
-  // refused before any of it is held in memory.
-  if (host && drive.fileSystem().stat(*host).size > kMaxLhaArchiveFileBytes)
-    return ArchiveLoad::kTooLarge;
-  int err = host ? drive.fileSystem().readFile(*host, data) : ENOENT;
-  if (err == ENOENT || err == EISDIR || err == ENOTDIR) return ArchiveLoad::kNotFound;
-  if (err == EINVAL) return ArchiveLoad::kNotRegular;
-  if (err == EFBIG) return ArchiveLoad::kTooLarge;
-  return err == 0 ? ArchiveLoad::kLoaded : ArchiveLoad::kUnreadable;
-}
-
-// How the walk through an archive's headers ended.
-struct ArchiveWalk {
-  bool opened = false;    // liblhasa took the data
-  int members = 0;        // headers read, fake ones aside
-  bool cleanEnd = false;  // the last header was followed by the end mark or the end
-  bool tooLarge = false;  // stopped at the member that would pass kMaxArchiveLength
-  bool stopped = false;   // stopped because `each` returned false
-  bool isArchive() const { return opened && (members > 0 || cleanEnd); }
-};
-
-// Hands every member of the archive in `data` to `each` as decodeMember
-// finds it, in the archive's order, until `each` returns false. The walk
-// stops before decoding a member whose length would take the members past
-// kMaxArchiveLength.
-template <typename Each>
-ArchiveWalk walkArchive(const std::string& data, Each&& each) {
-  ArchiveWalk walk;
-  MemoryStream memory{&data};
-  ArchiveReader reader(&memory);
-  if (reader.get() == nullptr) return walk;
-  walk.opened = true;
-  std::size_t nextHeader = 0;  // where the reader should find the next header
-  uint64_t total = 0;          // the lengths of the members so far
-  for (;;) {
-    const LHAFileHeader* header = lha_reader_next_file(reader.get());
-    if (header == nullptr) break;
-    if (lha_reader_current_is_fake(reader.get())) continue;
-    ++walk.members;
-    std::size_t dataStart = memory.position;
-    nextHeader = dataStart + header->compressed_length;
-    total += header->length;
-    if (total > kMaxArchiveLength) {
-      walk.tooLarge = true;
-      return walk;
-    }
-    if (!each(decodeMember(*header, data, dataStart))) {
-      walk.stopped = true;
-      return walk;
-    }
-  }
-  // The archive ends at its end mark (a zero byte) or at the end of the file;
-  // anything else is a header that could not be read.
-  walk.cleanEnd = nextHeader >= data.size() || data[nextHeader] == '\0';
-  return walk;
-}
-
-// An archive decoded whole: how its walk ended and every member's outcome,
-// in the archive's order. Extraction and readLhaArchive both work from it.
-struct DecodedArchive {
-  ArchiveWalk walk;
-  std::vector<MemberOutcome> members;
-};
-
-DecodedArchive decodeArchive(const std::string& data) {
-  DecodedArchive decoded;
-  decoded.walk = walkArchive(data, [&](MemberOutcome&& member) {
-    decoded.members.push_back(std::move(member));
-    return true;
-  });
-  return decoded;
-}
-
-}  // namespace
-
-// One archive the memo holds: the file's bytes, by which it is known again,
-// and their decoded form.
-struct LhaMemo::Archive {
-  std::string bytes;
-  DecodedArchive decoded;
-};
-
-LhaMemo::LhaMemo() = default;
-LhaMemo::~LhaMemo() = default;
-
-const LhaMemo::Archive& LhaMemo::decoded(std::string bytes) {
-  for (std::size_t i = 0; i < archives_.size(); ++i) {
-    if (archives_[i]->bytes != bytes) continue;
-    // The most recent stays last.
-    std::rotate(archives_.begin() + static_cast<std::ptrdiff_t>(i),
-                archives_.begin() + static_cast<std::ptrdiff_t>(i) + 1, archives_.end());
-    return *archives_.back();
-  }
-  keep(decodeLhaArchive(std::move(bytes)));
-  ++decodes_;
-  return *archives_.back();
-}
-
-void LhaMemo::keep(std::shared_ptr<const Archive> archive) {
-  if (archives_.size() == kArchivesKept) archives_.erase(archives_.begin());
-  archives_.push_back(std::move(archive));
-}
-
-std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes) {
-  auto archive = std::make_shared<LhaMemo::Archive>();
-  archive->decoded = decodeArchive(bytes);
-  archive->bytes = std::move(bytes);
-  return archive;
-}
-
-LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive) {
-  LhaArchiveFile file;
-  ArchiveLoad load = loadArchive(drive, archive, &file.bytes);
-  file.found = load != ArchiveLoad::kNotFound;
-  file.loaded = load == ArchiveLoad::kLoaded;
-  file.notRegular = load == ArchiveLoad::kNotRegular;
-  file.tooLarge = load == ArchiveLoad::kTooLarge;
-  return file;
-}
-
 std::string lhaExtractCommand(std::string_view archive, std::string_view directory) {
   return "LHA E " + std::string(archive) + " " + std::string(directory);
 }
 
 Text lhaArchiveNotFoundMessage(std::string_view archive) {
-  return sj("LHA: 書庫が見つかりません - ") + printable(archive);
+  return sj("LHA: 書庫が見つかりません - ") + printableLhaName(archive);
 }
 
 namespace {
@@ -453,7 +42,7 @@ class Extraction {
   // A member is written to a temporary file and renamed into place, so a
   // failed write never replaces an earlier file. A failed write stops the
   // extraction (false): the disk is full or the directory refuses it.
-  bool take(const MemberOutcome& member) {
+  bool take(const LhaMember& member) {
     if (!member.decoded) return refuse(member.refusal, member.shown);
     const std::string& name = member.name;
     std::string target = directoryHost_ + "/" + entryNamed(fs_, directoryHost_, name);
@@ -469,31 +58,31 @@ class Extraction {
       return false;
     }
     written_.push_back(target);
-    console_.show(sj("展開しました - ") + printable(name));
+    console_.show(sj("展開しました - ") + printableLhaName(name));
     ++summary_.extracted;
     return true;
   }
 
-  LhaSummary finish(const ArchiveWalk& walk) {
+  LhaSummary finish(const LhaWalk& walk) {
     if (walk.tooLarge) {
       for (const std::string& path : written_) fs_.removeFile(path);
       console_.show(sj("LHA: 展開するファイルの合計が 512 MiB を超えるので中止しました - ") +
-                    printable(archive_));
+                    printableLhaName(archive_));
       summary_.extracted = 0;
       summary_.tooLarge = true;
       return summary_;
     }
     if (walk.stopped) return summary_;
     if (!walk.opened) {
-      console_.show(sj("LHA: 書庫を読み込めません - ") + printable(archive_));
+      console_.show(sj("LHA: 書庫を読み込めません - ") + printableLhaName(archive_));
       return {};
     }
     if (!walk.isArchive()) {
-      console_.show(sj("LHA: LHA の書庫ではありません - ") + printable(archive_));
+      console_.show(sj("LHA: LHA の書庫ではありません - ") + printableLhaName(archive_));
       return {};
     }
     if (!walk.cleanEnd) {
-      console_.show(sj("LHA: 書庫が壊れています - ") + printable(archive_));
+      console_.show(sj("LHA: 書庫が壊れています - ") + printableLhaName(archive_));
       ++summary_.failed;
     }
     summary_.archiveRead = true;
@@ -504,7 +93,7 @@ class Extraction {
 
  private:
   bool refuse(const Text& why, std::string_view shown) {
-    console_.show(why + printable(shown) + sj("  (展開しません)"));
+    console_.show(why + printableLhaName(shown) + sj("  (展開しません)"));
     ++summary_.failed;
     return true;
   }
@@ -522,32 +111,30 @@ class Extraction {
 
 LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_view archive,
                              std::string_view directory, LhaMemo* memo) {
-  std::string data;
-  switch (loadArchive(drive, archive, &data)) {
-    case ArchiveLoad::kNotFound:
-      console.show(lhaArchiveNotFoundMessage(archive));
-      return {};
-    case ArchiveLoad::kNotRegular: {
-      console.show(sj("LHA: 書庫が通常のファイルではありません - ") + printable(archive));
-      LhaSummary summary;
-      summary.notRegular = true;
-      return summary;
-    }
-    case ArchiveLoad::kTooLarge: {
-      console.show(sj("LHA: 書庫が大きすぎます - ") + printable(archive));
-      LhaSummary summary;
-      summary.archiveTooLarge = true;
-      return summary;
-    }
-    case ArchiveLoad::kUnreadable:
-      console.show(sj("LHA: 書庫を読み込めません - ") + printable(archive));
-      return {};
-    case ArchiveLoad::kLoaded:
-      break;
+  LhaArchiveFile file = loadLhaArchive(drive, archive);
+  if (!file.found) {
+    console.show(lhaArchiveNotFoundMessage(archive));
+    return {};
+  }
+  if (file.notRegular) {
+    console.show(sj("LHA: 書庫が通常のファイルではありません - ") + printableLhaName(archive));
+    LhaSummary summary;
+    summary.notRegular = true;
+    return summary;
+  }
+  if (file.tooLarge) {
+    console.show(sj("LHA: 書庫が大きすぎます - ") + printableLhaName(archive));
+    LhaSummary summary;
+    summary.archiveTooLarge = true;
+    return summary;
+  }
+  if (!file.loaded) {
+    console.show(sj("LHA: 書庫を読み込めません - ") + printableLhaName(archive));
+    return {};
   }
   std::optional<std::string> directoryHost = drive.hostPath(directory);
   if (!directoryHost || !drive.fileSystem().stat(*directoryHost).isDirectory) {
-    console.show(sj("LHA: 展開先のディレクトリがありません - ") + printable(directory));
+    console.show(sj("LHA: 展開先のディレクトリがありません - ") + printableLhaName(directory));
     return {};
   }
 
@@ -555,73 +142,17 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
   if (memo == nullptr) {
     // Member by member, so that only one member is in memory at a time.
     return extraction.finish(
-        walkArchive(data, [&](MemberOutcome&& member) { return extraction.take(member); }));
+        walkLhaArchive(file.bytes, [&](LhaMember&& member) { return extraction.take(member); }));
   }
-  const DecodedArchive& decoded = memo->decoded(std::move(data)).decoded;
-  ArchiveWalk walk = decoded.walk;
-  for (const MemberOutcome& member : decoded.members) {
+  const LhaMemo::Archive& decoded = memo->decoded(std::move(file.bytes));
+  LhaWalk walk = decoded.walk;
+  for (const LhaMember& member : decoded.members) {
     if (!extraction.take(member)) {
       walk.stopped = true;
       break;
     }
   }
   return extraction.finish(walk);
-}
-
-LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData) {
-  LhaArchiveData result;
-  result.found = true;
-  const DecodedArchive& decoded = archive.decoded;
-  const ArchiveWalk& walk = decoded.walk;
-  if (!walk.opened) {
-    result.damage = sj("書庫を読み込めません");
-    return result;
-  }
-  if (!walk.isArchive()) {
-    result.damage = sj("LHA の書庫ではありません");
-    return result;
-  }
-  if (walk.tooLarge) {
-    result.tooLarge = true;
-    result.damage = sj("展開するファイルの合計が 512 MiB を超えます");
-    return result;
-  }
-  for (const MemberOutcome& member : decoded.members) {
-    if (member.decoded) {
-      result.members.push_back({member.name, withData ? *member.data : std::string()});
-    } else {
-      if (result.failed == 0) result.damage = member.refusal + printable(member.shown);
-      ++result.failed;
-    }
-  }
-  if (!walk.cleanEnd && result.failed++ == 0) result.damage = sj("書庫の終わりが壊れています");
-  result.readable = true;
-  return result;
-}
-
-LhaArchiveFault lhaArchiveFault(std::string_view archive, const LhaArchiveData& data) {
-  const Text path(archive);
-  if (!data.found) return {kErrFileNotFound, path};
-  if (data.notRegular) return {kErrPathFileAccess, notRegularFileText(archive)};
-  if (data.tooLarge && !data.readable && data.damage.empty())
-    return {kErrOutOfMemory, path + sj(": 書庫が大きすぎます")};
-  if (data.readable && data.failed == 0) return {};
-  return {kErrDeviceIo, path + sj(": 書庫が壊れています") +
-                            (data.damage.empty() ? Text() : sj(" (") + data.damage + sj(")"))};
-}
-
-LhaArchiveData readLhaArchive(const Drive& drive, std::string_view archive, LhaMemo* memo,
-                              bool withData) {
-  LhaArchiveFile file = loadLhaArchive(drive, archive);
-  if (!file.loaded) {
-    LhaArchiveData result;
-    result.found = file.found;
-    result.notRegular = file.notRegular;
-    result.tooLarge = file.tooLarge;
-    return result;
-  }
-  if (memo != nullptr) return lhaArchiveData(memo->decoded(std::move(file.bytes)), withData);
-  return lhaArchiveData(*decodeLhaArchive(std::move(file.bytes)), withData);
 }
 
 namespace {

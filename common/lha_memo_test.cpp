@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/command_interpreter.h"
-#include "common/lha_extract.h"
-#include "common/lzh_writer.h"
+#include "common/lha_archive.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

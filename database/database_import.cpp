@@ -14,7 +14,7 @@
 
 #include "common/day_reader.h"
 #include "common/file_table.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/run_error.h"

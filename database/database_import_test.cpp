@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
 #include "common/run_error.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "database/day_rows.h"
 #include "database/schema.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/lha_extract.h"
-#include "common/lzh_writer.h"
+#include "common/lha_archive.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "database/database_import.h"
 #include "database/day_rows.h"

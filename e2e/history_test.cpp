@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/lha_extract.h"
-#include "common/lzh_writer.h"
+#include "common/lha_archive.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "history/history.h"
 #include "sample/generator.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/lzh_writer.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "common/text.h"
 #include "results/day_results.h"

@@ -5,7 +5,7 @@
 // fails, not at all.
 #include <cstdint>
 
-#include "common/lzh_writer.h"
+#include "common/testing/lzh_writer.h"
 #include "fuzz/harness.h"
 #include "standardtimes/standard_times_job.h"
 

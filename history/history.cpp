@@ -18,7 +18,7 @@
 #include "common/file_table.h"
 #include "common/headless_system.h"
 #include "common/keyboard.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/meeting_days.h"
 #include "common/numbered_backup.h"
 #include "common/paths.h"

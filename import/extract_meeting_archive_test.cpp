@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "common/lha_extract.h"
-#include "common/lzh_writer.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "import/test_records.h"
 

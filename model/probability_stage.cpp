@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/file_table.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"

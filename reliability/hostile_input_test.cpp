@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "betting/calculate_bets.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/sjis.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"

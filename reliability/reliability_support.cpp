@@ -3,8 +3,8 @@
 #include <stdlib.h>
 
 #include "common/command_interpreter.h"
-#include "common/lha_crc.h"
 #include "common/sjis.h"
+#include "common/testing/lha_crc.h"
 #include "common/testing/record_fixtures.h"
 #include "import/convert_horse_file.h"
 #include "import/convert_race_card.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/faulty_file_system.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/record_fixtures.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"

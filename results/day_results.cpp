@@ -1,6 +1,6 @@
 #include "results/day_results.h"
 
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "results/race_winner.h"

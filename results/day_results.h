@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/drive.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 
 namespace tavi {
 

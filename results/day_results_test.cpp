@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/lzh_writer.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
 

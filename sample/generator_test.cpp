@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
 #include "common/sjis.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "sample/calendar.h"
 

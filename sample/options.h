@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
+#include "common/testing/lzh_writer.h"
 
 namespace tavi::sample {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
+#include "common/testing/lzh_writer.h"
 #include "payouts/payouts_file.h"
 #include "sample/model.h"
 #include "sample/schedule.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "common/file_table.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "model/day_races.h"

@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/day_reader.h"
-#include "common/lha_extract.h"
+#include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/progress_bar.h"
 #include "database/database_import.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/lzh_writer.h"
 #include "common/testing/faulty_file_system.h"
+#include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {

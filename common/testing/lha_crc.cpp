@@ -1,4 +1,4 @@
-#include "common/lha_crc.h"
+#include "common/testing/lha_crc.h"
 
 #include <array>
 

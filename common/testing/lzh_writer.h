@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/lha_crc.h"
+#include "common/testing/lha_crc.h"
 
 namespace tavi {
 

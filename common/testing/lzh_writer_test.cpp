@@ -1,4 +1,4 @@
-#include "common/lzh_writer.h"
+#include "common/testing/lzh_writer.h"
 
 #include <gtest/gtest.h>
 #include <lhasa.h>
