@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi {
@@ -89,6 +90,67 @@ class FileSystem {
   /// (a decorator that does not pass it on) says so, and the caller syncs
   /// file by file instead.
   virtual int syncFileSystems(const std::vector<std::string>& paths);
+};
+
+/// A file system that passes every operation, unchanged, to another: the
+/// base of the file systems that change a few operations of the one
+/// beneath (injecting faults, logging writes, keeping stats, holding a
+/// directory in memory), which override only those. Every form of an
+/// operation is passed on as it is, so a wrapper that changes one form
+/// changes the others itself: writeNewFile with writeNewShared, writeAt with
+/// writeAtWithoutSync, readFile with readShared.
+class FileSystemWrapper : public FileSystem {
+ public:
+  /// REQUIRES: `target` outlives the wrapper.
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  FileSystemWrapper(const FileSystemWrapper&) = delete;
+  FileSystemWrapper& operator=(const FileSystemWrapper&) = delete;
+
+  FileSystem& target() const { return target_; }
+
+  int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override {
+    return target_.readFile(path, contents, offset);
+  }
+  int writeNewFile(const std::string& path, const std::string& data, bool executable,
+                   bool sync) override {
+    return target_.writeNewFile(path, data, executable, sync);
+  }
+  int writeAt(const std::string& path, uint64_t offset, const std::string& data) override {
+    return target_.writeAt(path, offset, data);
+  }
+  int truncateFile(const std::string& path, uint64_t size) override {
+    return target_.truncateFile(path, size);
+  }
+  int renameFile(const std::string& from, const std::string& to) override {
+    return target_.renameFile(from, to);
+  }
+  int removeFile(const std::string& path) override { return target_.removeFile(path); }
+  int makeDirectory(const std::string& path) override { return target_.makeDirectory(path); }
+  int removeDirectory(const std::string& path) override { return target_.removeDirectory(path); }
+  int exchangeEntries(const std::string& a, const std::string& b) override {
+    return target_.exchangeEntries(a, b);
+  }
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override {
+    return target_.listDirectory(path, entries);
+  }
+  FileInfo stat(const std::string& path) override { return target_.stat(path); }
+  int readShared(const std::string& path, std::shared_ptr<const std::string>* contents) override {
+    return target_.readShared(path, contents);
+  }
+  int writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
+                     bool executable, bool sync) override {
+    return target_.writeNewShared(path, std::move(data), executable, sync);
+  }
+  int writeAtWithoutSync(const std::string& path, uint64_t offset,
+                         const std::string& data) override {
+    return target_.writeAtWithoutSync(path, offset, data);
+  }
+  int syncFileSystems(const std::vector<std::string>& paths) override {
+    return target_.syncFileSystems(paths);
+  }
+
+ private:
+  FileSystem& target_;
 };
 
 /// The POSIX implementation.

@@ -10,14 +10,16 @@
 
 namespace tavi::testing {
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public FileSystemWrapper {
  public:
-  explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
+  using FileSystemWrapper::FileSystemWrapper;
 
-  /// The Nth write (writeNewFile or writeAt, counted from 1) fails with EIO
-  /// after writing half of its bytes; 0 turns it off.
+  /// The Nth write (a new file or a write at an offset, synced or not,
+  /// counted from 1) fails with EIO after writing half of its bytes; 0
+  /// turns it off.
   int failWrite = 0;
-  /// The Nth rename fails with EIO; 0 turns it off.
+  /// The Nth rename (or exchange of two entries) fails with EIO; 0 turns it
+  /// off.
   int failRename = 0;
   /// Bytes that may still be written before the disk is full; negative is
   /// unlimited. A write that does not fit writes what fits, then ENOSPC.
@@ -31,60 +33,58 @@ class FaultyFileSystem : public FileSystem {
   int renames = 0;
   int syncs = 0;
 
-  int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override {
-    return base_.readFile(path, contents, offset);
-  }
   int writeNewFile(const std::string& path, const std::string& data, bool executable,
                    bool sync) override {
     int err = fault(data.size());
-    if (err == 0) return base_.writeNewFile(path, data, executable, sync);
-    // A failed new file is not left behind.
-    base_.writeNewFile(path, data.substr(0, partial_), executable, sync);
-    base_.removeFile(path);
-    return err;
+    if (err == 0) return target().writeNewFile(path, data, executable, sync);
+    return failNewFile(path, data, executable, sync, err);
+  }
+  int writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
+                     bool executable, bool sync) override {
+    int err = fault(data->size());
+    if (err == 0) return target().writeNewShared(path, std::move(data), executable, sync);
+    return failNewFile(path, *data, executable, sync, err);
   }
   int writeAt(const std::string& path, uint64_t offset, const std::string& data) override {
     int err = fault(data.size());
-    if (err == 0) return base_.writeAt(path, offset, data);
+    if (err == 0) return target().writeAt(path, offset, data);
     // Some bytes reach the disk, then the write fails and is given back.
-    base_.writeAt(path, offset, data.substr(0, partial_));
-    base_.truncateFile(path, offset);
+    target().writeAt(path, offset, data.substr(0, partial_));
+    target().truncateFile(path, offset);
     return err;
   }
   int writeAtWithoutSync(const std::string& path, uint64_t offset,
                          const std::string& data) override {
     int err = fault(data.size());
-    if (err == 0) return base_.writeAtWithoutSync(path, offset, data);
-    base_.writeAtWithoutSync(path, offset, data.substr(0, partial_));
-    base_.truncateFile(path, offset);
+    if (err == 0) return target().writeAtWithoutSync(path, offset, data);
+    target().writeAtWithoutSync(path, offset, data.substr(0, partial_));
+    target().truncateFile(path, offset);
     return err;
   }
   int syncFileSystems(const std::vector<std::string>& paths) override {
     if (++syncs == failSync) return EIO;
-    return base_.syncFileSystems(paths);
-  }
-  int truncateFile(const std::string& path, uint64_t size) override {
-    return base_.truncateFile(path, size);
+    return target().syncFileSystems(paths);
   }
   int renameFile(const std::string& from, const std::string& to) override {
     if (++renames == failRename) return EIO;
-    return base_.renameFile(from, to);
+    return target().renameFile(from, to);
   }
-  int removeFile(const std::string& path) override {
-    return readOnly ? EROFS : base_.removeFile(path);
-  }
-  int makeDirectory(const std::string& path) override { return base_.makeDirectory(path); }
-  int removeDirectory(const std::string& path) override { return base_.removeDirectory(path); }
   int exchangeEntries(const std::string& a, const std::string& b) override {
     if (++renames == failRename) return EIO;
-    return base_.exchangeEntries(a, b);
+    return target().exchangeEntries(a, b);
   }
-  int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override {
-    return base_.listDirectory(path, entries);
+  int removeFile(const std::string& path) override {
+    return readOnly ? EROFS : target().removeFile(path);
   }
-  FileInfo stat(const std::string& path) override { return base_.stat(path); }
 
  private:
+  // A failed new file is not left behind.
+  int failNewFile(const std::string& path, const std::string& data, bool executable, bool sync,
+                  int err) {
+    target().writeNewFile(path, data.substr(0, partial_), executable, sync);
+    target().removeFile(path);
+    return err;
+  }
   int fault(std::size_t size) {
     ++writes;
     partial_ = size / 2;
@@ -100,7 +100,6 @@ class FaultyFileSystem : public FileSystem {
     return 0;
   }
 
-  FileSystem& base_;
   std::size_t partial_ = 0;
 };
 
