@@ -28,6 +28,7 @@
 #include "common/text.h"
 #include "history/group_commit.h"
 #include "history/memory_work_directory.h"
+#include "history/stat_cache.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
 #include "results/result_record.h"
@@ -300,17 +301,19 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
 
   // The files of the run are made durable a group of days at a time, the
-  // work directory is held in memory for the run and written out at its
-  // end; where it cannot be, the run works on the disk as it is.
+  // answers of the disk to stat are kept for a day, and the work directory
+  // is held in memory for the run and written out at its end; where it
+  // cannot be, the run works on the disk as it is.
   GroupCommitFileSystem grouped(drive.fileSystem());
-  const Drive groupedDrive(grouped, drive.root());
+  StatCache stats(grouped);
+  const Drive cachedDrive(stats, drive.root());
   std::optional<std::string> workHost =
-      groupedDrive.hostPath(withoutClosingSeparator(kWorkDirectory));
+      cachedDrive.hostPath(withoutClosingSeparator(kWorkDirectory));
   std::unique_ptr<MemoryWorkDirectory> work =
-      workHost ? MemoryWorkDirectory::load(grouped, *workHost) : nullptr;
+      workHost ? MemoryWorkDirectory::load(stats, *workHost) : nullptr;
   std::optional<Drive> inMemory;
   if (work) inMemory.emplace(*work, drive.root());
-  const Drive& runDrive = inMemory ? *inMemory : groupedDrive;
+  const Drive& runDrive = inMemory ? *inMemory : cachedDrive;
 
   keepFreedMemoryForTheRun();
   StopOnInterrupt stop;
@@ -362,7 +365,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     if (group.days == 0) groupFrom = code;
     lastCode = code;
     progress.beforeDay(tally.days + group.days, total, code);
-    if (work) work->forgetStats();
+    stats.forget();
     if (std::optional<Failure> failure =
             runDay(runDrive, memos, options, stages, day, group, walk ? &*walk : nullptr)) {
       group.skipped.push_back(failure->line(code));
@@ -397,6 +400,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
   bool flushed = true;
   if (work) {
+    stats.forget();  // the write-out looks at the drive as it is now
     if (int err = work->flush(); err != 0) {
       flushed = false;
       progress.message(Failure{writeErrorNumber(err), std::string(kWorkDirectory)}.line("history"));

@@ -19,7 +19,7 @@ void removeWithFiles(FileSystem& disk, const std::string& path) {
 }  // namespace
 
 MemoryWorkDirectory::MemoryWorkDirectory(FileSystem& disk, std::string directory)
-    : disk_(disk), directory_(std::move(directory)) {}
+    : FileSystemWrapper(disk), directory_(std::move(directory)) {}
 
 std::unique_ptr<MemoryWorkDirectory> MemoryWorkDirectory::load(FileSystem& disk,
                                                                const std::string& directory) {
@@ -55,14 +55,6 @@ std::string& MemoryWorkDirectory::ownBytes(const std::string& name) {
   return result;
 }
 
-void MemoryWorkDirectory::forget(const std::string& path) {
-  stats_.erase(path);
-  const std::string below = path + "/";
-  auto it = stats_.lower_bound(below);
-  while (it != stats_.end() && it->first.compare(0, below.size(), below) == 0)
-    it = stats_.erase(it);
-}
-
 bool MemoryWorkDirectory::changed() const {
   if (files_.size() != onDisk_.size()) return true;
   for (auto it = files_.begin(), disk = onDisk_.begin(); it != files_.end(); ++it, ++disk)
@@ -78,54 +70,54 @@ std::string MemoryWorkDirectory::stagingPath() const {
 }
 
 int MemoryWorkDirectory::flush() {
-  FileInfo directory = disk_.stat(directory_);
+  FileSystem& disk = target();
+  FileInfo directory = disk.stat(directory_);
   if (directory.isSymlink || !directory.isDirectory) return ELOOP;
   if (!changed()) return 0;
   // The run's directory is written whole beside the one on the disk, and
   // the two change places in one step: wherever the run is killed, the work
   // directory is as the run found it or wholly as the run left it.
   const std::string staging = stagingPath();
-  forget(staging);
-  forget(directory_);
-  removeWithFiles(disk_, staging);  // left by a run killed while it wrote out
-  int err = disk_.makeDirectory(staging);
+  removeWithFiles(disk, staging);  // left by a run killed while it wrote out
+  int err = disk.makeDirectory(staging);
   for (auto it = files_.begin(); err == 0 && it != files_.end(); ++it)
-    err = disk_.writeNewShared(staging + "/" + it->first, it->second, /*executable=*/false,
-                               /*sync=*/false);
+    err = disk.writeNewShared(staging + "/" + it->first, it->second, /*executable=*/false,
+                              /*sync=*/false);
   if (err == 0) {
-    err = disk_.exchangeEntries(staging, directory_);
+    err = disk.exchangeEntries(staging, directory_);
     if (err == ENOSYS || err == EINVAL) {
-      removeWithFiles(disk_, staging);
+      removeWithFiles(disk, staging);
       return flushFileByFile();
     }
   }
   // The directory the run found, or what a failed write-out made of the new one.
-  removeWithFiles(disk_, staging);
+  removeWithFiles(disk, staging);
   if (err == 0) onDisk_ = files_;
   return err;
 }
 
 int MemoryWorkDirectory::flushFileByFile() {
+  FileSystem& disk = target();
   for (auto it = onDisk_.begin(); it != onDisk_.end();) {
     if (files_.count(it->first) != 0) {
       ++it;
       continue;
     }
-    int err = disk_.removeFile(directory_ + "/" + it->first);
+    int err = disk.removeFile(directory_ + "/" + it->first);
     if (err != 0 && err != ENOENT) return err;
     it = onDisk_.erase(it);
   }
   for (const auto& [name, bytes] : files_) {
-    auto disk = onDisk_.find(name);
-    if (disk != onDisk_.end() && (disk->second == bytes || *disk->second == *bytes)) continue;
+    auto kept = onDisk_.find(name);
+    if (kept != onDisk_.end() && (kept->second == bytes || *kept->second == *bytes)) continue;
     // As a stage writes a file: a temporary file renamed into place.
     const std::string path = directory_ + "/" + name;
     const std::string temp = directory_ + "/" + temporaryFileName(name);
-    removeTemporariesOf(disk_, directory_, name);
-    int err = disk_.writeNewShared(temp, bytes, /*executable=*/false, /*sync=*/false);
-    if (err == 0) err = disk_.renameFile(temp, path);
+    removeTemporariesOf(disk, directory_, name);
+    int err = disk.writeNewShared(temp, bytes, /*executable=*/false, /*sync=*/false);
+    if (err == 0) err = disk.renameFile(temp, path);
     if (err != 0) {
-      disk_.removeFile(temp);
+      disk.removeFile(temp);
       return err;
     }
     onDisk_[name] = bytes;
@@ -135,7 +127,7 @@ int MemoryWorkDirectory::flushFileByFile() {
 
 int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents, uint64_t offset) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.readFile(path, contents, offset);
+  if (nameIn(path, &name) == nullptr) return target().readFile(path, contents, offset);
   contents->clear();
   auto it = files_.find(name);
   if (it == files_.end()) return ENOENT;
@@ -146,7 +138,7 @@ int MemoryWorkDirectory::readFile(const std::string& path, std::string* contents
 int MemoryWorkDirectory::readShared(const std::string& path,
                                     std::shared_ptr<const std::string>* contents) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) return disk_.readShared(path, contents);
+  if (nameIn(path, &name) == nullptr) return target().readShared(path, contents);
   auto it = files_.find(name);
   if (it == files_.end()) return ENOENT;
   *contents = it->second;
@@ -157,10 +149,8 @@ int MemoryWorkDirectory::writeNewShared(const std::string& path,
                                         std::shared_ptr<const std::string> data, bool executable,
                                         bool sync) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.writeNewShared(path, std::move(data), executable, sync);
-  }
+  if (nameIn(path, &name) == nullptr)
+    return target().writeNewShared(path, std::move(data), executable, sync);
   if (files_.count(name) != 0) return EEXIST;
   files_[name] = std::move(data);
   return 0;
@@ -169,10 +159,7 @@ int MemoryWorkDirectory::writeNewShared(const std::string& path,
 int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string& data,
                                       bool executable, bool sync) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.writeNewFile(path, data, executable, sync);
-  }
+  if (nameIn(path, &name) == nullptr) return target().writeNewFile(path, data, executable, sync);
   if (files_.count(name) != 0) return EEXIST;
   files_[name] = std::make_shared<const std::string>(data);
   return 0;
@@ -181,10 +168,7 @@ int MemoryWorkDirectory::writeNewFile(const std::string& path, const std::string
 int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
                                  const std::string& data) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.writeAt(path, offset, data);
-  }
+  if (nameIn(path, &name) == nullptr) return target().writeAt(path, offset, data);
   if (files_.count(name) == 0 && offset != 0) return ENOENT;
   std::string& bytes = ownBytes(name);
   if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
@@ -192,12 +176,16 @@ int MemoryWorkDirectory::writeAt(const std::string& path, uint64_t offset,
   return 0;
 }
 
+int MemoryWorkDirectory::writeAtWithoutSync(const std::string& path, uint64_t offset,
+                                            const std::string& data) {
+  std::string name;
+  if (nameIn(path, &name) == nullptr) return target().writeAtWithoutSync(path, offset, data);
+  return writeAt(path, offset, data);
+}
+
 int MemoryWorkDirectory::truncateFile(const std::string& path, uint64_t size) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.truncateFile(path, size);
-  }
+  if (nameIn(path, &name) == nullptr) return target().truncateFile(path, size);
   if (files_.count(name) == 0) return ENOENT;
   ownBytes(name).resize(size);
   return 0;
@@ -207,11 +195,7 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
   std::string fromName, toName;
   bool fromInside = nameIn(from, &fromName) != nullptr;
   bool toInside = nameIn(to, &toName) != nullptr;
-  if (!fromInside && !toInside) {
-    forget(from);
-    forget(to);
-    return disk_.renameFile(from, to);
-  }
+  if (!fromInside && !toInside) return target().renameFile(from, to);
   if (fromInside != toInside) return EXDEV;
   auto it = files_.find(fromName);
   if (it == files_.end()) return ENOENT;
@@ -224,41 +208,37 @@ int MemoryWorkDirectory::renameFile(const std::string& from, const std::string& 
 
 int MemoryWorkDirectory::removeFile(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.removeFile(path);
-  }
+  if (nameIn(path, &name) == nullptr) return target().removeFile(path);
   return files_.erase(name) != 0 ? 0 : ENOENT;
 }
 
 int MemoryWorkDirectory::exchangeEntries(const std::string& a, const std::string& b) {
   std::string name;
   if (nameIn(a, &name) != nullptr || nameIn(b, &name) != nullptr) return ENOSYS;
-  forget(a);
-  forget(b);
-  return disk_.exchangeEntries(a, b);
+  return target().exchangeEntries(a, b);
 }
 
 int MemoryWorkDirectory::removeDirectory(const std::string& path) {
   std::string name;
   if (nameIn(path, &name) != nullptr) return files_.count(name) != 0 ? ENOTDIR : ENOENT;
-  forget(path);
-  return disk_.removeDirectory(path);
+  return target().removeDirectory(path);
 }
 
 int MemoryWorkDirectory::makeDirectory(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    forget(path);
-    return disk_.makeDirectory(path);
-  }
+  if (nameIn(path, &name) == nullptr) return target().makeDirectory(path);
   // The work directory holds files only while it is in memory.
   return files_.count(name) != 0 ? EEXIST : EACCES;
 }
 
 int MemoryWorkDirectory::listDirectory(const std::string& path,
                                        std::vector<DirectoryEntry>* entries) {
-  if (path != directory_) return disk_.listDirectory(path, entries);
+  std::string file;
+  if (nameIn(path, &file) != nullptr) {
+    entries->clear();
+    return files_.count(file) != 0 ? ENOTDIR : ENOENT;
+  }
+  if (path != directory_) return target().listDirectory(path, entries);
   entries->clear();
   for (const auto& [name, bytes] : files_) entries->push_back({name, false, false});
   return 0;
@@ -266,13 +246,7 @@ int MemoryWorkDirectory::listDirectory(const std::string& path,
 
 FileInfo MemoryWorkDirectory::stat(const std::string& path) {
   std::string name;
-  if (nameIn(path, &name) == nullptr) {
-    auto known = stats_.find(path);
-    if (known != stats_.end()) return known->second;
-    FileInfo info = disk_.stat(path);
-    stats_.emplace(path, info);
-    return info;
-  }
+  if (nameIn(path, &name) == nullptr) return target().stat(path);
   auto it = files_.find(name);
   if (it == files_.end()) return {};
   FileInfo info;

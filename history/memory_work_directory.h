@@ -4,8 +4,8 @@
 // scratch, made again from the archives at any time and never synced, so
 // holding them in memory changes nothing the stages see and saves every
 // system call on them. Every other path passes to the file system
-// underneath. flush() makes the directory on disk hold what the memory
-// holds, as the stages would have left it.
+// underneath, unchanged. flush() makes the directory on disk hold what the
+// memory holds, as the stages would have left it.
 #pragma once
 
 #include <map>
@@ -17,7 +17,7 @@
 
 namespace tavi {
 
-class MemoryWorkDirectory : public FileSystem {
+class MemoryWorkDirectory : public FileSystemWrapper {
  public:
   /// Takes the regular files of the host directory `directory` into memory.
   /// Returns nullptr (the run then uses the disk) when the directory cannot
@@ -37,20 +37,13 @@ class MemoryWorkDirectory : public FileSystem {
   /// through (ELOOP).
   int flush();
 
-  /// Forgets what it has learnt about the paths of the disk. The stages ask
-  /// for the stat of every path they name, and of each spelling of a name
-  /// that is not there yet (a new sheet costs a dozen look-ups); what the
-  /// disk answered is kept from one call to the next, and dropped for a path
-  /// (and what lies below it) when it is written, renamed or removed through
-  /// this file system, until this is called: at the start of each day,
-  /// before the day's check of linked directories, so that a day sees the
-  /// drive as one job sees it, from the check at its start.
-  void forgetStats() { stats_.clear(); }
-
   int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
   int writeNewFile(const std::string& path, const std::string& data, bool executable,
                    bool sync) override;
   int writeAt(const std::string& path, uint64_t offset, const std::string& data) override;
+  /// The files of the directory are never synced: as writeAt.
+  int writeAtWithoutSync(const std::string& path, uint64_t offset,
+                         const std::string& data) override;
   int truncateFile(const std::string& path, uint64_t size) override;
   int renameFile(const std::string& from, const std::string& to) override;
   int removeFile(const std::string& path) override;
@@ -66,26 +59,23 @@ class MemoryWorkDirectory : public FileSystem {
                      bool executable, bool sync) override;
 
  private:
+  /// REQUIRES: `disk` outlives this.
   MemoryWorkDirectory(FileSystem& disk, std::string directory);
   /// The file name when `path` names an entry directly inside the directory.
   const std::string* nameIn(const std::string& path, std::string* name) const;
-  /// Drops the stat kept for `path` and for every path below it.
-  void forget(const std::string& path);
   /// True when the memory holds other files than the disk.
   bool changed() const;
   /// Where the directory is written before it takes its place.
   std::string stagingPath() const;
   int flushFileByFile();
 
-  FileSystem& disk_;
   std::string directory_;
   using Bytes = std::shared_ptr<const std::string>;  // never changed once stored
   /// The bytes of the file `name`, for a change: a copy of its own.
   std::string& ownBytes(const std::string& name);
 
-  std::map<std::string, Bytes> files_;     // name -> bytes, as the stages left them
-  std::map<std::string, Bytes> onDisk_;    // name -> bytes, as on the disk
-  std::map<std::string, FileInfo> stats_;  // host path -> its stat, outside the directory
+  std::map<std::string, Bytes> files_;   // name -> bytes, as the stages left them
+  std::map<std::string, Bytes> onDisk_;  // name -> bytes, as on the disk
 };
 
 }  // namespace tavi

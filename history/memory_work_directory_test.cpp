@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "common/testing/killed_file_system.h"
+#include "common/testing/probe_file_system.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
@@ -92,32 +95,34 @@ TEST(MemoryWorkDirectory, FlushLeavesOnDiskWhatTheStagesLeftInMemory) {
   EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\NEW.DAT"), "new");
 }
 
-TEST(MemoryWorkDirectory, AStatKeptOutsideIsDroppedWhenThePathChanges) {
-  TestSystem sys;
-  RealFileSystem disk;
-  auto memory = MemoryWorkDirectory::load(disk, sys.hostPath("\\TAVI\\WORK"));
-  ASSERT_NE(memory, nullptr);
-  const std::string data = sys.hostPath("\\TAVI\\DATA");
-  const std::string temp = data + "/.~H.tmp", sheet = data + "/H.DAT";
-  EXPECT_FALSE(memory->stat(temp).exists);
-  EXPECT_FALSE(memory->stat(sheet).exists);
-  EXPECT_EQ(memory->writeNewFile(temp, "sheet", false, false), 0);
-  EXPECT_EQ(memory->stat(temp).size, 5u);
-  EXPECT_EQ(memory->renameFile(temp, sheet), 0);
-  EXPECT_FALSE(memory->stat(temp).exists);
-  EXPECT_EQ(memory->stat(sheet).size, 5u);
-  EXPECT_EQ(memory->writeAt(sheet, 5, " more"), 0);
-  EXPECT_EQ(memory->stat(sheet).size, 10u);
-  EXPECT_EQ(memory->truncateFile(sheet, 2), 0);
-  EXPECT_EQ(memory->stat(sheet).size, 2u);
-  EXPECT_EQ(memory->removeFile(sheet), 0);
-  EXPECT_FALSE(memory->stat(sheet).exists);
-  // A directory removed takes what was known below it along.
-  EXPECT_EQ(memory->writeNewFile(sheet, "x", false, false), 0);
-  EXPECT_TRUE(memory->stat(sheet).exists);
-  std::filesystem::remove_all(data);
-  EXPECT_EQ(memory->removeFile(data), ENOENT);
-  EXPECT_FALSE(memory->stat(sheet).exists);
+// A path outside the directory (the directory itself, one beside it, one
+// below a file of it) is the disk's: every operation on it is handed on as
+// it is. One on a file of the directory never reaches the disk, whichever
+// form of it is asked.
+TEST(MemoryWorkDirectory, OnlyTheFilesOfTheDirectoryStayInMemory) {
+  for (const char* outside : {"/w", "/d/F.DAT", "/wx/F.DAT", "/w/F.DAT/G"}) {
+    for (const testing::Operation& op : testing::everyOperation(outside, "/d/G.DAT")) {
+      SCOPED_TRACE(std::string(op.name) + " on " + outside);
+      testing::ProbeFileSystem probe;
+      auto memory = MemoryWorkDirectory::load(probe, "/w");
+      ASSERT_NE(memory, nullptr);
+      probe.calls.clear();
+      op.call(*memory);
+      // A listing of the directory itself is the memory's.
+      if (std::string(outside) == "/w" && std::string(op.name) == "listDirectory") continue;
+      EXPECT_EQ(probe.calls, std::vector<std::string>{op.name});
+    }
+  }
+  for (const testing::Operation& op : testing::everyOperation("/w/F.DAT", "/w/G.DAT")) {
+    if (std::string(op.name) == "syncFileSystems") continue;  // names no file
+    SCOPED_TRACE(op.name);
+    testing::ProbeFileSystem probe;
+    auto memory = MemoryWorkDirectory::load(probe, "/w");
+    ASSERT_NE(memory, nullptr);
+    probe.calls.clear();
+    op.call(*memory);
+    EXPECT_TRUE(probe.calls.empty());
+  }
 }
 
 TEST(MemoryWorkDirectory, AWorkDirectoryWithMoreThanFilesStaysOnDisk) {
