@@ -149,6 +149,22 @@ class IndexModel {
 
 }  // namespace
 
+bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows,
+                             const SheetEvaluation& sheet) {
+  std::map<std::pair<std::string, int>, const ProbabilityRow*> byRank;
+  for (const ProbabilityRow& row : rows)
+    if (!byRank.emplace(std::pair(row.race, row.sheetRank), &row).second) return false;
+  std::size_t matched = 0;
+  for (const RaceEvaluation& race : sheet.races)
+    for (std::size_t k = 0; k < race.ranking.size(); ++k) {
+      auto found = byRank.find({race.raceNumber, static_cast<int>(k + 1)});
+      if (found == byRank.end() || found->second->horseNumber != race.ranking[k].horseNumber)
+        return false;
+      ++matched;
+    }
+  return matched == rows.size();
+}
+
 ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets) {
   ModelFigures f;
   IndexModel indexModel;
@@ -165,7 +181,12 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
     std::string error;
     if (std::optional<std::string> text = readText(drive, probabilitiesPath(sheet.meetingCode)))
       rows = parseProbabilityFile(*text, &error, sheet.meetingCode);
-    if (std::optional<std::string> text = readText(drive, pairsPath(sheet.meetingCode)))
+    if (rows && !probabilitiesMatchSheet(*rows, sheet)) {
+      ++f.staleProbabilityFiles;
+      rows.reset();
+    }
+    if (std::optional<std::string> text = readText(drive, pairsPath(sheet.meetingCode));
+        text && rows)
       pairRows = parsePairFile(*text, &error);
     if (rows) ++f.sheetsWithProbabilities;
     const std::string date = sheet.meetingCode.substr(0, kDateLength);
@@ -271,12 +292,18 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
 
 std::string modelTable(const ModelFigures& f) {
   const int n = f.count();
-  if (n == 0) return {};
+  const std::string stale =
+      f.staleProbabilityFiles == 0
+          ? ""
+          : format("; %d stale P file(s) not judged: their runners are not their sheet's",
+                   f.staleProbabilityFiles);
+  if (n == 0)
+    return stale.empty() ? std::string() : "\nmodel: no races with probabilities" + stale + "\n";
   auto rate = [n](double count) { return 100.0 * count / n; };
   std::string out = format(
       "\nmodel: %d races with probabilities (%d sheets with a P file; %d judged races of "
-      "theirs without)\n",
-      n, f.sheetsWithProbabilities, f.racesWithoutProbabilities);
+      "theirs without%s)\n",
+      n, f.sheetsWithProbabilities, f.racesWithoutProbabilities, stale.c_str());
   out += format("  top pick wins    model %5.1f%%  sheet %5.1f%%  random %5.1f%%\n",
                 rate(f.topWins), rate(f.sheetTopWins), rate(f.randomTopWins));
   out += format(
@@ -308,6 +335,7 @@ std::string modelJson(const ModelFigures& f) {
   std::string out = "{\"races\": " + std::to_string(n);
   out += ", \"sheets_with_probabilities\": " + std::to_string(f.sheetsWithProbabilities);
   out += ", \"races_without_probabilities\": " + std::to_string(f.racesWithoutProbabilities);
+  out += ", \"stale_p_files\": " + std::to_string(f.staleProbabilityFiles);
   out += ", \"top_wins\": " + std::to_string(f.topWins);
   out += ", \"top_win_rate\": " + num(double(f.topWins) / n);
   out += ", \"sheet_top_wins\": " + std::to_string(f.sheetTopWins);

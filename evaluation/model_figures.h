@@ -19,6 +19,7 @@
 
 #include "common/drive.h"
 #include "evaluation/sheet_evaluation.h"
+#include "model/probability_files.h"
 
 namespace tavi {
 
@@ -46,7 +47,8 @@ struct CalibrationBin {
 };
 
 struct ModelFigures {
-  int sheetsWithProbabilities = 0;
+  int sheetsWithProbabilities = 0;    // judged P files; stale ones are not among them
+  int staleProbabilityFiles = 0;      // P files whose runners are not their sheet's
   int racesWithoutProbabilities = 0;  // judged races of those sheets the P file lacks
   std::vector<JudgedRace> races;      // in sheet order
   int topWins = 0;
@@ -72,8 +74,17 @@ struct ModelFigures {
   int count() const { return static_cast<int>(races.size()); }
 };
 
+/// Whether the rows of a P file are the runners of the sheet as it is now:
+/// every race of the sheet has its runners, each with its horse number at
+/// its place in the sheet's ranking (sheet_rank), and no other race or row.
+/// A P file that was written before its sheet was written anew (with other
+/// tables, so with another ranking) is stale: its probabilities belong to
+/// another sheet.
+bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows, const SheetEvaluation& sheet);
+
 /// Reads the P and Q files of the sheets' days from \TAVI\DATA\ and judges
-/// them. A P file that does not read is skipped as if it were not there.
+/// them. A P file that does not read is skipped as if it were not there; a
+/// stale one (see above) is counted, and neither it nor its Q file is judged.
 ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets);
 
 /// The "model" section of the table; empty without races.

@@ -9,6 +9,7 @@
 #include "betting/race_line.h"
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "evaluation/model_figures.h"
 #include "evaluation/tally.h"
 #include "model/probability_files.h"
 #include "sheet/sheet_texts.h"
@@ -253,7 +254,10 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
   if (host && drive.fileSystem().stat(*host).exists &&
       drive.fileSystem().readFile(*host, &text) == 0) {
     std::string error;
-    if (auto rows = parseProbabilityFile(text, &error, sheet.meetingCode)) {
+    auto rows = parseProbabilityFile(text, &error, sheet.meetingCode);
+    if (rows && !probabilitiesMatchSheet(*rows, sheet)) {
+      day.pFileError = "stale, its runners are not the sheet's";
+    } else if (rows) {
       day.hasPFile = true;
       for (const ProbabilityRow& row : *rows)
         probabilities[row.race].emplace_back(horseValue(row.horseNumber), row.probability);

@@ -175,6 +175,35 @@ TEST_F(FitAndPredict, PredictWritesProbabilitiesBesideAnUnchangedSheet) {
   EXPECT_FALSE(sys.exists(probabilitiesPath(day)));
 }
 
+// A P file older than its sheet, which was written anew with other track
+// variants and so ranks its runners otherwise, is not judged: evaluate
+// counts it as stale and says so.
+TEST_F(FitAndPredict, EvaluateLeavesAStaleProbabilityFileUnjudged) {
+  const std::string& day = codes.back();
+  ASSERT_EQ(run({"history", "--to", codes[kDays - 2]}).status, 0);
+  ASSERT_EQ(run({"fit", "--to", codes[kDays - 4]}).status, 0);
+  ASSERT_EQ(run({"predict", day}).status, 0);
+  testing::BatchOutcome fresh = run({"evaluate"});
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_NE(fresh.out.find("(1 sheets with a P file; 0 judged races of theirs without)\n"),
+            std::string::npos)
+      << fresh.out;
+
+  sys.remove(kModelPath);
+  sys.writeFile(kTrackVariantsPath, "");
+  ASSERT_EQ(run({"predict", day}).status, 0);
+  ASSERT_TRUE(sys.exists(probabilitiesPath(day)));
+  testing::BatchOutcome stale = run({"evaluate"});
+  ASSERT_EQ(stale.status, 0) << stale.err;
+  EXPECT_NE(stale.out.find("\nmodel: no races with probabilities; 1 stale P file(s) not judged: "
+                           "their runners are not their sheet's\n"),
+            std::string::npos)
+      << stale.out;
+  EXPECT_NE(stale.out.find("P file not read: stale, its runners are not the sheet's"),
+            std::string::npos)
+      << stale.out;
+}
+
 }  // namespace
 }  // namespace tavi
 
