@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
-#include <future>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/day_reader.h"
@@ -142,23 +147,7 @@ class Writer {
     return *it->second;
   }
 
-  std::optional<std::string> storedSha(const std::string& archive) {
-    Statement& s = sql("SELECT sha256 FROM imports WHERE archive = ?1");
-    s.bind(1, archive);
-    std::optional<std::string> text;
-    if (s.step()) text = s.text(0);
-    s.reset();
-    return text;
-  }
-
-  std::optional<std::string> storedSources(const std::string& meetingCode) {
-    Statement& s = sql("SELECT sources FROM days WHERE meeting_code = ?1");
-    s.bind(1, meetingCode);
-    std::optional<std::string> text;
-    if (s.step()) text = s.text(0);
-    s.reset();
-    return text;
-  }
+  void makeRunnerIndices() { db::makeRunnerIndices(c_); }
 
   void putImport(const Source& source, const std::optional<std::string>& meetingCode,
                  std::string_view status, const std::map<std::string, int>& refused) {
@@ -287,59 +276,59 @@ class Writer {
             "surface, surface_tag, track_code, class_code, grade) VALUES (?1, ?2, ?3, ?4, "
             "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     for (const RaceRow& r : day.races)
-      race.bind(1, r.raceId)
-          .bind(2, day.meetingCode)
-          .bind(3, r.date)
-          .bind(4, r.course)
+      race.bindKept(1, r.raceId)
+          .bindKept(2, day.meetingCode)
+          .bindKept(3, r.date)
+          .bindKept(4, r.course)
           .bind(5, r.raceNumber)
           .bind(6, r.meetingNumber)
           .bind(7, r.meetingDay)
-          .bind(8, r.postTime)
-          .bind(9, r.name)
-          .bind(10, r.raceTypeCode)
+          .bindKept(8, r.postTime)
+          .bindKept(9, r.name)
+          .bindKept(10, r.raceTypeCode)
           .bind(11, r.distance)
-          .bind(12, r.surface)
-          .bind(13, r.surfaceTag)
-          .bind(14, r.trackCode)
-          .bind(15, r.classCode)
-          .bind(16, r.grade)
+          .bindKept(12, r.surface)
+          .bindKept(13, r.surfaceTag)
+          .bindKept(14, r.trackCode)
+          .bindKept(15, r.classCode)
+          .bindKept(16, r.grade)
           .run();
     Statement& horse =
         sql("INSERT INTO horses (meeting_code, horse_id, horse_name) VALUES (?1, ?2, ?3)");
     for (const HorseRow& h : day.horses)
-      horse.bind(1, day.meetingCode).bind(2, h.horseId).bind(3, h.horseName).run();
+      horse.bindKept(1, day.meetingCode).bindKept(2, h.horseId).bindKept(3, h.horseName).run();
     Statement& runner =
         sql("INSERT INTO runners (race_id, horse_number, bracket_number, horse_id, "
             "horse_name, jockey_code, jockey_name, weight_carried) VALUES (?1, ?2, ?3, "
             "?4, ?5, ?6, ?7, ?8)");
     for (const RunnerRow& r : day.runners)
-      runner.bind(1, r.raceId)
+      runner.bindKept(1, r.raceId)
           .bind(2, r.horseNumber)
           .bind(3, r.bracketNumber)
-          .bind(4, r.horseId)
-          .bind(5, r.horseName)
-          .bind(6, r.jockeyCode)
-          .bind(7, r.jockeyName)
+          .bindKept(4, r.horseId)
+          .bindKept(5, r.horseName)
+          .bindKept(6, r.jockeyCode)
+          .bindKept(7, r.jockeyName)
           .bind(8, r.weightCarried)
           .run();
     Statement& result =
         sql("INSERT INTO results (race_id, horse_number, finish, time) VALUES (?1, ?2, "
             "?3, ?4)");
     for (const ResultRow& r : day.results)
-      result.bind(1, r.raceId).bind(2, r.horseNumber).bind(3, r.finish).bind(4, r.time).run();
+      result.bindKept(1, r.raceId).bind(2, r.horseNumber).bind(3, r.finish).bind(4, r.time).run();
     Statement& past =
         sql("INSERT INTO past_races (race_id, horse_number, past, date, course, distance, "
             "surface, track_code, time, finish, speed_index) VALUES (?1, ?2, ?3, ?4, ?5, "
             "?6, ?7, ?8, ?9, ?10, ?11)");
     for (const PastRaceRow& p : day.pastRaces)
-      past.bind(1, p.raceId)
+      past.bindKept(1, p.raceId)
           .bind(2, p.horseNumber)
           .bind(3, p.past)
-          .bind(4, p.date)
-          .bind(5, p.course)
+          .bindKept(4, p.date)
+          .bindKept(5, p.course)
           .bind(6, p.distance)
-          .bind(7, p.surface)
-          .bind(8, p.trackCode)
+          .bindKept(7, p.surface)
+          .bindKept(8, p.trackCode)
           .bind(9, p.time)
           .bind(10, p.finish)
           .bind(11, p.speedIndex)
@@ -348,7 +337,7 @@ class Writer {
         sql("INSERT INTO predictions (race_id, horse_number, sheet_rank, probability, "
             "model_rank) VALUES (?1, ?2, ?3, ?4, ?5)");
     for (const PredictionRow& p : day.predictions)
-      prediction.bind(1, p.raceId)
+      prediction.bindKept(1, p.raceId)
           .bind(2, p.horseNumber)
           .bind(3, p.sheetRank)
           .bind(4, p.probability)
@@ -358,10 +347,10 @@ class Writer {
         sql("INSERT INTO bets (race_id, position, top_pick, combination, first_horse, "
             "second_horse, from_betting_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const BetRow& b : day.bets)
-      bet.bind(1, b.raceId)
+      bet.bindKept(1, b.raceId)
           .bind(2, b.position)
           .bind(3, b.topPick)
-          .bind(4, b.combination)
+          .bindKept(4, b.combination)
           .bind(5, b.firstHorse)
           .bind(6, b.secondHorse)
           .bind(7, b.fromBettingFile ? 1 : 0)
@@ -370,9 +359,9 @@ class Writer {
         sql("INSERT INTO payouts (race_id, bet, combination, yen, popularity) VALUES (?1, ?2, ?3, "
             "?4, ?5)");
     for (const PayoutRowOfRace& p : day.payouts)
-      payout.bind(1, p.raceId)
-          .bind(2, p.bet)
-          .bind(3, p.combination)
+      payout.bindKept(1, p.raceId)
+          .bindKept(2, p.bet)
+          .bindKept(3, p.combination)
           .bind(4, static_cast<std::int64_t>(p.yen))
           .bind(5, p.popularity)
           .run();
@@ -380,9 +369,9 @@ class Writer {
         sql("INSERT INTO model_pairs (race_id, position, combination, probability) VALUES (?1, "
             "?2, ?3, ?4)");
     for (const ModelPairRow& p : day.modelPairs)
-      pair.bind(1, p.raceId)
+      pair.bindKept(1, p.raceId)
           .bind(2, p.position)
-          .bind(3, p.combination)
+          .bindKept(3, p.combination)
           .bind(4, p.probability)
           .run();
   }
@@ -411,25 +400,185 @@ std::string signatureOf(const std::vector<Source>& sources, const std::string& j
   return text + std::string(kJockeyArchivePath) + " " + jockeySha + "\n";
 }
 
+// The writing of the database behind the caller, who reads and decodes the
+// days: the rows of each day are made by a few threads of their own, and
+// one more thread writes them with everything else, one job after another
+// in the order they were given, so that the database is the one writing on
+// the caller's thread would give. At most kAhead jobs wait; the caller is
+// held while as many do. The first failure (a RunError of SQLite, memory)
+// ends the writing: nothing queued after it is done, and it is thrown to
+// the caller at its next add() or wait(). The threads take no signals:
+// Ctrl-C is the caller's.
+class WriteQueue {
+ public:
+  using Write = std::function<void(Writer&, const DayRows&)>;
+
+  WriteQueue(Writer& writer, int builders) : writer_(writer) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+      threads_.emplace_back([this] { writeJobs(); });
+      for (int i = 0; i < builders; ++i) threads_.emplace_back([this] { makeRows(); });
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      stop();
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  /// Stops the threads; what is queued and not yet begun is left undone.
+  ~WriteQueue() { stop(); }
+  WriteQueue(const WriteQueue&) = delete;
+  WriteQueue& operator=(const WriteQueue&) = delete;
+
+  /// Queues `write`, given the rows of `files` when there are files (made
+  /// first, on a thread of their own, with `jockeys`), else no rows.
+  /// REQUIRES: `jockeys` stays as it is while the queue lives.
+  void add(std::optional<DayFiles> files, const JockeyNames* jockeys, Write write) {
+    auto job = std::make_shared<Job>();
+    job->files = std::move(files);
+    job->jockeys = jockeys;
+    job->ready = !job->files;
+    job->write = std::move(write);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || jobs_.size() < kAhead; });
+    if (failure_) std::rethrow_exception(failure_);
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
+
+  /// Waits until every job queued is done. Throws the failure that ended the
+  /// writing, if one did.
+  void wait() {
+    if (std::exception_ptr failure = settle()) std::rethrow_exception(failure);
+  }
+  /// Waits until every job queued is done or the writing has failed; the
+  /// failure, if any.
+  std::exception_ptr settle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || jobs_.empty(); });
+    return failure_;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 8;
+
+  struct Job {
+    std::optional<DayFiles> files;
+    const JockeyNames* jockeys = nullptr;
+    bool taken = false;  // a thread is making its rows
+    bool ready = false;  // its rows are made (or failed to be)
+    DayRows rows;
+    std::exception_ptr failure;
+    Write write;
+  };
+
+  void makeRows() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      std::shared_ptr<Job> job;
+      changed_.wait(lock, [&] {
+        if (stopping_) return true;
+        for (const auto& j : jobs_)
+          if (!j->taken && !j->ready) {
+            job = j;
+            return true;
+          }
+        return false;
+      });
+      if (stopping_) return;
+      job->taken = true;
+      lock.unlock();
+      try {
+        job->rows = readDayRows(*job->files, *job->jockeys);
+        job->files.reset();
+      } catch (...) {
+        job->failure = std::current_exception();
+      }
+      lock.lock();
+      job->ready = true;
+      changed_.notify_all();
+    }
+  }
+
+  void writeJobs() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || (!jobs_.empty() && jobs_.front()->ready); });
+      if (stopping_) return;
+      std::shared_ptr<Job> job = jobs_.front();
+      lock.unlock();
+      std::exception_ptr failure = job->failure;
+      if (!failure) {
+        try {
+          job->write(writer_, job->rows);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      lock.lock();
+      jobs_.pop_front();
+      if (failure) {
+        failure_ = failure;
+        jobs_.clear();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+  Writer& writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a job added, made or done; stopping
+  std::deque<std::shared_ptr<Job>> jobs_;
+  std::exception_ptr failure_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The threads making the rows of the days: they take a third of the time
+// SQLite takes to write them, so two keep the writer busy with room for load.
+constexpr int kRowBuilders = 2;
+
 }  // namespace
 
 struct ImportSession::State {
   WriterLock lock;
   std::optional<Connection> connection;
   std::optional<Writer> writer;
+  std::optional<WriteQueue> queue;  // the only user of `writer` once made
   bool busy = false;
   std::optional<Source> kisi;
   std::string jockeySha = "none";
   bool jockeysRead = false;
-  JockeyNames jockeys;
+  JockeyNames jockeys;  // as they stand from the first day queued
+  // What the database held at the start: the sources of each day and the
+  // digests of the files of no day (the jockey file, the tables).
+  std::map<std::string, std::string, std::less<>> storedSources;
+  std::map<std::string, std::string, std::less<>> storedShas;
   struct Day {
     std::vector<Source> sources;
     std::string signature;
   };
-  std::map<std::string, Day> changed;
-  ImportSummary summary;
+  std::map<std::string, Day> changed;  // found changed and not yet queued
+  ImportSummary summary;  // the counts of the days written are the queue's until it is waited for
 
   explicit State(const std::string& path) : lock(path) {}
+
+  bool storedShaIs(const Source& source) const {
+    auto it = storedShas.find(source.archive);
+    return it != storedShas.end() && it->second == source.sha256;
+  }
 };
 
 ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, Clock& clock,
@@ -452,9 +601,16 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   c.exec("PRAGMA synchronous = NORMAL");
   c.exec("PRAGMA wal_autocheckpoint = 16384");
   c.exec("PRAGMA cache_size = -65536");
-  state_->writer.emplace(c, isoToday(clock));
+  {
+    Statement days(c, "SELECT meeting_code, sources FROM days");
+    while (days.step()) state_->storedSources.emplace(days.text(0), days.text(1));
+    Statement files(c, "SELECT archive, sha256 FROM imports WHERE meeting_code IS NULL");
+    while (files.step()) state_->storedShas.emplace(files.text(0), files.text(1));
+  }
   // Into a new database the runners' indices are made in one pass at the end.
-  if (c.integer("SELECT count(*) FROM days") == 0) dropRunnerIndices(c);
+  if (state_->storedSources.empty()) dropRunnerIndices(c);
+  state_->writer.emplace(c, isoToday(clock));
+  state_->queue.emplace(*state_->writer, kRowBuilders);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
@@ -463,7 +619,10 @@ ImportSession::~ImportSession() = default;
 
 bool ImportSession::busy() const { return state_->busy; }
 
-const ImportSummary& ImportSession::summary() const { return state_->summary; }
+const ImportSummary& ImportSession::summary() const {
+  if (state_->queue) state_->queue->settle();
+  return state_->summary;
+}
 
 void ImportSession::say(const std::string& line) const {
   if (progress_.message) progress_.message(line);
@@ -474,7 +633,8 @@ bool ImportSession::dayChanged(const Drive& drive, const std::string& code) {
   std::vector<Source> sources = daySources(drive, code);
   if (sources.empty() || sources[0].kind != "day_archive") return false;  // gone meanwhile
   std::string signature = signatureOf(sources, state_->jockeySha);
-  if (state_->writer->storedSources(code) == signature) {
+  if (auto it = state_->storedSources.find(code);
+      it != state_->storedSources.end() && it->second == signature) {
     ++state_->summary.unchanged;
     return false;
   }
@@ -489,36 +649,36 @@ void ImportSession::useJockeyArchive(const LhaArchiveData& archive) {
   for (const LhaMemberData& m : archive.members)
     if (equalsIgnoringAsciiCase(m.name, kJockeyFileName))
       state_->jockeys = readJockeyNames(m.data, &cutShort);
-  if (state_->writer->storedSha(state_->kisi->archive) != state_->kisi->sha256) {
-    const bool whole = archive.readable && archive.failed == 0;
-    state_->writer->replaceJockeys(*state_->kisi, state_->jockeys, cutShort,
-                                   whole ? "imported" : "damaged");
+  if (!state_->storedShaIs(*state_->kisi)) {
+    const std::string status = archive.readable && archive.failed == 0 ? "imported" : "damaged";
+    state_->queue->add(std::nullopt, nullptr,
+                       [state = state_.get(), cutShort, status](Writer& w, const DayRows&) {
+                         w.replaceJockeys(*state->kisi, state->jockeys, cutShort, status);
+                       });
     ++state_->summary.tablesImported;
   }
 }
 
 bool ImportSession::needsJockeyArchive() const {
   if (state_->jockeysRead || !state_->kisi) return false;
-  return !state_->changed.empty() ||
-         state_->writer->storedSha(state_->kisi->archive) != state_->kisi->sha256;
+  return !state_->changed.empty() || !state_->storedShaIs(*state_->kisi);
 }
 
-std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& drive,
-                                                                   const DecodedDay& decoded) {
+void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
   auto it = state_->changed.find(decoded.code);
-  if (it == state_->changed.end()) return std::nullopt;
+  if (it == state_->changed.end()) return;
   const std::string& code = decoded.code;
-  const State::Day& day = it->second;
-  PendingDay pending;
-  DayFiles& files = pending.files;
+  State::Day day = std::move(it->second);
+  state_->changed.erase(it);
+  DayFiles files;
   files.meetingCode = code;
   files.archiveName = day.sources[0].archive;
   files.sheetName = sheetPath(sheetNameFor(code));
   files.probabilityName = probabilitiesPath(code);
   files.pairName = pairsPath(code);
   files.payoutsName = payoutPath(code);
-  pending.whole = decoded.archive.readable && decoded.archive.failed == 0;
-  if (pending.whole) {
+  const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
+  if (whole) {
     // A damaged archive is skipped whole, as the day's stages skip it.
     files.horseFile = memberOf(decoded, kHorseFileName);
     files.raceCard = memberOf(decoded, kRaceCardName);
@@ -534,49 +694,41 @@ std::optional<ImportSession::PendingDay> ImportSession::prepareDay(const Drive& 
     ++state_->summary.damaged;
     say(code + ": the archive is damaged; no races imported");
   }
-  return pending;
-}
-
-const JockeyNames& ImportSession::jockeys() const { return state_->jockeys; }
-
-void ImportSession::writeDay(const PendingDay& pending, const DayRows& rows) {
-  auto it = state_->changed.find(pending.files.meetingCode);
-  if (it == state_->changed.end()) return;
-  const State::Day& day = it->second;
-  state_->writer->replaceDay(rows, day.sources, day.signature,
-                             pending.whole ? "imported" : "damaged");
-  state_->changed.erase(it);
-  ImportSummary& summary = state_->summary;
-  ++summary.imported;
-  summary.races += static_cast<long long>(rows.races.size());
-  summary.runners += static_cast<long long>(rows.runners.size());
-  summary.results += static_cast<long long>(rows.results.size());
-  for (const auto& [file, reasons] : rows.refused)
-    for (const auto& [reason, n] : reasons) summary.refused += n;
-}
-
-void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
-  if (std::optional<PendingDay> pending = prepareDay(drive, decoded))
-    writeDay(*pending, readDayRows(pending->files, jockeys()));
+  auto write = [day = std::move(day), whole, &summary = state_->summary](Writer& w,
+                                                                         const DayRows& rows) {
+    w.replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
+    ++summary.imported;
+    summary.races += static_cast<long long>(rows.races.size());
+    summary.runners += static_cast<long long>(rows.runners.size());
+    summary.results += static_cast<long long>(rows.results.size());
+    for (const auto& [file, reasons] : rows.refused)
+      for (const auto& [reason, n] : reasons) summary.refused += n;
+  };
+  state_->queue->add(std::move(files), &state_->jockeys, std::move(write));
 }
 
 void ImportSession::importTables(const Drive& drive) {
-  makeRunnerIndices(*state_->connection);
+  WriteQueue& queue = *state_->queue;
+  queue.add(std::nullopt, nullptr, [](Writer& w, const DayRows&) { w.makeRunnerIndices(); });
   for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
                             std::pair{kTrackVariantsPath, "track_variants"}}) {
     std::optional<Source> source = readSource(drive, path, kind);
-    if (!source || state_->writer->storedSha(source->archive) == source->sha256) continue;
-    std::vector<std::string> lines = linesOf(drive, path);
-    if (path == kStandardTimesPath)
-      state_->writer->replaceStandardTimes(*source, lines);
-    else
-      state_->writer->replaceTrackVariants(*source, lines);
+    if (!source || state_->storedShaIs(*source)) continue;
+    auto write = [source = *source, lines = linesOf(drive, path),
+                  standardTimes = path == kStandardTimesPath](Writer& w, const DayRows&) {
+      if (standardTimes)
+        w.replaceStandardTimes(source, lines);
+      else
+        w.replaceTrackVariants(source, lines);
+    };
+    queue.add(std::nullopt, nullptr, std::move(write));
     ++state_->summary.tablesImported;
   }
+  queue.wait();
 }
 
 void ImportSession::printSummary(std::FILE* out) const {
-  const ImportSummary& s = state_->summary;
+  const ImportSummary& s = summary();
   std::fprintf(out, "database: %s\n", options_.databasePath.c_str());
   std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", s.days, s.imported,
                s.unchanged, s.damaged);
@@ -604,32 +756,12 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   if (session.needsJockeyArchive()) session.useJockeyArchive(reader.jockeyArchive());
   int done = 0;
   const int total = static_cast<int>(codes.size());
-  // Each day's rows are made on a thread of their own while the day before
-  // is written: the reading of the files and the writing of the database
-  // stay on this thread, in day order.
-  struct Made {
-    ImportSession::PendingDay day;
-    DayRows rows;
-  };
-  std::future<Made> making;
-  auto writeMade = [&] {
-    if (!making.valid()) return;
-    Made made = making.get();
-    session.writeDay(made.day, made.rows);
-  };
   DecodedDay decoded;
   while (reader.next(&decoded)) {
     if (progress.days) progress.days(done, total, decoded.code);
     ++done;
-    std::optional<ImportSession::PendingDay> pending = session.prepareDay(drive, decoded);
-    if (!pending) continue;
-    writeMade();
-    making = std::async(std::launch::async, [day = std::move(*pending), &session]() mutable {
-      DayRows rows = readDayRows(day.files, session.jockeys());
-      return Made{std::move(day), std::move(rows)};
-    });
+    session.importDay(drive, decoded);
   }
-  writeMade();
   if (progress.days) progress.days(done, total, {});
   session.importTables(drive);
   session.printSummary(out);

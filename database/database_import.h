@@ -77,26 +77,18 @@ class ImportSession {
   /// Takes the jockey file's names (and imports the file where it changed)
   /// from its decoded archive, before the first day.
   void useJockeyArchive(const LhaArchiveData& archive);
-  /// A day that dayChanged found changed, read for its rows: its members
-  /// and the day's files of the data directory. nullopt for another day.
-  struct PendingDay {
-    DayFiles files;
-    bool whole = false;  // the archive read whole
-  };
-  std::optional<PendingDay> prepareDay(const Drive& drive, const DecodedDay& day);
-  /// The jockey file's names, for readDayRows; they stay as they are once
-  /// the first day is prepared.
-  const JockeyNames& jockeys() const;
-  /// Writes the rows of a prepared day in one transaction.
-  void writeDay(const PendingDay& day, const DayRows& rows);
-
   /// Imports a day that dayChanged found changed, from its decoded archive
   /// (with the members' bytes) and its sheet and betting file on `drive`, in
-  /// one transaction. A day it did not find changed is left alone.
+  /// one transaction. A day it did not find changed is left alone. The
+  /// day's files are read here; its rows are made and written behind the
+  /// caller, in the order the days come, and a failure of that is thrown by
+  /// a later importDay or by importTables.
   void importDay(const Drive& drive, const DecodedDay& day);
-  /// KTIME.DAT and BABA.DAT where they changed, each in one transaction.
+  /// KTIME.DAT and BABA.DAT where they changed, each in one transaction,
+  /// after everything queued before; returns when all is written.
   void importTables(const Drive& drive);
 
+  /// What the run did, once what is queued is written (or has failed).
   const ImportSummary& summary() const;
   void printSummary(std::FILE* out) const;
 

@@ -328,6 +328,28 @@ TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {
   EXPECT_EQ(import(sys, path, /*wait=*/false), 0);
 }
 
+// SQLite refusing a day's rows (here a trigger) while the days are written
+// behind the job: its error ends the job, and the day keeps the rows it had.
+TEST(DatabaseImport, AFailedWriteEndsTheJobAndLeavesTheDayAsItWas) {
+  TestSystem sys;
+  const std::string horses = testing::horseRecord("95000001", padded("ONE", 36));
+  const std::string card =
+      testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")});
+  const std::string jockeys = testing::jockeyRecord("0042", padded("J", 32));
+  deliver(sys, horses, card, resultRecord("11", {" 1"}), jockeys);
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  {
+    Connection c(path);
+    c.exec("CREATE TRIGGER refused BEFORE INSERT ON results BEGIN SELECT RAISE(ABORT, 'no'); END");
+  }
+  deliver(sys, horses, card, resultRecord("11", {" 2"}), jockeys);
+  EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }), kErrDeviceIo);
+  Connection c(path);
+  EXPECT_EQ(column(c, "SELECT finish FROM results"), std::vector<std::string>{"1"});
+  EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
+}
+
 TEST(DayRows, IsoDates) {
   const struct {
     const char* year;

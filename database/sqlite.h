@@ -60,6 +60,15 @@ class Statement {
   Statement& bind(int index, const std::optional<T>& value) {
     return value ? bind(index, *value) : bindNull(index);
   }
+  /// Text bound without a copy: REQUIRES that it stays as it is, where it
+  /// is, until the statement has been run or reset.
+  Statement& bindKept(int index, std::string_view text);
+  Statement& bindKept(int index, const std::string& text) {
+    return bindKept(index, std::string_view(text));
+  }
+  Statement& bindKept(int index, const std::optional<std::string>& text) {
+    return text ? bindKept(index, *text) : bindNull(index);
+  }
 
   /// Steps once: true while a row stands, false when done.
   bool step();
