@@ -45,13 +45,14 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   DayReader days(drive, std::move(codes), options);
   Evaluation evaluation;
   const int total = static_cast<int>(sheets.size());
+  const PayoutDirectory payouts(drive);
   DecodedDay day;
   for (const SheetFile& sheet : sheets) {
     if (progress) progress(static_cast<int>(evaluation.sheets.size()), total, sheet.meetingCode);
     days.next(&day);
     const DayResults results = dayResultsOf(day.archive);
     evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, results));
-    evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results));
+    evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results, &payouts));
   }
   if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);

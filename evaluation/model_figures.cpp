@@ -175,7 +175,13 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
   };
   std::vector<Runner> runners;
   std::vector<double> differences;
-  for (const SheetEvaluation& sheet : sheets) {
+  // Only the races of sheets with a P file are judged, and the index model
+  // is compared on those alone: past the last sheet with one there is
+  // nothing left to fit it for.
+  std::size_t judged = sheets.size();
+  while (judged > 0 && !drive.hasFile(probabilitiesPath(sheets[judged - 1].meetingCode))) --judged;
+  for (std::size_t s = 0; s < judged; ++s) {
+    const SheetEvaluation& sheet = sheets[s];
     std::optional<std::vector<ProbabilityRow>> rows;
     std::optional<std::vector<PairRow>> pairRows;
     std::string error;

@@ -25,12 +25,31 @@ int horseValue(std::string_view text) {
   return value >= 1 && value <= 18 ? static_cast<int>(value) : 0;
 }
 
+// x % n for many x and one n, by a multiplication instead of a division:
+// with m = floor((2^64 - 1) / n), the high half of x * m is x / n or one
+// less, so one subtraction of n at most corrects the remainder.
+class Modulus {
+ public:
+  explicit Modulus(uint64_t n) : n_(n), inverse_(~uint64_t{0} / n) {}
+  uint64_t of(uint64_t x) const {
+    __extension__ using Wide = unsigned __int128;
+    const auto q = static_cast<uint64_t>((static_cast<Wide>(x) * inverse_) >> 64);
+    const uint64_t r = x - q * n_;
+    return r >= n_ ? r - n_ : r;
+  }
+
+ private:
+  uint64_t n_;
+  uint64_t inverse_;
+};
+
 // A small, fixed generator for the bootstrap (splitmix64), so the same
 // drive gives the same intervals everywhere.
 class Resampler {
  public:
   explicit Resampler(uint64_t seed) : state_(seed) {}
-  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+  /// A draw below `n`: the next number modulo n.
+  std::size_t below(const Modulus& n) { return static_cast<std::size_t>(n.of(next())); }
 
  private:
   uint64_t next() {
@@ -82,15 +101,28 @@ void addRace(Collected& c, const RaceReturns& r) {
 void bootstrap(Collected& c, int samples) {
   const std::size_t n = c.races.size();
   if (n == 0 || samples <= 0) return;
+  // The races' stakes and payouts side by side, so that the draws read
+  // them from a small array rather than from the races.
+  struct Drawn {
+    std::array<long long, kReturnBets> tickets, payout;
+  };
+  std::vector<Drawn> drawn(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t b = 0; b < kReturnBets; ++b) {
+      drawn[i].tickets[b] = c.races[i]->bets[b].tickets;
+      drawn[i].payout[b] = c.races[i]->bets[b].payout;
+    }
+  }
   Resampler random(seedOf(c.group.key));
+  const Modulus races(n);
   std::array<std::vector<double>, kReturnBets> rates;
   for (int s = 0; s < samples; ++s) {
     std::array<long long, kReturnBets> tickets{}, payout{};
     for (std::size_t i = 0; i < n; ++i) {
-      const RaceReturns& r = *c.races[random.below(n)];
+      const Drawn& r = drawn[random.below(races)];
       for (std::size_t b = 0; b < kReturnBets; ++b) {
-        tickets[b] += r.bets[b].tickets;
-        payout[b] += r.bets[b].payout;
+        tickets[b] += r.tickets[b];
+        payout[b] += r.payout[b];
       }
     }
     for (std::size_t b = 0; b < kReturnBets; ++b)
@@ -243,10 +275,12 @@ RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const Payo
   return r;
 }
 
-DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results) {
+DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results,
+                      const PayoutDirectory* payouts) {
   DayReturns day;
   day.meetingCode = sheet.meetingCode;
-  day.payouts = readDayPayouts(drive, sheet.meetingCode, &results);
+  day.payouts = payouts != nullptr ? payouts->read(sheet.meetingCode, &results)
+                                   : readDayPayouts(drive, sheet.meetingCode, &results);
 
   std::map<std::string, RaceProbabilities> probabilities;
   std::optional<std::string> host = drive.hostPath(probabilitiesPath(sheet.meetingCode));

@@ -83,8 +83,10 @@ struct DayReturns {
 };
 
 /// Reads the day's payouts file (checked against `results`) and P file and
-/// works out the returns of the sheet's judged races.
-DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results);
+/// works out the returns of the sheet's judged races. `payouts`, when
+/// given, is the payouts directory as listed for a run of many days.
+DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results,
+                      const PayoutDirectory* payouts = nullptr);
 
 /// The sums of one bet over a set of races.
 struct ReturnTally {

@@ -235,21 +235,32 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
 
 DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
                           const DayResults* results) {
-  DayPayouts day;
+  return PayoutDirectory(drive).read(meetingCode, results);
+}
+
+PayoutDirectory::PayoutDirectory(const Drive& drive) : drive_(drive) {
   std::optional<std::string> directory = drive.hostPath(kPayoutDirectory);
   std::vector<DirectoryEntry> entries;
-  if (directory && drive.fileSystem().listDirectory(*directory, &entries) == 0) {
-    std::vector<std::string> names;
-    for (const DirectoryEntry& entry : entries)
-      if (!entry.isDirectory && payoutMeetingCode(entry.name) == meetingCode)
-        names.push_back(entry.name);
-    std::sort(names.begin(), names.end());
+  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return;
+  directory_ = std::move(directory);
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.isDirectory) continue;
+    std::string code = payoutMeetingCode(entry.name);
+    if (!code.empty()) names_[std::move(code)].push_back(entry.name);
+  }
+  for (auto& [code, names] : names_) std::sort(names.begin(), names.end());
+}
+
+DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults* results) const {
+  DayPayouts day;
+  auto listed = names_.find(meetingCode);
+  if (directory_ && listed != names_.end()) {
+    const std::vector<std::string>& names = listed->second;
     const std::string exact = std::string(meetingCode) + std::string(kPayoutExtension);
     auto chosen = std::find(names.begin(), names.end(), exact);
     if (chosen == names.end()) chosen = names.begin();
     std::string text;
-    if (chosen != names.end() &&
-        drive.fileSystem().readFile(*directory + "/" + *chosen, &text) == 0) {
+    if (drive_.fileSystem().readFile(*directory_ + "/" + *chosen, &text) == 0) {
       std::vector<RaceField> fields;
       if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
       day = parsePayouts(text, results != nullptr ? &fields : nullptr);

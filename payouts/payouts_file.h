@@ -13,6 +13,7 @@
 // is named with its reason and counted, and only the good rows are kept.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,23 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
 /// file that cannot be read counts as none.
 DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
                           const DayResults* results);
+
+/// The names of \TAVI\PAYOUT\ listed once, for a job that reads the
+/// payouts of many days while nothing writes them: read() is readDayPayouts
+/// without listing the directory again.
+class PayoutDirectory {
+ public:
+  /// Lists the directory; one that is missing or cannot be listed has no
+  /// files. REQUIRES: `drive` outlives this.
+  explicit PayoutDirectory(const Drive& drive);
+  /// As readDayPayouts(drive, meetingCode, results), by the listing made.
+  DayPayouts read(std::string_view meetingCode, const DayResults* results) const;
+
+ private:
+  const Drive& drive_;
+  std::optional<std::string> directory_;  // host path, when it was listed
+  std::map<std::string, std::vector<std::string>, std::less<>> names_;  // by meeting code, sorted
+};
 
 /// The text of a payouts file of `rows`, in the order given: the header,
 /// then one line each, LF line ends.
