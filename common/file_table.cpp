@@ -226,7 +226,7 @@ void FileTable::commit(OpenFile& f) {
   FileSystem& fs = drive_.fileSystem();
   if (f.mode == Mode::kWrite) {
     // A temporary file of this target left by a killed process goes first.
-    std::string temp = parentOf(f.hostPath) + "/" + temporaryFileName(nameOf(f.hostPath));
+    std::string temp = temporaryPathOf(f.hostPath);
     removeTemporariesOf(fs, parentOf(f.hostPath), nameOf(f.hostPath));
     if (int err = fs.writeNewFile(temp, f.data, /*executable=*/false, !isScratch(f.systemPath));
         err != 0)

@@ -15,6 +15,7 @@
 #include "common/mac_binary.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -235,9 +236,9 @@ LhaMember decodeMember(const LHAFileHeader& header, const std::string& archive,
   }
   const std::string& name = storedAs.file;
   if (!isPlainFileName(name)) return refuse(sj("ファイル名が正しくないので飛ばします - "));
-  // Names beginning ".~" are those of the temporary files that members
-  // are written to before they take their own name.
-  if (name.rfind(".~", 0) == 0) return refuse(sj("一時ファイルの名前なので飛ばします - "));
+  // A member may not take the name of a temporary file, which the next
+  // writer of its file would remove.
+  if (hasTemporaryPrefix(name)) return refuse(sj("一時ファイルの名前なので飛ばします - "));
   char methodName[6] = {};
   method.copy(methodName, 5);
   if (lha_decoder_for_name(methodName) == nullptr)

@@ -26,8 +26,16 @@ std::string temporaryFileName(std::string_view target) {
   return std::string(kPrefix) + std::string(target) + std::string(kSuffix);
 }
 
+std::string temporaryPathOf(std::string_view target) {
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string_view::npos) return temporaryFileName(target);
+  return std::string(target.substr(0, slash + 1)) + temporaryFileName(target.substr(slash + 1));
+}
+
+bool hasTemporaryPrefix(std::string_view name) { return name.starts_with(kPrefix); }
+
 bool isLeftoverTemporary(std::string_view name) {
-  if (!name.starts_with(kPrefix)) return false;
+  if (!hasTemporaryPrefix(name)) return false;
   for (std::string_view earlier : kEarlierSuffixes)
     if (name.ends_with(earlier)) return name.size() > kPrefix.size() + earlier.size();
   if (!name.ends_with(kSuffix)) return false;

@@ -20,6 +20,15 @@ namespace tavi {
 /// ".~NAME.tmp" for the file NAME.
 std::string temporaryFileName(std::string_view target);
 
+/// The host path of the temporary file of the file or directory at the host
+/// path `target`: ".~NAME.tmp" beside it.
+std::string temporaryPathOf(std::string_view target);
+
+/// True for a name that begins as every temporary name does (".~", of this
+/// version or an earlier one): no file of the program's own is named so, and
+/// none is taken in from an archive under such a name.
+bool hasTemporaryPrefix(std::string_view name);
+
 /// True for a name of the temporary pattern that no running writer owns:
 /// ".~NAME.tmp", ".~NAME.flush", ".~NAME.copy", ".~NAME.lha", and
 /// ".~NAME.<pid>.tmp" whose process is gone. REQUIRES: the drive's lock is

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "common/file_table.h"
 #include "common/testing/test_system.h"
@@ -44,6 +45,22 @@ TEST(TemporaryFiles, LeftoversAreTheProgramsOwnPatternWithoutARunningWriter) {
       {".~.flush", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isLeftoverTemporary(c.name), c.leftover) << c.name;
+}
+
+TEST(TemporaryFiles, TheTemporaryOfAPathLiesBesideItUnderTheOneRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/TAVI/WORK", "/d/TAVI/.~WORK.tmp"},
+      {"/d/TAVI/DATA/H9505075.DAT", "/d/TAVI/DATA/.~H9505075.DAT.tmp"},
+      {"/KTIME.DAT", "/.~KTIME.DAT.tmp"},
+      {"UMA.DAT", ".~UMA.DAT.tmp"},
+  };
+  for (const auto& [target, temporary] : cases) {
+    EXPECT_EQ(temporaryPathOf(target), temporary) << target;
+    const std::string name = temporaryPathOf(target).substr(temporaryPathOf(target).rfind('/') + 1);
+    EXPECT_TRUE(hasTemporaryPrefix(name) && isLeftoverTemporary(name)) << name;
+  }
+  EXPECT_FALSE(hasTemporaryPrefix("UMA.DAT.tmp"));
+  EXPECT_FALSE(hasTemporaryPrefix("._UMA.DAT"));
 }
 
 TEST(TemporaryFiles, AWriterRemovesTheLeftoverOfItsTarget) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/temporary_files.h"
 #include "fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string name = e.path().filename().string();
     check(e.symlink_status().type() == std::filesystem::file_type::regular,
           "extracted entry is not a plain file: " + name);
-    check(name.rfind(".~", 0) != 0, "temporary file left behind: " + name);
+    check(!tavi::hasTemporaryPrefix(name), "temporary file left behind: " + name);
   }
   for (const auto& e : std::filesystem::directory_iterator(d.host("\\JRA-VAN"), ec))
     check(e.path().filename() == "FUZZ.LZH", "archive directory changed: " + e.path().string());

@@ -63,12 +63,6 @@ bool MemoryWorkDirectory::changed() const {
   return false;
 }
 
-std::string MemoryWorkDirectory::stagingPath() const {
-  const std::size_t slash = directory_.rfind('/');
-  if (slash == std::string::npos) return temporaryFileName(directory_);
-  return directory_.substr(0, slash + 1) + temporaryFileName(directory_.substr(slash + 1));
-}
-
 int MemoryWorkDirectory::flush() {
   FileSystem& disk = target();
   FileInfo directory = disk.stat(directory_);
@@ -77,7 +71,7 @@ int MemoryWorkDirectory::flush() {
   // The run's directory is written whole beside the one on the disk, and
   // the two change places in one step: wherever the run is killed, the work
   // directory is as the run found it or wholly as the run left it.
-  const std::string staging = stagingPath();
+  const std::string staging = temporaryPathOf(directory_);
   removeWithFiles(disk, staging);  // left by a run killed while it wrote out
   int err = disk.makeDirectory(staging);
   for (auto it = files_.begin(); err == 0 && it != files_.end(); ++it)

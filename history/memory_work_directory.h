@@ -65,8 +65,6 @@ class MemoryWorkDirectory : public FileSystemWrapper {
   const std::string* nameIn(const std::string& path, std::string* name) const;
   /// True when the memory holds other files than the disk.
   bool changed() const;
-  /// Where the directory is written before it takes its place.
-  std::string stagingPath() const;
   int flushFileByFile();
 
   std::string directory_;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/temporary_files.h"
 #include "common/testing/test_system.h"
 #include "reliability/reliability_support.h"
 #include "sample/generator.h"
@@ -89,8 +90,6 @@ class HistoryDrive {
   std::string root_;
 };
 
-bool isTemporary(const std::string& name) { return name.rfind(".~", 0) == 0; }
-
 TEST(HistoryKillTest, EveryFileIsOldOrNewWholeAndBabaDatWholeLines) {
   HistoryDrive drive;
   std::vector<double> seconds;
@@ -125,7 +124,7 @@ TEST(HistoryKillTest, EveryFileIsOldOrNewWholeAndBabaDatWholeLines) {
     }
     int named = 0;
     for (const auto& [name, bytes] : drive.data()) {
-      if (isTemporary(name)) continue;
+      if (hasTemporaryPrefix(name)) continue;
       ++named;
       auto it = reference.find(name);
       ASSERT_TRUE(it != reference.end()) << name << " after run " << runs;
@@ -152,7 +151,7 @@ TEST(HistoryKillTest, EveryFileIsOldOrNewWholeAndBabaDatWholeLines) {
   const int status = HistoryDrive::finish(drive.start());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   std::map<std::string, std::string> after = drive.data();
-  std::erase_if(after, [](const auto& entry) { return isTemporary(entry.first); });
+  std::erase_if(after, [](const auto& entry) { return hasTemporaryPrefix(entry.first); });
   EXPECT_TRUE(after == reference);
   EXPECT_EQ(drive.baba(), referenceBaba);
 }
