@@ -207,16 +207,13 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     refuseLinkedDirectories(drive);
     // The model's view of the day, with the tables as they stand before
     // its results.
-    StandardTimeTable standardTimes;
-    TrackVariantTable variants;
     const DayFiles dayFiles = dayFilesOf(day);
     std::vector<ModelRace> races;
     if (walk != nullptr) {
       walk->beginDay(code);
       FileTable files(drive);
-      standardTimes = StandardTimeTable::load(files);
-      variants = TrackVariantTable::load(files);
-      races = walk->racesOf(dayFiles, standardTimes, variants);
+      const StandardTimeTable& standardTimes = memos.tables.standardTimes(files);
+      races = walk->racesOf(dayFiles, standardTimes, memos.tables.trackVariants(files));
     }
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");

@@ -10,9 +10,6 @@ namespace {
 constexpr int kMostIterations = 50;
 constexpr int kMostHalvings = 30;
 constexpr int kMostStaleSteps = 4;
-// A Newton decrement below which the full step is taken without a line
-// search of its own: the objective is then within half of it of the maximum.
-constexpr double kTrustedStep = 1e-2;
 // The Newton decrement g' H^-1 g below which the next step is the last: the
 // penalised log-likelihood is then within half of it of its maximum, and
 // the step, Newton's method converging quadratically, lands on it.
@@ -208,47 +205,38 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
       break;
     }
     const bool fresh = fit.informationRaces == data.races() && fit.informationSd == fit.sd;
-    const Want nextWant = fresh ? Want::kHessian : Want::kGradient;
-    if (decrement < kTrustedStep && (fresh || staleSteps + 1 < kMostStaleSteps)) {
-      // So near the maximum the full step is taken and checked with the
-      // evaluation the next step needs anyway.
-      std::vector<double> next(p);
-      for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + step[j];
-      Evaluation e = evaluate(data, z, next, penalty, nextWant);
-      if (e.objective >= at.objective) {
-        b = next;
-        at = std::move(e);
-        if (fresh) information = at.hessian;
-        if (fresh) fit.information = information;
-        if (!fresh) ++staleSteps;
-        continue;
-      }
-    }
-    // A full step unless it lowers the objective; then halve it.
-    double t = 1;
+    // A borrowed Hessian that does not converge within a few steps is
+    // replaced by this fit's own at the point the step reaches.
+    const bool renew = !fresh && staleSteps + 1 >= kMostStaleSteps;
+    const Want want = fresh || renew ? Want::kHessian : Want::kGradient;
+    // The full step is evaluated with the derivatives the next step needs,
+    // so that taking it costs one pass over the races; a step that lowers
+    // the objective is halved until it does not.
     std::vector<double> next(p);
-    Evaluation tried;
-    for (int h = 0; h <= kMostHalvings; ++h, t /= 2) {
+    for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + step[j];
+    Evaluation tried = evaluate(data, z, next, penalty, want);
+    double t = 1;
+    bool halved = false;
+    for (int h = 0; h < kMostHalvings && tried.objective < at.objective; ++h) {
+      t /= 2;
       for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + t * step[j];
       tried = evaluate(data, z, next, penalty, Want::kObjective);
-      if (tried.objective >= at.objective) break;
+      halved = true;
     }
     if (tried.objective < at.objective) break;
     b = next;
-    // A borrowed Hessian that does not converge within a few steps is
-    // replaced by this fit's own.
-    if (!fresh && ++staleSteps >= kMostStaleSteps) {
-      at = evaluate(data, z, b, penalty, Want::kHessian);
+    if (halved) tried = evaluate(data, z, b, penalty, want);
+    at = std::move(tried);
+    if (renew) {
       information = at.hessian;
       fit.information = information;
       fit.informationRaces = data.races();
       fit.informationSd = fit.sd;
+    } else if (fresh) {
+      information = at.hessian;
+      fit.information = information;
     } else {
-      at = evaluate(data, z, b, penalty, fresh ? Want::kHessian : Want::kGradient);
-      if (fresh) {
-        information = at.hessian;
-        fit.information = information;
-      }
+      ++staleSteps;
     }
   }
   fit.coefficient = b;
