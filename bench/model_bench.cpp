@@ -68,6 +68,7 @@ double since(Clock::time_point start) {
 int benchmark(Options o) {
   const std::string drive = tavi::bench::makeDrive(&o, "model-bench");
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
+  std::printf("%s\n", tavi::bench::machineLine(o.dir).c_str());
   std::printf("world: seed %llu, %d race days, %lld starts\n", o.seed, o.allDays(), o.allStarts());
   Run gen = tavi::bench::generateWorld(o, drive, out, err);
   std::printf("generated in %.2f s\n", gen.seconds);
@@ -104,6 +105,38 @@ int benchmark(Options o) {
       "of the days: %.3f s\n",
       races, runners, bestFit, iterations, bestRead);
 
+  // The refits of the history job in this process: the model of every
+  // race date fitted on the days before it, as `history --model` fits
+  // them, timed apart from everything else.
+  double bestRefits = 1e9;
+  int refits = 0;
+  for (int i = 0; i < o.repeat; ++i) {
+    tavi::FileTable files(d);
+    const auto standardTimes = tavi::StandardTimeTable::load(files);
+    const auto variants = tavi::TrackVariantTable::load(files);
+    tavi::DayReader reader(d, tavi::listMeetingDays(d));
+    tavi::WalkForward walk;
+    tavi::DecodedDay day;
+    double seconds = 0;
+    int fitted = 0, lastRaces = 0;
+    while (reader.next(&day)) {
+      walk.beginDay(day.code);
+      const tavi::DayFiles dayFiles = tavi::dayFilesOf(day);
+      std::vector<tavi::ModelRace> dayRaces = walk.racesOf(dayFiles, standardTimes, variants);
+      const auto start = Clock::now();
+      const std::optional<tavi::WinModel>& model = walk.model();
+      seconds += since(start);
+      if (model && model->races != lastRaces) {
+        ++fitted;
+        lastRaces = model->races;
+      }
+      walk.addRacedDay(day.code, dayFiles, std::move(dayRaces));
+    }
+    bestRefits = std::min(bestRefits, seconds);
+    refits = fitted;
+  }
+  std::printf("refits of the history job (%d race dates): %.3f s\n", refits, bestRefits);
+
   double bestFitJob = 1e9;
   for (int i = 0; i < o.repeat; ++i) {
     Run job = spawn({o.tavirune, "--drive", drive, "fit"}, out, err, Output::kReplace);
@@ -139,8 +172,10 @@ int benchmark(Options o) {
       "ratio %.2f (target at most 1.5)\n",
       plain, static_cast<double>(peakPlain) / 1024.0, withModel,
       static_cast<double>(peakModel) / 1024.0, withModel / plain);
-  std::printf("RESULT fit_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f ratio=%.3f\n",
-              bestFit, bestFitJob, plain, withModel, withModel / plain);
+  std::printf(
+      "RESULT fit_s=%.3f refits_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f "
+      "ratio=%.3f\n",
+      bestFit, bestRefits, bestFitJob, plain, withModel, withModel / plain);
   fs::remove_all(o.dir);
   return 0;
 }
