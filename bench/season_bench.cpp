@@ -45,12 +45,16 @@
 #include "common/drive.h"
 #include "common/file_system.h"
 #include "common/meeting_days.h"
+#include "common/paths.h"
 #include "common/testing/lzh_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using tavi::kJockeyArchiveName;
+using tavi::meetingArchiveName;
+using tavi::sheetNameFor;
 using tavi::bench::lastLines;
 using tavi::bench::readWhole;
 using tavi::bench::Run;
@@ -259,22 +263,22 @@ int benchmark(Options o) {
   if (codes.empty()) throw std::runtime_error("the generator wrote no day archive");
   if (o.split)
     for (const std::string& c : codes)
-      splitArchive(jraVan + "/" + c + ".LZH", prerace + "/" + c + ".LZH",
-                   results + "/" + c + ".LZH");
+      splitArchive(jraVan + "/" + meetingArchiveName(c), prerace + "/" + meetingArchiveName(c),
+                   results + "/" + meetingArchiveName(c));
   // Where the archive of a day comes from for predict and for results.
   const std::string dayDir = o.split ? prerace : jraVan;
 
-  uintmax_t archiveBytes = fs::file_size(jraVan + "/KISI.LZH");
+  uintmax_t archiveBytes = fs::file_size(jraVan + "/" + std::string(kJockeyArchiveName));
   for (const std::string& c : codes) {
-    archiveBytes += fs::file_size(dayDir + "/" + c + ".LZH");
-    if (o.split) archiveBytes += fs::file_size(results + "/" + c + ".LZH");
+    archiveBytes += fs::file_size(dayDir + "/" + meetingArchiveName(c));
+    if (o.split) archiveBytes += fs::file_size(results + "/" + meetingArchiveName(c));
   }
 
   // Extraction only: every archive the pipeline reads, once.
-  std::vector<std::string> archives{jraVan + "/KISI.LZH"};
+  std::vector<std::string> archives{jraVan + "/" + std::string(kJockeyArchiveName)};
   for (const std::string& c : codes) {
-    archives.push_back(dayDir + "/" + c + ".LZH");
-    if (o.split) archives.push_back(results + "/" + c + ".LZH");
+    archives.push_back(dayDir + "/" + meetingArchiveName(c));
+    if (o.split) archives.push_back(results + "/" + meetingArchiveName(c));
   }
   auto extractAll = [&] {
     Tally t;
@@ -292,7 +296,7 @@ int benchmark(Options o) {
   std::vector<double> perDay;
   const std::string tavi = o.tavirune;
   auto deliver = [&](const std::string& from, const std::string& c) {
-    fs::copy_file(from + "/" + c + ".LZH", jraVan + "/" + c + ".LZH",
+    fs::copy_file(from + "/" + meetingArchiveName(c), jraVan + "/" + meetingArchiveName(c),
                   fs::copy_options::overwrite_existing);
   };
   auto jobs = [&](std::vector<std::string> list) {
@@ -307,7 +311,7 @@ int benchmark(Options o) {
     for (const std::string& c : codes) {
       if (o.split) deliver(prerace, c);
       Run p = jobs({"predict", c});
-      Run b = jobs({"bets", "H" + c});
+      Run b = jobs({"bets", sheetNameFor(c)});
       if (o.split) deliver(results, c);
       Run r = jobs({"results", c});
       predict.add(p);
@@ -317,7 +321,7 @@ int benchmark(Options o) {
     }
   } else if (!o.split) {
     for (const std::string& c : codes) {
-      Run d = jobs({"predict", c, "bets", "H" + c, "results", c});
+      Run d = jobs({"predict", c, "bets", sheetNameFor(c), "results", c});
       dayProcess.add(d);
       perDay.push_back(d.seconds);
     }
@@ -332,7 +336,7 @@ int benchmark(Options o) {
       }
       if (i < codes.size()) {
         deliver(prerace, codes[i]);
-        list.insert(list.end(), {"predict", codes[i], "bets", "H" + codes[i]});
+        list.insert(list.end(), {"predict", codes[i], "bets", sheetNameFor(codes[i])});
       }
       Run d = jobs(list);
       dayProcess.add(d);

@@ -72,16 +72,27 @@ std::string sheetNameOfFile(std::string_view fileName) {
   return std::string(fileName);
 }
 
+std::string meetingCodeFor(std::string_view courseCode, std::string_view year,
+                           std::string_view monthDay) {
+  return std::string(year) + std::string(monthDay) + std::string(courseCode.substr(1, 1));
+}
+
+std::string meetingArchiveName(std::string_view code) {
+  return std::string(code) + std::string(kArchiveExtension);
+}
+
 std::string meetingArchivePath(std::string_view code) {
-  return std::string(kArchiveDirectory) + std::string(code) + std::string(kArchiveExtension);
+  return std::string(kArchiveDirectory) + meetingArchiveName(code);
 }
 
 std::string sheetPath(std::string_view sheetName) {
   return std::string(kDataDirectory) + std::string(sheetName) + std::string(kSheetExtension);
 }
 
+std::string probabilitiesName(std::string_view code) { return "P" + std::string(code) + ".CSV"; }
+
 std::string probabilitiesPath(std::string_view code) {
-  return std::string(kDataDirectory) + "P" + std::string(code) + ".CSV";
+  return std::string(kDataDirectory) + probabilitiesName(code);
 }
 
 std::string pairsPath(std::string_view code) {

@@ -32,6 +32,7 @@ constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
 
 /// The archive of the jockey file, delivered apart from the day archives.
 constexpr std::string_view kJockeyArchivePath = "\\JRA-VAN\\KISI.LZH";
+constexpr std::string_view kJockeyArchiveName = "KISI.LZH";
 constexpr std::string_view kArchiveExtension = ".LZH";
 constexpr std::string_view kSheetExtension = ".DAT";
 constexpr std::string_view kPayoutExtension = ".CSV";
@@ -50,7 +51,7 @@ constexpr bool isWorkFilePath(std::string_view path) {
 static_assert(isPathIn(kStandardTimesPath, kTaviDirectory, kStandardTimesName));
 static_assert(isPathIn(kTrackVariantsPath, kTaviDirectory, kTrackVariantsName));
 static_assert(isPathIn(kModelPath, kTaviDirectory, kModelName));
-static_assert(isPathIn(kJockeyArchivePath, kArchiveDirectory, "KISI.LZH"));
+static_assert(isPathIn(kJockeyArchivePath, kArchiveDirectory, kJockeyArchiveName));
 
 /// A directory without its closing backslash ("\TAVI\WORK"), as commands and
 /// messages write it.
@@ -128,12 +129,24 @@ std::string meetingCodeOfSheet(std::string_view sheetName);
 /// its extension.
 std::string sheetNameOfFile(std::string_view fileName);
 
+/// The meeting code of a record's course code ("05"; "10" gives the digit
+/// 0), two year digits and month and day: "9505075". Whatever the bytes, as
+/// sheetNameFor.
+std::string meetingCodeFor(std::string_view courseCode, std::string_view year,
+                           std::string_view monthDay);
+
+/// The file name of meeting `code`'s day archive: <code>.LZH.
+std::string meetingArchiveName(std::string_view code);
+
 /// The day archive of meeting `code`: \JRA-VAN\<code>.LZH.
 std::string meetingArchivePath(std::string_view code);
 
 /// The prediction sheet named `sheetName` (H and seven characters):
 /// \TAVI\DATA\<name>.DAT.
 std::string sheetPath(std::string_view sheetName);
+
+/// The file name of meeting `code`'s win probabilities: P<code>.CSV.
+std::string probabilitiesName(std::string_view code);
 
 /// The win probabilities of meeting `code`'s sheet: \TAVI\DATA\P<code>.CSV.
 std::string probabilitiesPath(std::string_view code);

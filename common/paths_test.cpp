@@ -35,6 +35,7 @@ TEST(Paths, MeetingCodesAreReadBackIntoTheirSlices) {
     EXPECT_EQ(code->monthDay(), c.monthDay);
     EXPECT_EQ(code->date(), c.date);
     EXPECT_EQ(code->raceDayOrder(), raceDayOrder(c.text));
+    EXPECT_EQ(meetingCodeFor(c.course, code->year(), c.monthDay), c.text);
   }
   for (const char* text : {"950507", "95050755", "95O5075", "", "950507 "})
     EXPECT_FALSE(MeetingCode::parse(text)) << text;

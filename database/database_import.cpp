@@ -127,12 +127,6 @@ std::string isoToday(Clock& clock) {
   return text;
 }
 
-// The course digit of a meeting code: "10" is 0.
-std::string meetingCodeOf(std::string_view course, std::string_view year,
-                          std::string_view monthDay) {
-  return std::string(year) + std::string(monthDay) + std::string(course.substr(1));
-}
-
 class Writer {
  public:
   Writer(Connection& c, std::string importedAt) : c_(c), importedAt_(std::move(importedAt)) {}
@@ -222,7 +216,7 @@ class Writer {
       const bool knownCourse = isDigits(course) && course >= "01" && course <= "10";
       put.bind(1, static_cast<std::int64_t>(i + 1)).bind(2, fieldText(key));
       if (date && knownCourse) {
-        put.bind(3, meetingCodeOf(course, L::kYear.in(line), L::kRaceDate.in(line)))
+        put.bind(3, meetingCodeFor(course, L::kYear.in(line), L::kRaceDate.in(line)))
             .bind(4, course)
             .bind(5, *date);
       }

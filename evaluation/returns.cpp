@@ -71,8 +71,7 @@ uint64_t seedOf(std::string_view key) {
 std::string monthKey(std::string_view meetingCode) {
   const std::string yy(meetingCode.substr(0, 2));
   const int year = std::stoi(yy);
-  return std::to_string(year >= 86 ? 1900 + year : 2000 + year) + "-" +
-         std::string(meetingCode.substr(2, 2));
+  return std::to_string(calendarYearOf(year)) + "-" + std::string(meetingCode.substr(2, 2));
 }
 
 struct Collected {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "import/class_table.h"
 #include "import/work_records.h"
 #include "speedindex/speed_index.h"
@@ -79,7 +80,7 @@ long dayNumber(std::string_view year, std::string_view monthDay) {
   for (char c : std::string(year) + std::string(monthDay))
     if (c < '0' || c > '9') return 0;
   const int yy = (year[0] - '0') * 10 + (year[1] - '0');
-  long y = yy >= 86 ? 1900 + yy : 2000 + yy;
+  long y = calendarYearOf(yy);
   const unsigned m = unsigned((monthDay[0] - '0') * 10 + (monthDay[1] - '0'));
   const unsigned d = unsigned((monthDay[2] - '0') * 10 + (monthDay[3] - '0'));
   if (m < 1 || m > 12 || d < 1 || d > 31) return 0;

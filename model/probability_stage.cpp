@@ -102,7 +102,7 @@ void writeWinProbabilities(Runtime& rt) {
   }
   const std::vector<ModelRace> races = modelRaces(files, standardTimes, variants, model->jockeys);
   writeSheetProbabilities(rt.files, sheetName, races, *model, standardTimes, variants);
-  rt.console.setStatus(sheetStatus + sj("（確率 P") + code + ".CSV" + sj("）"));
+  rt.console.setStatus(sheetStatus + sj("（確率 ") + probabilitiesName(code) + sj("）"));
 }
 
 }  // namespace tavi

@@ -79,7 +79,7 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const TrackVariantTable& variants) {
   const std::vector<Text> lines = files.readLines(kSheetFile, sheetPath(sheetName));
   writeProbabilityFiles(
-      files, sheetName.substr(1),
+      files, meetingCodeOfSheet(sheetName),
       sheetChances(readSheetBlocks(lines), races, model, standardTimes, variants));
 }
 

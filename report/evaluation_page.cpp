@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "report/html_writer.h"
 #include "report/page.h"
@@ -176,7 +177,7 @@ BarChart monthChart(const Evaluation& evaluation) {
     const std::string& code = sheet.meetingCode;
     if (code.size() < 4) continue;
     const int yy = std::atoi(code.substr(0, 2).c_str());
-    const std::string key = std::to_string(yy >= 86 ? 1900 + yy : 2000 + yy) + code.substr(2, 2);
+    const std::string key = std::to_string(calendarYearOf(yy)) + code.substr(2, 2);
     if (months.empty() || months.back().first != key) months.push_back({key, Tally{}});
     for (const RaceEvaluation& race : sheet.races) months.back().second.add(race);
   }

@@ -280,7 +280,7 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
 void attachProbabilities(RaceDay& day, std::string_view probabilityFile) {
   std::string error;
   const std::string& name = day.meeting.sheetName;
-  const std::string code = name.size() > 1 ? name.substr(1) : "";
+  const std::string code = meetingCodeOfSheet(name);
   std::optional<std::vector<ProbabilityRow>> rows =
       parseProbabilityFile(probabilityFile, &error, code);
   if (!rows) return;

@@ -1,4 +1,5 @@
 #include "report/sheet_page.h"
+#include "common/paths.h"
 #include "report/race_payouts.h"
 
 #include <algorithm>
@@ -320,7 +321,7 @@ std::string sheetPage(const RaceDay& day) {
   std::string title = meetingTitle(day.meeting);
   beginPage(html, title + " 予想紙 " + day.meeting.sheetName);
   html.element("h1", title);
-  std::string sub = "予想紙 " + day.meeting.sheetName + ".DAT";
+  std::string sub = "予想紙 " + day.meeting.sheetName + std::string(kSheetExtension);
   sub += day.bettingFileUsed ? "・買い目ファイルあり"
          : day.bettingFileIgnored
              ? "・買い目ファイルはこの予想紙のレースと合わないため、予想紙から順位付け"

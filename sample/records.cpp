@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/paths.h"
 #include "sample/calendar.h"
 #include "sample/jv_layout.h"
 
@@ -156,7 +157,7 @@ std::string jockeyRecord(const Jockey& jockey) {
 void writeDayArchive(const std::string& directory, const RaceDay& day, const DayFiles& files,
                      LzhMethod method) {
   const DosTime stamp = eveningOf(day.dayNumber);
-  writeLzhArchive(directory + "/" + meetingCode(day) + ".LZH",
+  writeLzhArchive(directory + "/" + meetingArchiveName(meetingCode(day)),
                   {{"JRA#UMAJ.DAT", files.horses, stamp},
                    {"JRA#DEN1.DAT", files.races, stamp},
                    {"JRA#SEI1.DAT", files.results, stamp}},
@@ -167,8 +168,8 @@ void writeJockeyArchive(const std::string& directory, const std::vector<Jockey>&
                         const RaceDay& last, LzhMethod method) {
   std::string file;
   for (const Jockey& jockey : jockeys) file += jockeyRecord(jockey);
-  writeLzhArchive(directory + "/KISI.LZH", {{"JRA#KISI.DAT", file, eveningOf(last.dayNumber)}},
-                  method);
+  writeLzhArchive(directory + "/" + std::string(kJockeyArchiveName),
+                  {{"JRA#KISI.DAT", file, eveningOf(last.dayNumber)}}, method);
 }
 
 }  // namespace tavi::sample

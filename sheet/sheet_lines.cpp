@@ -33,10 +33,8 @@ Text wholeCharacters(std::string_view text, Field field) {
 }  // namespace
 
 Text predictionSheetName(std::string_view head) {
-  Text code(uma3::kYear.in(head));
-  code.append(uma3::kRaceDate.in(head));
-  code.append(uma3::kCourseCode.in(head).substr(1, 1));
-  return sheetNameFor(code);
+  return sheetNameFor(
+      meetingCodeFor(uma3::kCourseCode.in(head), uma3::kYear.in(head), uma3::kRaceDate.in(head)));
 }
 
 Text ruleLine() { return Text(kRuleLineWidth, '='); }

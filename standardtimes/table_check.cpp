@@ -142,7 +142,8 @@ std::map<std::string, bool> topPickWins(const Drive& drive, const std::vector<st
   // stands in for one that is not made.
   FileTable files(copy);
   for (std::size_t i = secondHalf; i < codes.size(); ++i)
-    for (const std::string& path : {sheetPath("H" + codes[i]), bettingPath("H" + codes[i])})
+    for (const std::string& path :
+         {sheetPath(sheetNameFor(codes[i])), bettingPath(sheetNameFor(codes[i]))})
       if (copy.hasFile(path)) files.deleteFiles(path);
 
   std::FILE* out = std::tmpfile();

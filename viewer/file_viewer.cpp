@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/file_system.h"
+#include "common/paths.h"
 #include "common/sjis.h"
 #include "common/text.h"
 #include "viewer/file_order.h"
@@ -132,8 +133,7 @@ std::string raceDateOf(const std::string& path) {
   const std::string code = meetingCodeOfFile(path);
   if (code.empty()) return {};
   const int yy = std::stoi(code.substr(0, 2));
-  return std::to_string(yy >= 86 ? 1900 + yy : 2000 + yy) + "-" + code.substr(2, 2) + "-" +
-         code.substr(4, 2);
+  return std::to_string(calendarYearOf(yy)) + "-" + code.substr(2, 2) + "-" + code.substr(4, 2);
 }
 
 // The list of the files, the current one chosen: the arrows, j and k move
