@@ -16,6 +16,12 @@
 // or a truncation of a file the group involves) commits the group first,
 // then goes to the disk. A file system underneath that cannot sync as a
 // whole (syncFileSystems gives ENOSYS) is written to as asked, file by file.
+//
+// It derives from FileSystem, not from FileSystemWrapper: no operation
+// passes through untouched, and the shared and unsynced forms must reach
+// the group too, as FileSystem's defaults bring them to readFile,
+// writeNewFile and writeAt here. Asked to sync, it gives ENOSYS: commit()
+// is its sync.
 #pragma once
 
 #include <cstdint>

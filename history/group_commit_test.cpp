@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/drive.h"
 #include "common/file_table.h"
+#include "common/temporary_files.h"
 #include "common/testing/faulty_file_system.h"
 #include "common/testing/recording_file_system.h"
 #include "common/testing/test_system.h"
@@ -111,6 +114,34 @@ TEST(GroupCommit, AFailedSyncLeavesEveryFileAsItWas) {
   ASSERT_EQ(real.listDirectory(sys.hostPath("\\TAVI\\DATA"), &entries), 0);
   ASSERT_EQ(entries.size(), 1u);  // no temporary file is left
   EXPECT_EQ(entries[0].name, "H9505075.DAT");
+}
+
+// The shared and unsynced forms of a read or write are the group's too: a
+// file system above that reads without a copy, or appends without a sync,
+// sees and leaves what the plain forms would.
+TEST(GroupCommit, TheSharedAndUnsyncedFormsGoThroughTheGroup) {
+  TestSystem sys;
+  sys.writeFile(kSheet, "old\r\n");
+  sys.writeFile(kBaba, "day 1\r\n");
+  RealFileSystem real;
+  testing::FaultyFileSystem faulty(real);
+  GroupCommitFileSystem grouped(faulty);
+  faulty.failSync = faulty.syncs + 1;
+  const std::string sheet = sys.hostPath(kSheet), temp = temporaryPathOf(sheet);
+  ASSERT_EQ(grouped.writeNewShared(temp, std::make_shared<const std::string>("new\r\n"), false,
+                                   /*sync=*/true),
+            0);
+  ASSERT_EQ(grouped.renameFile(temp, sheet), 0);
+  std::shared_ptr<const std::string> read;
+  ASSERT_EQ(grouped.readShared(sheet, &read), 0);
+  EXPECT_EQ(*read, "new\r\n");
+  EXPECT_EQ(sys.readFile(kSheet), "old\r\n");
+  ASSERT_EQ(grouped.writeAtWithoutSync(sys.hostPath(kBaba), 7, "day 2\r\n"), 0);
+
+  EXPECT_EQ(grouped.commit(), EIO);
+  EXPECT_EQ(sys.readFile(kSheet), "old\r\n");
+  EXPECT_EQ(sys.readFile(kBaba), "day 1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 TEST(GroupCommit, AFileReplacedTwiceInAGroupIsWholeEachTime) {
