@@ -328,6 +328,22 @@ TEST(History, DryRunPrintsThePlanAndWritesNothing) {
   }
   EXPECT_EQ(o.out, plan + "days: 8\n");
   EXPECT_TRUE(filesLeft(sys) == before);
+
+  // With the model and the database, their steps too; the database is not
+  // made.
+  const std::string database = sys.root() + "/history.db";
+  o = testing::runBatchJob({"--drive", sys.root(), "history", "--predict", "--model", "--database",
+                            database, "--dry-run", "--to", world.codes[0]});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, world.codes[0] +
+                       ": predict, probabilities, bets, results, database\n"
+                       "days: 1\n"
+                       "model: a day's probabilities once the days of earlier dates hold 200 "
+                       "judged races; then \\TAVI\\MODEL.DAT of all the days\n"
+                       "database: " +
+                       database + ", each day after its jobs; the tables after the last day\n");
+  EXPECT_TRUE(filesLeft(sys) == before);
+  EXPECT_FALSE(std::filesystem::exists(database));
 }
 
 TEST(History, UsageErrors) {

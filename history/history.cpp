@@ -267,8 +267,11 @@ void printPlan(const Drive& drive, const HistoryOptions& options,
       line += "skipped; " + archive.unusable->text();
     } else {
       std::vector<std::string> jobs;
-      if (options.predict) jobs = {"predict", "bets"};
+      if (options.predict) jobs.push_back("predict");
+      if (options.predict && options.model) jobs.push_back("probabilities");
+      if (options.predict) jobs.push_back("bets");
       if (archive.hasResults) jobs.push_back("results");
+      if (!options.databasePath.empty()) jobs.push_back("database");
       for (std::size_t i = 0; i < jobs.size(); ++i) line += (i > 0 ? ", " : "") + jobs[i];
       if (jobs.empty()) line += "nothing";
       if (!archive.hasResults) line += "; no results file";
@@ -278,6 +281,14 @@ void printPlan(const Drive& drive, const HistoryOptions& options,
     std::fprintf(out, "%s\n", line.c_str());
   }
   std::fprintf(out, "days: %zu\n", days.size());
+  if (options.predict && options.model)
+    std::fprintf(out,
+                 "model: a day's probabilities once the days of earlier dates hold %d judged "
+                 "races; then %.*s of all the days\n",
+                 kMinimumRaces, static_cast<int>(kModelPath.size()), kModelPath.data());
+  if (!options.databasePath.empty())
+    std::fprintf(out, "database: %s, each day after its jobs; the tables after the last day\n",
+                 options.databasePath.c_str());
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ struct HistoryOptions {
   bool dryRun = false;                  // print the plan, write nothing
   int workers = kAutomaticWorkers;      // threads decoding the days ahead (DayReader)
   HistoryObserver* observer = nullptr;  // told of every day (the database), or none
-  int groupDays = kHistoryGroupDays;    // days whose files are made durable together
+  std::string databasePath;           // the database the observer fills, for the plan; empty: none
+  int groupDays = kHistoryGroupDays;  // days whose files are made durable together
 };
 
 /// The stages of the menu choices the job runs, as the menu runs them.

@@ -71,6 +71,7 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   options.predict = args.has("--predict");
   options.model = args.has("--model");
   options.dryRun = args.has("--dry-run");
+  options.databasePath = args.value("--database");
   options.from = args.value("--from");
   options.to = args.value("--to");
   options.workers = workersOfThreads(args.count("--threads", 0));
