@@ -287,6 +287,40 @@ TEST(DatabaseImport, RefusesFilesThatAreNoDatabaseOfOurs) {
   }
 }
 
+// A database of ours cut short, or with its first page overwritten, is told
+// as damaged, not as a file of another kind, and left as it is.
+TEST(DatabaseImport, RefusesADamagedDatabaseAsDamaged) {
+  TestSystem sys;
+  deliver(sys, "", "", "", "");
+  const std::string path = sys.root() + "/history.db";
+  ASSERT_EQ(import(sys, path), 0);
+  const std::string whole = testing::readHostFile(path);
+  ASSERT_GT(whole.size(), 2 * 8192u);
+  std::string overwritten = whole;
+  overwritten.replace(100, 400, std::string(400, '\x55'));
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"inside the magic", whole.substr(0, 10), "cut short: 10 bytes, shorter than the 100-byte"},
+      {"inside the header", whole.substr(0, 60), "cut short: 60 bytes, shorter than the 100-byte"},
+      {"a page short", whole.substr(0, whole.size() - 8192), "cut short: "},
+      {"within a page", whole.substr(0, whole.size() / 2 + 17), "cut short: "},
+      {"first page overwritten", overwritten, "(database disk image is malformed)"},
+  };
+  for (const auto& c : cases) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    std::string context;
+    EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }, &context), kErrDeviceIo) << c.what;
+    EXPECT_EQ(context.find(path + ": a damaged SQLite database"), 0u) << c.what << ": " << context;
+    EXPECT_NE(context.find(c.why), std::string::npos) << c.what << ": " << context;
+    EXPECT_EQ(testing::readHostFile(path), c.bytes) << c.what;
+  }
+}
+
 TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
   TestSystem sys;
   deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),

@@ -1,6 +1,8 @@
 #include "database/schema.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "common/run_error.h"
@@ -187,13 +189,44 @@ constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
   throw RunError(kErrDeviceIo, path + ": " + why);
 }
 
-// The first bytes of the file; empty for a missing or empty one.
+constexpr std::size_t kHeaderBytes = 100;  // of an SQLite file's first page
+
+// The first bytes of the file, up to the whole header; empty for a missing or
+// empty one.
 std::string headerOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string bytes(kSqliteHeader.size(), '\0');
+  std::string bytes(kHeaderBytes, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
+}
+
+std::uint64_t bigEndian(std::string_view bytes) {
+  std::uint64_t value = 0;
+  for (char b : bytes) value = value << 8 | static_cast<unsigned char>(b);
+  return value;
+}
+
+// Why a file that begins as an SQLite file is cut short, or "" when it is
+// not: shorter than the header, or than the pages the header counts. The
+// count holds only while the header says it is valid (its "version valid
+// for" equals its change counter), and a write-ahead log beside the file
+// may hold pages the file has yet to receive: then only SQLite can tell.
+std::string cutShort(const std::string& path, const std::string& header) {
+  if (header.size() < kHeaderBytes)
+    return std::to_string(header.size()) + " bytes, shorter than the " +
+           std::to_string(kHeaderBytes) + "-byte header of every SQLite file";
+  std::uint64_t pageSize = bigEndian(std::string_view(header).substr(16, 2));
+  if (pageSize == 1) pageSize = 65536;
+  const std::uint64_t pages = bigEndian(std::string_view(header).substr(28, 4));
+  const bool countValid = header.compare(24, 4, header, 92, 4) == 0;
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || !countValid || std::filesystem::exists(path + "-wal", ec)) return "";
+  if (size < pageSize * pages)
+    return std::to_string(size) + " bytes of the " + std::to_string(pageSize * pages) +
+           " its header gives (" + std::to_string(pages) + " pages)";
+  return "";
 }
 
 void setVersion(Connection& c, int version) {
@@ -219,15 +252,25 @@ void makeRunnerIndices(Connection& c) { c.exec(kRunnerIndices); }
 
 SchemaState openDatabase(Connection& c, const std::string& path) {
   const std::string header = headerOf(path);
-  if (!header.empty() && header != kSqliteHeader) refuse(path, "not an SQLite database");
+  const std::string_view magic = std::string_view(header).substr(0, kSqliteHeader.size());
+  if (!header.empty() && !kSqliteHeader.starts_with(magic)) refuse(path, "not an SQLite database");
+  if (!header.empty()) {
+    if (std::string why = cutShort(path, header); !why.empty())
+      refuse(path, "a damaged SQLite database, cut short: " + why + "; nothing changed");
+  }
   // Reading the schema writes nothing; a file SQLite cannot read fails here.
   std::int64_t applicationId = 0, version = 0, objects = 0;
   try {
     applicationId = c.integer("PRAGMA application_id");
     version = c.integer("PRAGMA user_version");
     objects = c.integer("SELECT count(*) FROM sqlite_schema");
-  } catch (const RunError&) {
-    refuse(path, "not an SQLite database");
+  } catch (const RunError& e) {
+    if ((sqlite3_errcode(c.handle()) & 0xff) == SQLITE_CORRUPT)
+      refuse(path, "a damaged SQLite database (" + std::string(sqlite3_errmsg(c.handle())) +
+                       "); nothing changed");
+    if ((sqlite3_errcode(c.handle()) & 0xff) == SQLITE_NOTADB)
+      refuse(path, "not an SQLite database");
+    throw;
   }
   const bool empty = objects == 0 && applicationId == 0 && version == 0;
   if (!empty && applicationId != kApplicationId)
