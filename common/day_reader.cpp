@@ -31,7 +31,8 @@ DecodedDay decodeDay(std::string code, LhaArchiveFile file, const DayReaderOptio
     day.archive.tooLarge = file.tooLarge;
     return day;
   }
-  std::shared_ptr<const LhaMemo::Archive> decoded = decodeLhaArchive(std::move(file.bytes));
+  std::shared_ptr<const LhaMemo::Archive> decoded =
+      decodeLhaArchive(std::move(file.bytes), options.members);
   day.archive = lhaArchiveData(*decoded, options.withData);
   if (options.keepDecoded) day.decoded = std::move(decoded);
   return day;

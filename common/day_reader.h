@@ -58,6 +58,10 @@ struct DayReaderOptions {
   int workers = kAutomaticWorkers;  // threads decoding ahead, or kNoWorkers
   bool withData = true;             // the members carry their bytes, not only their names
   bool keepDecoded = false;         // DecodedDay::decoded is set
+  /// When not empty, the only members decoded, by file name (matched without
+  /// ASCII case): the day holds these alone, and the damage of any other
+  /// member is not seen. REQUIRES: not with keepDecoded.
+  std::vector<std::string> members;
 };
 
 class DayReader {

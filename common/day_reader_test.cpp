@@ -12,6 +12,7 @@
 #include "common/paths.h"
 #include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
+#include "common/text.h"
 
 namespace tavi {
 namespace {
@@ -99,6 +100,36 @@ TEST(DayReader, MemberIsTheLastGoodCopyWhateverItsCase) {
   ASSERT_NE(day.member("JRA#SEI1.DAT"), nullptr);
   EXPECT_EQ(day.member("JRA#SEI1.DAT")->data, "second");
   EXPECT_EQ(day.member("JRA#DEN1.DAT"), nullptr);
+}
+
+TEST(DayReader, DecodesOnlyTheMembersAskedForAndSeesNoOtherDamage) {
+  TestSystem sys;
+  const Delivery d = deliver(sys);
+  // The first day's race card fails its CRC; its results are sound.
+  std::string damaged = lzhArchive(
+      {{"JRA#DEN1.DAT", "card text", {}}, {"jra#sei1.dat", "results", {}}}, LzhMethod::kStored);
+  damaged[damaged.find("card text")] = 'C';
+  sys.writeFile(meetingArchivePath(d.codes[0]), damaged);
+  for (int workers : {kNoWorkers, 3}) {
+    DayReaderOptions options;
+    options.workers = workers;
+    options.members = {"JRA#SEI1.DAT"};
+    DayReader reader(sys.drive, d.codes, options);
+    DecodedDay day;
+    for (const std::string& code : d.codes) {
+      ASSERT_TRUE(reader.next(&day)) << code;
+      LhaArchiveData want = readLhaArchive(sys.drive, meetingArchivePath(code));
+      std::erase_if(want.members, [](const LhaMemberData& m) {
+        return !equalsIgnoringAsciiCase(m.name, "JRA#SEI1.DAT");
+      });
+      if (code == d.codes[0]) {
+        EXPECT_EQ(want.failed, 1);
+        want.failed = 0;
+      }
+      expectSameArchive(day.archive, want, code);
+    }
+    EXPECT_FALSE(reader.next(&day));
+  }
 }
 
 TEST(DayReader, KeptArchivesSpareTheMemoTheirDecoding) {

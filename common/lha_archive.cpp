@@ -277,7 +277,15 @@ ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::strin
 
 }  // namespace
 
-LhaWalk walkLhaArchive(const std::string& data, const std::function<bool(LhaMember&&)>& each) {
+LhaWalk walkLhaArchive(const std::string& data, const std::function<bool(LhaMember&&)>& each,
+                       const std::vector<std::string>& only) {
+  auto wanted = [&](const LHAFileHeader& header) {
+    if (only.empty()) return true;
+    const std::string file = storedName(header).file;
+    return std::any_of(only.begin(), only.end(), [&](const std::string& name) {
+      return equalsIgnoringAsciiCase(file, name);
+    });
+  };
   LhaWalk walk;
   MemoryStream memory{&data};
   ArchiveReader reader(&memory);
@@ -297,6 +305,7 @@ LhaWalk walkLhaArchive(const std::string& data, const std::function<bool(LhaMemb
       walk.tooLarge = true;
       return walk;
     }
+    if (!wanted(*header)) continue;
     if (!each(decodeMember(*header, data, dataStart))) {
       walk.stopped = true;
       return walk;
@@ -338,13 +347,17 @@ void LhaMemo::keep(std::shared_ptr<const Archive> archive) {
   archives_.push_back(std::move(archive));
 }
 
-std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes) {
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes,
+                                                         const std::vector<std::string>& only) {
   auto archive = std::make_shared<LhaMemo::Archive>();
   archive->bytes = std::move(bytes);
-  archive->walk = walkLhaArchive(archive->bytes, [&](LhaMember&& member) {
-    archive->members.push_back(std::move(member));
-    return true;
-  });
+  archive->walk = walkLhaArchive(
+      archive->bytes,
+      [&](LhaMember&& member) {
+        archive->members.push_back(std::move(member));
+        return true;
+      },
+      only);
   return archive;
 }
 

@@ -45,8 +45,11 @@ struct LhaWalk {
 /// Hands every member of the archive file's bytes `data` to `each` as it is
 /// decoded, in the archive's order, until `each` returns false. The walk
 /// stops before decoding a member whose length would take the members
-/// together past 512 MiB.
-LhaWalk walkLhaArchive(const std::string& data, const std::function<bool(LhaMember&&)>& each);
+/// together past 512 MiB. With `only` not empty, a member whose file name is
+/// none of `only` (matched without ASCII case) is passed over undecoded and
+/// not handed to `each`; it still counts in `members` and in the limit.
+LhaWalk walkLhaArchive(const std::string& data, const std::function<bool(LhaMember&&)>& each,
+                       const std::vector<std::string>& only = {});
 
 /// A stored name as it may be shown: control bytes become "?".
 std::string printableLhaName(std::string_view name);
@@ -145,9 +148,12 @@ inline constexpr uint64_t kMaxLhaArchiveFileBytes = uint64_t{512} << 20;
 /// Reads the archive at the system path `archive`, as readLhaArchive does.
 LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive);
 
-/// Decodes the bytes of an archive file whole, as the memo would. Touches
-/// nothing but its argument, so it may run on any thread.
-std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes);
+/// Decodes the bytes of an archive file whole, as the memo would, or with
+/// `only` not empty those members alone (walkLhaArchive): such an archive
+/// is not one for the memo. Touches nothing but its arguments, so it may
+/// run on any thread.
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes,
+                                                         const std::vector<std::string>& only = {});
 
 /// What readLhaArchive gives for a loaded file that decoded as `archive`.
 LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData = true);

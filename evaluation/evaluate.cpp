@@ -6,6 +6,7 @@
 #include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "results/result_record.h"
 
 namespace tavi {
 
@@ -42,6 +43,8 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   for (const SheetFile& sheet : sheets) codes.push_back(sheet.meetingCode);
   DayReaderOptions options;
   options.workers = workers;
+  // The sheets are judged against the results alone.
+  options.members = {std::string(jvResult::kFileName)};
   DayReader days(drive, std::move(codes), options);
   Evaluation evaluation;
   const int total = static_cast<int>(sheets.size());

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "results/day_results.h"
 #include "results/race_winner.h"
+#include "results/result_record.h"
 #include "speedindex/standard_time_table.h"
 
 namespace tavi {
@@ -16,6 +17,7 @@ ResultsHistory readResultsHistory(const Drive& drive, const std::vector<std::str
   const int total = static_cast<int>(codes.size());
   DayReaderOptions options;
   options.workers = workers;
+  options.members = {std::string(jvResult::kFileName)};
   DayReader days(drive, codes, options);
   DecodedDay decoded;
   while (days.next(&decoded)) {
