@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -263,116 +264,151 @@ class Writer {
   }
 
  private:
+  // Rows go into SQLite up to this many to a statement: the fixed cost of
+  // running one (opening its cursors, ending it) is paid once for them.
+  // A power of two.
+  static constexpr std::size_t kRowsAtOnce = 32;
+
+  /// Inserts `rows` into `table`, in their order. bindRow(s, at, row) binds
+  /// the row's values of `columns` to the parameters from at + 1 on.
+  template <typename Row, typename BindRow>
+  void insertRows(std::string_view table, std::string_view columns, const std::vector<Row>& rows,
+                  BindRow bindRow) {
+    const auto width = static_cast<int>(std::count(columns.begin(), columns.end(), ',') + 1);
+    for (std::size_t first = 0; first < rows.size();) {
+      // 32, 16, 8, ... rows: a few statements to prepare for any number.
+      std::size_t n = kRowsAtOnce;
+      while (n > rows.size() - first) n /= 2;
+      Statement& s = insertStatement(table, columns, width, n);
+      for (std::size_t i = 0; i < n; ++i) bindRow(s, static_cast<int>(i) * width, rows[first + i]);
+      s.run();
+      first += n;
+    }
+  }
+
+  /// INSERT INTO table (columns) VALUES of n rows, prepared once for the
+  /// run. REQUIRES: `table` outlives the writer (a literal).
+  Statement& insertStatement(std::string_view table, std::string_view columns, int width,
+                             std::size_t n) {
+    std::unique_ptr<Statement>& s = inserts_[{table, n}];
+    if (!s) {
+      std::string row = "(";
+      for (int i = 0; i < width; ++i) row += i == 0 ? "?" : ", ?";
+      row += ")";
+      std::string text =
+          "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES " + row;
+      for (std::size_t i = 1; i < n; ++i) text += ", " + row;
+      s = std::make_unique<Statement>(c_, text);
+    }
+    return *s;
+  }
+
   void putRows(const DayRows& day) {
-    Statement& race =
-        sql("INSERT INTO races (race_id, meeting_code, date, course, race_number, "
-            "meeting_number, meeting_day, post_time, name, race_type_code, distance, "
-            "surface, surface_tag, track_code, class_code, grade) VALUES (?1, ?2, ?3, ?4, "
-            "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
-    for (const RaceRow& r : day.races)
-      race.bindKept(1, r.raceId)
-          .bindKept(2, day.meetingCode)
-          .bindKept(3, r.date)
-          .bindKept(4, r.course)
-          .bind(5, r.raceNumber)
-          .bind(6, r.meetingNumber)
-          .bind(7, r.meetingDay)
-          .bindKept(8, r.postTime)
-          .bindKept(9, r.name)
-          .bindKept(10, r.raceTypeCode)
-          .bind(11, r.distance)
-          .bindKept(12, r.surface)
-          .bindKept(13, r.surfaceTag)
-          .bindKept(14, r.trackCode)
-          .bindKept(15, r.classCode)
-          .bindKept(16, r.grade)
-          .run();
-    Statement& horse =
-        sql("INSERT INTO horses (meeting_code, horse_id, horse_name) VALUES (?1, ?2, ?3)");
-    for (const HorseRow& h : day.horses)
-      horse.bindKept(1, day.meetingCode).bindKept(2, h.horseId).bindKept(3, h.horseName).run();
-    Statement& runner =
-        sql("INSERT INTO runners (race_id, horse_number, bracket_number, horse_id, "
-            "horse_name, jockey_code, jockey_name, weight_carried) VALUES (?1, ?2, ?3, "
-            "?4, ?5, ?6, ?7, ?8)");
-    for (const RunnerRow& r : day.runners)
-      runner.bindKept(1, r.raceId)
-          .bind(2, r.horseNumber)
-          .bind(3, r.bracketNumber)
-          .bindKept(4, r.horseId)
-          .bindKept(5, r.horseName)
-          .bindKept(6, r.jockeyCode)
-          .bindKept(7, r.jockeyName)
-          .bind(8, r.weightCarried)
-          .run();
-    Statement& result =
-        sql("INSERT INTO results (race_id, horse_number, finish, time) VALUES (?1, ?2, "
-            "?3, ?4)");
-    for (const ResultRow& r : day.results)
-      result.bindKept(1, r.raceId).bind(2, r.horseNumber).bind(3, r.finish).bind(4, r.time).run();
-    Statement& past =
-        sql("INSERT INTO past_races (race_id, horse_number, past, date, course, distance, "
-            "surface, track_code, time, finish, speed_index) VALUES (?1, ?2, ?3, ?4, ?5, "
-            "?6, ?7, ?8, ?9, ?10, ?11)");
-    for (const PastRaceRow& p : day.pastRaces)
-      past.bindKept(1, p.raceId)
-          .bind(2, p.horseNumber)
-          .bind(3, p.past)
-          .bindKept(4, p.date)
-          .bindKept(5, p.course)
-          .bind(6, p.distance)
-          .bindKept(7, p.surface)
-          .bindKept(8, p.trackCode)
-          .bind(9, p.time)
-          .bind(10, p.finish)
-          .bind(11, p.speedIndex)
-          .run();
-    Statement& prediction =
-        sql("INSERT INTO predictions (race_id, horse_number, sheet_rank, probability, "
-            "model_rank) VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const PredictionRow& p : day.predictions)
-      prediction.bindKept(1, p.raceId)
-          .bind(2, p.horseNumber)
-          .bind(3, p.sheetRank)
-          .bind(4, p.probability)
-          .bind(5, p.modelRank)
-          .run();
-    Statement& bet =
-        sql("INSERT INTO bets (race_id, position, top_pick, combination, first_horse, "
-            "second_horse, from_betting_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    for (const BetRow& b : day.bets)
-      bet.bindKept(1, b.raceId)
-          .bind(2, b.position)
-          .bind(3, b.topPick)
-          .bindKept(4, b.combination)
-          .bind(5, b.firstHorse)
-          .bind(6, b.secondHorse)
-          .bind(7, b.fromBettingFile ? 1 : 0)
-          .run();
-    Statement& payout =
-        sql("INSERT INTO payouts (race_id, bet, combination, yen, popularity) VALUES (?1, ?2, ?3, "
-            "?4, ?5)");
-    for (const PayoutRowOfRace& p : day.payouts)
-      payout.bindKept(1, p.raceId)
-          .bindKept(2, p.bet)
-          .bindKept(3, p.combination)
-          .bind(4, static_cast<std::int64_t>(p.yen))
-          .bind(5, p.popularity)
-          .run();
-    Statement& pair =
-        sql("INSERT INTO model_pairs (race_id, position, combination, probability) VALUES (?1, "
-            "?2, ?3, ?4)");
-    for (const ModelPairRow& p : day.modelPairs)
-      pair.bindKept(1, p.raceId)
-          .bind(2, p.position)
-          .bindKept(3, p.combination)
-          .bind(4, p.probability)
-          .run();
+    insertRows(
+        "races",
+        "race_id, meeting_code, date, course, race_number, meeting_number, meeting_day, post_time, "
+        "name, race_type_code, distance, surface, surface_tag, track_code, class_code, grade",
+        day.races, [&](Statement& s, int at, const RaceRow& r) {
+          s.bindKept(at + 1, r.raceId)
+              .bindKept(at + 2, day.meetingCode)
+              .bindKept(at + 3, r.date)
+              .bindKept(at + 4, r.course)
+              .bind(at + 5, r.raceNumber)
+              .bind(at + 6, r.meetingNumber)
+              .bind(at + 7, r.meetingDay)
+              .bindKept(at + 8, r.postTime)
+              .bindKept(at + 9, r.name)
+              .bindKept(at + 10, r.raceTypeCode)
+              .bind(at + 11, r.distance)
+              .bindKept(at + 12, r.surface)
+              .bindKept(at + 13, r.surfaceTag)
+              .bindKept(at + 14, r.trackCode)
+              .bindKept(at + 15, r.classCode)
+              .bindKept(at + 16, r.grade);
+        });
+    insertRows("horses", "meeting_code, horse_id, horse_name", day.horses,
+               [&](Statement& s, int at, const HorseRow& h) {
+                 s.bindKept(at + 1, day.meetingCode)
+                     .bindKept(at + 2, h.horseId)
+                     .bindKept(at + 3, h.horseName);
+               });
+    insertRows("runners",
+               "race_id, horse_number, bracket_number, horse_id, horse_name, jockey_code, "
+               "jockey_name, weight_carried",
+               day.runners, [&](Statement& s, int at, const RunnerRow& r) {
+                 s.bindKept(at + 1, r.raceId)
+                     .bind(at + 2, r.horseNumber)
+                     .bind(at + 3, r.bracketNumber)
+                     .bindKept(at + 4, r.horseId)
+                     .bindKept(at + 5, r.horseName)
+                     .bindKept(at + 6, r.jockeyCode)
+                     .bindKept(at + 7, r.jockeyName)
+                     .bind(at + 8, r.weightCarried);
+               });
+    insertRows("results", "race_id, horse_number, finish, time", day.results,
+               [&](Statement& s, int at, const ResultRow& r) {
+                 s.bindKept(at + 1, r.raceId)
+                     .bind(at + 2, r.horseNumber)
+                     .bind(at + 3, r.finish)
+                     .bind(at + 4, r.time);
+               });
+    insertRows("past_races",
+               "race_id, horse_number, past, date, course, distance, surface, track_code, time, "
+               "finish, speed_index",
+               day.pastRaces, [&](Statement& s, int at, const PastRaceRow& p) {
+                 s.bindKept(at + 1, p.raceId)
+                     .bind(at + 2, p.horseNumber)
+                     .bind(at + 3, p.past)
+                     .bindKept(at + 4, p.date)
+                     .bindKept(at + 5, p.course)
+                     .bind(at + 6, p.distance)
+                     .bindKept(at + 7, p.surface)
+                     .bindKept(at + 8, p.trackCode)
+                     .bind(at + 9, p.time)
+                     .bind(at + 10, p.finish)
+                     .bind(at + 11, p.speedIndex);
+               });
+    insertRows("predictions", "race_id, horse_number, sheet_rank, probability, model_rank",
+               day.predictions, [&](Statement& s, int at, const PredictionRow& p) {
+                 s.bindKept(at + 1, p.raceId)
+                     .bind(at + 2, p.horseNumber)
+                     .bind(at + 3, p.sheetRank)
+                     .bind(at + 4, p.probability)
+                     .bind(at + 5, p.modelRank);
+               });
+    insertRows(
+        "bets",
+        "race_id, position, top_pick, combination, first_horse, second_horse, from_betting_file",
+        day.bets, [&](Statement& s, int at, const BetRow& b) {
+          s.bindKept(at + 1, b.raceId)
+              .bind(at + 2, b.position)
+              .bind(at + 3, b.topPick)
+              .bindKept(at + 4, b.combination)
+              .bind(at + 5, b.firstHorse)
+              .bind(at + 6, b.secondHorse)
+              .bind(at + 7, b.fromBettingFile ? 1 : 0);
+        });
+    insertRows("payouts", "race_id, bet, combination, yen, popularity", day.payouts,
+               [&](Statement& s, int at, const PayoutRowOfRace& p) {
+                 s.bindKept(at + 1, p.raceId)
+                     .bindKept(at + 2, p.bet)
+                     .bindKept(at + 3, p.combination)
+                     .bind(at + 4, static_cast<std::int64_t>(p.yen))
+                     .bind(at + 5, p.popularity);
+               });
+    insertRows("model_pairs", "race_id, position, combination, probability", day.modelPairs,
+               [&](Statement& s, int at, const ModelPairRow& p) {
+                 s.bindKept(at + 1, p.raceId)
+                     .bind(at + 2, p.position)
+                     .bindKept(at + 3, p.combination)
+                     .bind(at + 4, p.probability);
+               });
   }
 
   Connection& c_;
   std::string importedAt_;
   std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
+  std::map<std::pair<std::string_view, std::size_t>, std::unique_ptr<Statement>> inserts_;
 };
 
 // What a day is imported from, in a fixed order: the archive first.
@@ -595,6 +631,9 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   c.exec("PRAGMA synchronous = NORMAL");
   c.exec("PRAGMA wal_autocheckpoint = 16384");
   c.exec("PRAGMA cache_size = -65536");
+  // The journal of each statement of many rows (the undo of its rows, should
+  // one of them fail) stays in memory instead of a temporary file.
+  c.exec("PRAGMA temp_store = MEMORY");
   {
     Statement days(c, "SELECT meeting_code, sources FROM days");
     while (days.step()) state_->storedSources.emplace(days.text(0), days.text(1));
