@@ -87,7 +87,7 @@ constexpr const char kUsage[] =
     "  --keep          keep the world and the drive afterwards\n";
 
 // Totals over a kind of job.
-struct Tally {
+struct Totals {
   int count = 0;
   double seconds = 0;
   double cpuSeconds = 0;
@@ -101,7 +101,7 @@ struct Tally {
     slowest = std::max(slowest, r.seconds);
     maxRssKiB = std::max(maxRssKiB, r.maxRssKiB);
   }
-  void add(const Tally& t) {
+  void add(const Totals& t) {
     count += t.count;
     seconds += t.seconds;
     cpuSeconds += t.cpuSeconds;
@@ -281,7 +281,7 @@ int benchmark(Options o) {
     if (o.split) archives.push_back(results + "/" + meetingArchiveName(c));
   }
   auto extractAll = [&] {
-    Tally t;
+    Totals t;
     for (const std::string& a : archives) {
       Run r = spawn({o.lha, "-xqfw=" + scratch, a}, out, err);
       check(r, o.lha + " " + a, err);
@@ -289,10 +289,10 @@ int benchmark(Options o) {
     }
     return t;
   };
-  const Tally extractBefore = extractAll();
+  const Totals extractBefore = extractAll();
 
   // The pipeline, day by day.
-  Tally predict, bets, result, dayProcess;
+  Totals predict, bets, result, dayProcess;
   std::vector<double> perDay;
   const std::string tavi = o.tavirune;
   auto deliver = [&](const std::string& from, const std::string& c) {
@@ -346,14 +346,14 @@ int benchmark(Options o) {
         perDay.back() += d.seconds;
     }
   }
-  Tally pipeline;
+  Totals pipeline;
   pipeline.add(predict);
   pipeline.add(bets);
   pipeline.add(result);
   pipeline.add(dayProcess);
 
-  const Tally extractAfter = extractAll();
-  const Tally& extract =
+  const Totals extractAfter = extractAll();
+  const Totals& extract =
       extractBefore.seconds <= extractAfter.seconds ? extractBefore : extractAfter;
 
   const uintmax_t babaBytes = fs::file_size(drive + "/TAVI/BABA.DAT");
@@ -363,7 +363,7 @@ int benchmark(Options o) {
               fs::file_size(drive + "/TAVI/KTIME.DAT"));
   std::printf("\n%-24s %10s %10s %10s %12s\n", "", "total s", "mean ms", "slowest ms",
               "max RSS KiB");
-  auto row = [](const char* name, const Tally& t) {
+  auto row = [](const char* name, const Totals& t) {
     std::printf("%-24s %10.3f %10.3f %10.3f %12ld\n", name, t.seconds,
                 t.count ? 1000 * t.seconds / t.count : 0, 1000 * t.slowest, t.maxRssKiB);
   };

@@ -166,7 +166,8 @@ DayArchive inspectArchive(const DecodedDay& day) {
   return inspected;
 }
 
-struct Tally {
+// What the run did, for its summary.
+struct RunCounts {
   int days = 0;
   int sheets = 0;
   int bettingFiles = 0;
@@ -175,7 +176,7 @@ struct Tally {
   int probabilityFiles = 0;
   std::vector<std::string> skipped;  // one line each
 
-  void add(Tally&& group) {
+  void add(RunCounts&& group) {
     days += group.days;
     sheets += group.sheets;
     bettingFiles += group.bettingFiles;
@@ -183,7 +184,7 @@ struct Tally {
     withoutResults += group.withoutResults;
     probabilityFiles += group.probabilityFiles;
     for (std::string& line : group.skipped) skipped.push_back(std::move(line));
-    group = Tally{};
+    group = RunCounts{};
   }
 };
 
@@ -194,7 +195,7 @@ std::string sheetNameOf(const std::string& hostPath) {
 
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
-                              const HistoryStages& stages, const DecodedDay& day, Tally& tally,
+                              const HistoryStages& stages, const DecodedDay& day, RunCounts& counts,
                               WalkForward* walk) {
   const std::string_view code = day.code;
   DayArchive archive = inspectArchive(day);
@@ -219,24 +220,24 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
-      tally.sheets += static_cast<int>(sheets.size());
+      counts.sheets += static_cast<int>(sheets.size());
       if (walk != nullptr && walk->model() && !sheets.empty()) {
         for (const std::string& sheet : sheets) {
           FileTable files(drive);
           writeSheetProbabilities(files, sheetNameOf(sheet), races, *walk->model(),
                                   memos.tables.standardTimes(files),
                                   memos.tables.trackVariants(files));
-          ++tally.probabilityFiles;
+          ++counts.probabilityFiles;
         }
       }
       for (const std::string& sheet : sheets) {
         Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
-        tally.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
+        counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
     if (!archive.hasResults) {
-      ++tally.withoutResults;
+      ++counts.withoutResults;
       return std::nullopt;
     }
     // The second Return answers the key wait of a results file without races.
@@ -244,7 +245,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     results.run(stages.results);
     const StageOutcome::DayLine dayLine = results.outcome().dayLine;
     if (dayLine == StageOutcome::DayLine::kAppended || dayLine == StageOutcome::DayLine::kReplaced)
-      ++tally.linesAppended;
+      ++counts.linesAppended;
     if (walk != nullptr) walk->addRacedDay(code, dayFiles, std::move(races));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};
@@ -326,8 +327,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   keepFreedMemoryForTheRun();
   StopOnInterrupt stop;
   Memos memos;
-  Tally tally;                      // of the days whose files are durable
-  Tally group;                      // of the days since
+  RunCounts counts;                 // of the days whose files are durable
+  RunCounts group;                  // of the days since
   std::string groupFrom, lastCode;  // the first day of the group, the last day run
   std::optional<Failure> notDurable;
   // The days of the group whose files the last commit failed to make durable.
@@ -338,7 +339,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       notDurableDays = groupFrom + " to " + through;
       return false;
     }
-    tally.add(std::move(group));
+    counts.add(std::move(group));
     return true;
   };
   const int total = static_cast<int>(days.size());
@@ -372,7 +373,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     const std::string& code = day.code;
     if (group.days == 0) groupFrom = code;
     lastCode = code;
-    progress.beforeDay(tally.days + group.days, total, code);
+    progress.beforeDay(counts.days + group.days, total, code);
     stats.forget();
     if (std::optional<Failure> failure =
             runDay(runDrive, memos, options, stages, day, group, walk ? &*walk : nullptr)) {
@@ -381,7 +382,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     }
     tell([&](HistoryObserver& o) { o.afterDay(runDrive, day); });
     ++group.days;
-    progress.afterDay(tally.days + group.days, total);
+    progress.afterDay(counts.days + group.days, total);
     if (group.days == std::max(options.groupDays, 1) && !commitGroup(code)) break;
   }
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
@@ -399,7 +400,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
                     std::string(kModelPath) +
                     (backup.empty() ? std::string() : ", the earlier kept as " + backup);
       } catch (const RunError& e) {
-        tally.skipped.push_back(Failure{e.number(), e.context()}.line("model"));
+        counts.skipped.push_back(Failure{e.number(), e.context()}.line("model"));
       }
     } else {
       modelLine = "model: " + std::to_string(walk->fittedRaces()) + " races, fewer than " +
@@ -427,23 +428,23 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(out, "days: %d of %d", tally.days, total);
+  std::fprintf(out, "days: %d of %d", counts.days, total);
   if (total > 0) std::fprintf(out, " (%s to %s)", days.front().c_str(), days.back().c_str());
   std::fprintf(out, "\n");
   if (options.predict)
-    std::fprintf(out, "sheets: %d\nbetting files: %d\n", tally.sheets, tally.bettingFiles);
+    std::fprintf(out, "sheets: %d\nbetting files: %d\n", counts.sheets, counts.bettingFiles);
   if (options.model)
-    std::fprintf(out, "probability files: %d\n%s\n", tally.probabilityFiles, modelLine.c_str());
+    std::fprintf(out, "probability files: %d\n%s\n", counts.probabilityFiles, modelLine.c_str());
   std::fprintf(out, "lines appended: %d\ndays without results: %d\ndays skipped: %zu\n",
-               tally.linesAppended, tally.withoutResults, tally.skipped.size());
-  for (const std::string& line : tally.skipped) std::fprintf(out, "skipped %s\n", line.c_str());
+               counts.linesAppended, counts.withoutResults, counts.skipped.size());
+  for (const std::string& line : counts.skipped) std::fprintf(out, "skipped %s\n", line.c_str());
   if (notDurable)
     std::fprintf(out, "not durable: %s; %s\n", notDurableDays.c_str(), notDurable->text().c_str());
-  if (stopped) std::fprintf(out, "stopped: after %d of %d days (Ctrl-C)\n", tally.days, total);
+  if (stopped) std::fprintf(out, "stopped: after %d of %d days (Ctrl-C)\n", counts.days, total);
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return tally.skipped.empty() && flushed && !observerFailed && !notDurable ? 0 : 1;
+  return counts.skipped.empty() && flushed && !observerFailed && !notDurable ? 0 : 1;
 }
 
 }  // namespace tavi
