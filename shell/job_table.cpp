@@ -11,7 +11,7 @@
 #include "shell/menu_jobs.h"
 #include "shell/payouts_job.h"
 #include "shell/report_job.h"
-#include "shell/standard_times_job.h"
+#include "shell/standard_times_command.h"
 
 namespace tavi {
 

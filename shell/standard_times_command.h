@@ -1,4 +1,5 @@
-// The batch job standard-times: its options, then standardtimes/.
+// The batch command standard-times: its options read into a request for
+// standardtimes/, a progress bar while it runs and its report printed.
 #pragma once
 
 #include "shell/job_table.h"

@@ -1,4 +1,4 @@
-#include "shell/standard_times_job.h"
+#include "shell/standard_times_command.h"
 
 #include <cstdio>
 
