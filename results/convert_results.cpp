@@ -39,7 +39,9 @@ struct SurfaceTotals {
 DayLineFate dayLineFate(Runtime& rt, std::string_view line) {
   if (!rt.drive.hasFile(kTrackVariantsPath)) return DayLineFate::kNew;
   const Text key(trackVariantLine::kKey.in(line));
-  const TrackVariantTable table = TrackVariantTable::loadFor(rt.files, {key});
+  // The history job's kept table, else the lines of the key alone.
+  StageTables tables(rt);
+  const TrackVariantTable& table = tables.trackVariantsFor({key});
   const TrackVariant turf = table.lookup(key, "S");
   const TrackVariant dirt = table.lookup(key, "D");
   if (!turf.found) return DayLineFate::kNew;
