@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,38 +11,22 @@
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/testing/faulty_file_system.h"
+#include "common/testing/lha_fixtures.h"
 #include "common/testing/test_system.h"
 
 namespace tavi {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::namesIn;
 using testing::readHostFile;
 using testing::sourcePath;
 using testing::TestSystem;
 using ::testing::UnorderedElementsAre;
 
-// The members of the method and header-level fixtures, as
-// import/testdata/make_fixtures.sh writes them.
-std::string numbered(const char* format, int count) {
-  std::string text;
-  char line[64];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(line, sizeof line, format, i);
-    text += line;
-  }
-  return text;
-}
-const std::string kHorses = numbered("horse %03d data line ABCDEFGHIJ\r\n", 100);
-const std::string kInner = numbered("inner %03d\r\n", 50);
-const std::string kJockeys = numbered("jockey %03d\r\n", 60);
-
-std::vector<std::string> namesIn(const std::string& hostDirectory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(hostDirectory))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
+const std::string& kHorses = testing::kFixtureHorses;
+const std::string& kInner = testing::kFixtureInner;
+const std::string& kJockeys = testing::kFixtureJockeys;
 
 class LhaCommandTest : public ::testing::Test {
  protected:
@@ -378,67 +361,6 @@ TEST(LhaCommandFaultTest, AFailedWriteIsTheWritesErrorAndKeepsTheOldFile) {
     EXPECT_EQ(e.context(), "\\TAVI\\WORK\\JRA#UMAJ.DAT");
   }
   EXPECT_TRUE(namesIn(small.hostPath("\\TAVI\\WORK")).empty());
-}
-
-// The names and bytes of the members read into memory.
-std::vector<std::pair<std::string, std::string>> membersOf(const LhaArchiveData& archive) {
-  std::vector<std::pair<std::string, std::string>> members;
-  for (const LhaMemberData& m : archive.members) members.emplace_back(m.name, m.data);
-  return members;
-}
-
-TEST(LhaReadArchiveTest, DecodesTheMembersExtractionWouldWrite) {
-  using Members = std::vector<std::pair<std::string, std::string>>;
-  struct Case {
-    const char* fixture;
-    bool readable;
-    int failed;
-    Members members;
-  };
-  const Case cases[] = {
-      {"lh7_h2.lzh",
-       true,
-       0,
-       {{"JRA#UMAJ.DAT", kHorses}, {"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
-      {"lh0_h1.lzh",
-       true,
-       0,
-       {{"JRA#UMAJ.DAT", kHorses}, {"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
-      {"bad_crc.lzh", true, 1, {{"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
-      {"bad_method.lzh", true, 1, {{"INNER.DAT", kInner}, {"jra#kisi.dat", kJockeys}}},
-      {"truncated.lzh", true, 1, {{"JRA#UMAJ.DAT", kHorses}}},
-      {"truncated_header.lzh", true, 1, {{"JRA#UMAJ.DAT", kHorses}}},
-      {"with_dir.lzh", true, 1, {{"XX", "XX"}, {"INNER.DAT", kInner}}},
-      {"dotdot.lzh", true, 1, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    TestSystem sys;
-    sys.writeFile("\\JRA-VAN\\DAY.LZH",
-                  readHostFile(sourcePath(std::string("import/testdata/") + c.fixture)));
-    LhaArchiveData archive = readLhaArchive(sys.drive, "\\JRA-VAN\\day.lzh");
-    EXPECT_TRUE(archive.found);
-    EXPECT_EQ(archive.readable, c.readable);
-    EXPECT_EQ(archive.failed, c.failed);
-    EXPECT_EQ(membersOf(archive), c.members);
-    EXPECT_TRUE(namesIn(sys.hostPath("\\TAVI\\WORK")).empty());
-    EXPECT_EQ(sys.screen.textUtf8(), TestSystem().screen.textUtf8());
-  }
-}
-
-TEST(LhaReadArchiveTest, MissingAndForeignArchives) {
-  TestSystem sys;
-  LhaArchiveData missing = readLhaArchive(sys.drive, "\\JRA-VAN\\NONE.LZH");
-  EXPECT_FALSE(missing.found);
-  EXPECT_FALSE(missing.readable);
-  EXPECT_FALSE(readLhaArchive(sys.drive, "\\JRA-VAN").found);  // a directory
-
-  sys.writeFile("\\JRA-VAN\\JUNK.LZH", "this is no archive at all\r\n");
-  LhaArchiveData junk = readLhaArchive(sys.drive, "\\JRA-VAN\\JUNK.LZH");
-  EXPECT_TRUE(junk.found);
-  EXPECT_FALSE(junk.readable);
-  EXPECT_TRUE(junk.members.empty());
-  EXPECT_EQ(junk.failed, 0);
 }
 
 }  // namespace
