@@ -243,10 +243,9 @@ class Writer {
     t.commit();
   }
 
-  /// Replaces everything of the day in one transaction.
+  /// Replaces everything of the day, inside the caller's transaction.
   void replaceDay(const DayRows& day, const std::vector<Source>& sources,
                   const std::string& signature, std::string_view archiveStatus) {
-    Transaction t(c_);
     Statement& del = sql("DELETE FROM days WHERE meeting_code = ?1");
     del.bind(1, day.meetingCode).run();
     Statement putDay(
@@ -260,8 +259,9 @@ class Writer {
                 refused == day.refused.end() ? std::map<std::string, int>{} : refused->second);
     }
     putRows(day);
-    t.commit();
   }
+
+  Connection& connection() { return c_; }
 
  private:
   // Rows go into SQLite up to this many to a statement: the fixed cost of
@@ -435,13 +435,19 @@ std::string signatureOf(const std::vector<Source>& sources, const std::string& j
 // one more thread writes them with everything else, one job after another
 // in the order they were given, so that the database is the one writing on
 // the caller's thread would give. At most kAhead jobs wait; the caller is
-// held while as many do. The first failure (a RunError of SQLite, memory)
-// ends the writing: nothing queued after it is done, and it is thrown to
-// the caller at its next add() or wait(). The threads take no signals:
-// Ctrl-C is the caller's.
+// held while as many do. Days that follow each other in the queue share a
+// transaction, up to kDaysAtOnce of them: each is whole or absent whatever
+// stops the run, and the commits (the pages they write again) are fewer. A
+// transaction ends when no next day is ready, so that no day waits for the
+// rows of another to be committed. The first failure (a RunError of
+// SQLite, memory) ends the writing, its transaction rolled back: nothing
+// queued after it is done, and it is thrown to the caller at its next add
+// or wait(). The threads take no signals: Ctrl-C is the caller's.
 class WriteQueue {
  public:
-  using Write = std::function<void(Writer&, const DayRows&)>;
+  using Write = std::function<void(Writer&)>;
+  /// Writes a day's rows; what it gives is called once they are committed.
+  using WriteDay = std::function<std::function<void()>(Writer&, const DayRows&)>;
 
   WriteQueue(Writer& writer, int builders) : writer_(writer) {
     sigset_t all, previous;
@@ -462,20 +468,22 @@ class WriteQueue {
   WriteQueue(const WriteQueue&) = delete;
   WriteQueue& operator=(const WriteQueue&) = delete;
 
-  /// Queues `write`, given the rows of `files` when there are files (made
-  /// first, on a thread of their own, with `jockeys`), else no rows.
-  /// REQUIRES: `jockeys` stays as it is while the queue lives.
-  void add(std::optional<DayFiles> files, const JockeyNames* jockeys, Write write) {
+  /// Queues the writing of a day, given its rows, made first from `files`
+  /// and `jockeys` on a thread of their own. REQUIRES: `jockeys` stays as
+  /// it is while the queue lives.
+  void addDay(DayFiles files, const JockeyNames& jockeys, WriteDay write) {
     auto job = std::make_shared<Job>();
     job->files = std::move(files);
-    job->jockeys = jockeys;
-    job->ready = !job->files;
+    job->jockeys = &jockeys;
+    job->writeDay = std::move(write);
+    push(std::move(job));
+  }
+  /// Queues a write of its own (a table), in a transaction of its own.
+  void add(Write write) {
+    auto job = std::make_shared<Job>();
+    job->ready = true;
     job->write = std::move(write);
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || jobs_.size() < kAhead; });
-    if (failure_) std::rethrow_exception(failure_);
-    jobs_.push_back(std::move(job));
-    changed_.notify_all();
+    push(std::move(job));
   }
 
   /// Waits until every job queued is done. Throws the failure that ended the
@@ -492,17 +500,27 @@ class WriteQueue {
   }
 
  private:
-  static constexpr std::size_t kAhead = 8;
+  static constexpr std::size_t kAhead = 16;
+  static constexpr std::size_t kDaysAtOnce = 16;
 
   struct Job {
-    std::optional<DayFiles> files;
+    std::optional<DayFiles> files;  // of a day, until its rows are made
     const JockeyNames* jockeys = nullptr;
     bool taken = false;  // a thread is making its rows
-    bool ready = false;  // its rows are made (or failed to be)
+    bool ready = false;  // its rows are made (or failed to be); always for a table
     DayRows rows;
     std::exception_ptr failure;
-    Write write;
+    WriteDay writeDay;  // a day's
+    Write write;        // a table's
   };
+
+  void push(std::shared_ptr<Job> job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return failure_ || jobs_.size() < kAhead; });
+    if (failure_) std::rethrow_exception(failure_);
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
 
   void makeRows() {
     std::unique_lock lock(mutex_);
@@ -533,16 +551,30 @@ class WriteQueue {
   }
 
   void writeJobs() {
+    std::optional<Transaction> days;  // the days' transaction, while open
+    std::vector<std::function<void()>> uncommitted;
     std::unique_lock lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] { return stopping_ || (!jobs_.empty() && jobs_.front()->ready); });
       if (stopping_) return;
       std::shared_ptr<Job> job = jobs_.front();
+      const bool nextDayReady = jobs_.size() > 1 && jobs_[1]->writeDay && jobs_[1]->ready;
       lock.unlock();
       std::exception_ptr failure = job->failure;
       if (!failure) {
         try {
-          job->write(writer_, job->rows);
+          if (job->writeDay) {
+            if (!days) days.emplace(writer_.connection());
+            uncommitted.push_back(job->writeDay(writer_, job->rows));
+            if (!nextDayReady || uncommitted.size() == kDaysAtOnce) {
+              days->commit();
+              days.reset();
+              for (const auto& committed : uncommitted) committed();
+              uncommitted.clear();
+            }
+          } else {
+            job->write(writer_);
+          }
         } catch (...) {
           failure = std::current_exception();
         }
@@ -550,6 +582,7 @@ class WriteQueue {
       lock.lock();
       jobs_.pop_front();
       if (failure) {
+        days.reset();  // rolled back
         failure_ = failure;
         jobs_.clear();
       }
@@ -684,10 +717,9 @@ void ImportSession::useJockeyArchive(const LhaArchiveData& archive) {
       state_->jockeys = readJockeyNames(m.data, &cutShort);
   if (!state_->storedShaIs(*state_->kisi)) {
     const std::string status = archive.readable && archive.failed == 0 ? "imported" : "damaged";
-    state_->queue->add(std::nullopt, nullptr,
-                       [state = state_.get(), cutShort, status](Writer& w, const DayRows&) {
-                         w.replaceJockeys(*state->kisi, state->jockeys, cutShort, status);
-                       });
+    state_->queue->add([state = state_.get(), cutShort, status](Writer& w) {
+      w.replaceJockeys(*state->kisi, state->jockeys, cutShort, status);
+    });
     ++state_->summary.tablesImported;
   }
 }
@@ -730,31 +762,38 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
   auto write = [day = std::move(day), whole, &summary = state_->summary](Writer& w,
                                                                          const DayRows& rows) {
     w.replaceDay(rows, day.sources, day.signature, whole ? "imported" : "damaged");
-    ++summary.imported;
-    summary.races += static_cast<long long>(rows.races.size());
-    summary.runners += static_cast<long long>(rows.runners.size());
-    summary.results += static_cast<long long>(rows.results.size());
+    ImportSummary written;
+    written.races = static_cast<long long>(rows.races.size());
+    written.runners = static_cast<long long>(rows.runners.size());
+    written.results = static_cast<long long>(rows.results.size());
     for (const auto& [file, reasons] : rows.refused)
-      for (const auto& [reason, n] : reasons) summary.refused += n;
+      for (const auto& [reason, n] : reasons) written.refused += n;
+    return std::function<void()>([written, &summary] {
+      ++summary.imported;
+      summary.races += written.races;
+      summary.runners += written.runners;
+      summary.results += written.results;
+      summary.refused += written.refused;
+    });
   };
-  state_->queue->add(std::move(files), &state_->jockeys, std::move(write));
+  state_->queue->addDay(std::move(files), state_->jockeys, std::move(write));
 }
 
 void ImportSession::importTables(const Drive& drive) {
   WriteQueue& queue = *state_->queue;
-  queue.add(std::nullopt, nullptr, [](Writer& w, const DayRows&) { w.makeRunnerIndices(); });
+  queue.add([](Writer& w) { w.makeRunnerIndices(); });
   for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
                             std::pair{kTrackVariantsPath, "track_variants"}}) {
     std::optional<Source> source = readSource(drive, path, kind);
     if (!source || state_->storedShaIs(*source)) continue;
     auto write = [source = *source, lines = linesOf(drive, path),
-                  standardTimes = path == kStandardTimesPath](Writer& w, const DayRows&) {
+                  standardTimes = path == kStandardTimesPath](Writer& w) {
       if (standardTimes)
         w.replaceStandardTimes(source, lines);
       else
         w.replaceTrackVariants(source, lines);
     };
-    queue.add(std::nullopt, nullptr, std::move(write));
+    queue.add(std::move(write));
     ++state_->summary.tablesImported;
   }
   queue.wait();
