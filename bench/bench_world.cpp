@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,39 @@ bool takeWorldOption(const std::string& name, const std::string& value, WorldOpt
   return true;
 }
 
+bool parseCommandLine(int argc, char** argv, WorldOptions* world, const OptionTaker& take,
+                      std::initializer_list<std::string_view> flags) {
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string name = argv[i];
+      if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+        if (!take(name, "")) return false;
+        continue;
+      }
+      if (name == "--help" || i + 1 >= argc) return false;
+      const std::string value = argv[++i];
+      if (!take(name, value) && !takeWorldOption(name, value, world)) return false;
+    }
+  } catch (const std::logic_error&) {  // std::stoi and its kin on a number that is none
+    return false;
+  }
+  return world->days > 0 && world->starts >= 0 && world->seasons > 0;
+}
+
+int benchmarkMain(const char* name, const char* usage, bool parsed,
+                  const std::function<int()>& run) {
+  if (!parsed) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+}
+
 Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
           Output mode) {
   std::vector<char*> args;
@@ -82,6 +116,31 @@ Run spawn(const std::vector<std::string>& argv, const std::string& out, const st
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (run.status == 127) throw std::runtime_error("cannot start " + argv[0]);
   return run;
+}
+
+const Run& succeeded(const Run& run, const std::string& what, const std::string& out,
+                     const std::string& err) {
+  if (run.status != 0)
+    throw std::runtime_error(what + " failed with status " + std::to_string(run.status) + ":\n" +
+                             readWhole(out) + readWhole(err));
+  return run;
+}
+
+void Repeats::add(const Run& run) {
+  add(run.seconds);
+  peakKiB_ = std::max(peakKiB_, run.maxRssKiB);
+}
+
+double Repeats::fastest() const { return *std::min_element(seconds_.begin(), seconds_.end()); }
+
+std::string Repeats::list() const {
+  std::string text;
+  for (double x : seconds_) {
+    char one[32];
+    std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : ", ", x);
+    text += one;
+  }
+  return text;
 }
 
 std::string readWhole(const std::string& path) {
@@ -114,6 +173,12 @@ std::string makeDrive(WorldOptions* o, const std::string& name) {
   std::ofstream baba(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
   if (!baba) throw std::runtime_error("cannot write " + drive + "/TAVI/BABA.DAT");
   return drive;
+}
+
+void resetDrive(const std::string& drive) {
+  for (const char* d : {"/TAVI/DATA", "/TAVI/WORK"})
+    for (const auto& e : fs::directory_iterator(drive + d)) fs::remove(e.path());
+  std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
 }
 
 std::string machineLine(const std::string& scratch) {

@@ -6,7 +6,10 @@
 
 #include <lhasa.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavi::bench {
@@ -33,6 +36,25 @@ struct WorldOptions {
 /// std::out_of_range for a number that is none.
 bool takeWorldOption(const std::string& name, const std::string& value, WorldOptions* options);
 
+/// Takes one option of a benchmark's own: true when `name` is one (its
+/// value read into the options), false for any other name.
+using OptionTaker = std::function<bool(const std::string& name, const std::string& value)>;
+
+/// Reads a benchmark's command line: every `--name value` pair is offered
+/// to `take`, then to the world's options; a name in `flags` stands alone
+/// and is offered to `take` with an empty value. False (the caller shows its
+/// usage) for --help, a name without its value, a name nobody takes, a
+/// number that is none, and a world of no days, no season or fewer than no
+/// starts.
+bool parseCommandLine(int argc, char** argv, WorldOptions* world, const OptionTaker& take,
+                      std::initializer_list<std::string_view> flags = {});
+
+/// A benchmark's main: `usage` on standard error and exit status 2 when the
+/// command line did not parse, else the status `run` returns; an exception
+/// ends it with "NAME: what" on standard error and status 1.
+int benchmarkMain(const char* name, const char* usage, bool parsed,
+                  const std::function<int()>& run);
+
 /// One finished child process.
 struct Run {
   double seconds = 0;
@@ -52,6 +74,31 @@ enum class Output { kReplace, kAppend };
 Run spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
           Output mode = Output::kAppend);
 
+/// `run` when it ended with status 0; else throws std::runtime_error naming
+/// `what`, the status and what it wrote to `out` and `err`.
+const Run& succeeded(const Run& run, const std::string& what, const std::string& out,
+                     const std::string& err);
+
+/// The times of one job run again and again, alternately with the others
+/// measured: the fastest counts, so that a moment of load on a shared
+/// machine does not.
+class Repeats {
+ public:
+  void add(double seconds) { seconds_.push_back(seconds); }
+  /// The run's time, and its peak memory towards the peak of all.
+  void add(const Run& run);
+
+  /// REQUIRES: a time added.
+  double fastest() const;
+  long peakKiB() const { return peakKiB_; }
+  /// Every time in the order run, to two decimals: "1.23, 1.20, 1.31".
+  std::string list() const;
+
+ private:
+  std::vector<double> seconds_;
+  long peakKiB_ = 0;
+};
+
 std::string readWhole(const std::string& path);
 
 /// The last `n` lines of `text`, each with its line end.
@@ -61,6 +108,10 @@ std::string lastLines(const std::string& text, int n);
 /// it anew with a drive in it: the directory tree of an installation, the
 /// options' KTIME.DAT and an empty BABA.DAT. Returns the drive's path.
 std::string makeDrive(WorldOptions* options, const std::string& name);
+
+/// The drive as it was before the jobs: no sheets, no work files, an empty
+/// BABA.DAT.
+void resetDrive(const std::string& drive);
 
 /// The machine a figure was measured on, in one line: the cores this
 /// process may run on and the machine has, the load average, the scratch

@@ -30,8 +30,10 @@ namespace fs = std::filesystem;
 
 using tavi::bench::Output;
 using tavi::bench::readWhole;
+using tavi::bench::Repeats;
 using tavi::bench::Run;
 using tavi::bench::spawn;
+using tavi::bench::succeeded;
 
 struct Options : tavi::bench::WorldOptions {
   int repeat = 3;
@@ -47,35 +49,16 @@ constexpr const char kUsage[] =
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
 bool parse(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help") return false;
-    if (i + 1 >= argc) return false;
-    std::string v = argv[++i];
-    if (a == "--repeat")
-      o->repeat = std::stoi(v);
-    else if (!tavi::bench::takeWorldOption(a, v, o))
-      return false;
-  }
-  return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0;
-}
-
-std::string list(const std::vector<double>& v) {
-  std::string text;
-  for (double x : v) {
-    char one[32];
-    std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : ", ", x);
-    text += one;
-  }
-  return text;
+  auto take = [o](const std::string& name, const std::string& value) {
+    if (name != "--repeat") return false;
+    o->repeat = std::stoi(value);
+    return true;
+  };
+  return tavi::bench::parseCommandLine(argc, argv, o, take) && o->repeat > 0;
 }
 
 Run mustRun(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
-  Run run = spawn(argv, out, err, Output::kReplace);
-  if (run.status != 0)
-    throw std::runtime_error(argv[3] + " failed with status " + std::to_string(run.status) + ":\n" +
-                             readWhole(out) + readWhole(err));
-  return run;
+  return succeeded(spawn(argv, out, err, Output::kReplace), argv[3], out, err);
 }
 
 void removeDatabase(const std::string& path) {
@@ -95,45 +78,34 @@ int benchmark(Options o) {
   std::printf("generated in %.2f s: %s", gen.seconds,
               tavi::bench::lastLines(readWhole(out), 3).c_str());
 
-  auto resetDrive = [&] {
-    for (const char* d : {"/TAVI/DATA", "/TAVI/WORK"})
-      for (const auto& e : fs::directory_iterator(drive + d)) fs::remove(e.path());
-    std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
-  };
-  std::vector<double> histories, imports, again;
-  long historyKiB = 0, importKiB = 0;
+  Repeats histories, imports, again;
   std::string summary;
   for (int i = 0; i < o.repeat; ++i) {
-    resetDrive();
-    Run history = mustRun({o.tavirune, "--drive", drive, "history", "--predict"}, out, err);
-    histories.push_back(history.seconds);
-    historyKiB = std::max(historyKiB, history.maxRssKiB);
+    tavi::bench::resetDrive(drive);
+    histories.add(mustRun({o.tavirune, "--drive", drive, "history", "--predict"}, out, err));
     removeDatabase(database);
-    Run import = mustRun({o.tavirune, "--drive", drive, "database", database}, out, err);
+    imports.add(mustRun({o.tavirune, "--drive", drive, "database", database}, out, err));
     summary = readWhole(out);
-    imports.push_back(import.seconds);
-    importKiB = std::max(importKiB, import.maxRssKiB);
-    again.push_back(
-        mustRun({o.tavirune, "--drive", drive, "database", database}, out, err).seconds);
+    again.add(mustRun({o.tavirune, "--drive", drive, "database", database}, out, err).seconds);
   }
-  const double history = *std::min_element(histories.begin(), histories.end());
-  const double import = *std::min_element(imports.begin(), imports.end());
+  const double history = histories.fastest();
+  const double import = imports.fastest();
   const double size = static_cast<double>(fs::file_size(database)) / (1 << 20);
 
   std::printf("summary of the last new database:\n%s", summary.c_str());
-  std::printf("history --predict: %s s; peak memory %.1f MiB\n", list(histories).c_str(),
-              static_cast<double>(historyKiB) / 1024);
-  std::printf("database into a new file: %s s; peak memory %.1f MiB\n", list(imports).c_str(),
-              static_cast<double>(importKiB) / 1024);
-  std::printf("database again, nothing changed: %s s\n", list(again).c_str());
+  std::printf("history --predict: %s s; peak memory %.1f MiB\n", histories.list().c_str(),
+              static_cast<double>(histories.peakKiB()) / 1024);
+  std::printf("database into a new file: %s s; peak memory %.1f MiB\n", imports.list().c_str(),
+              static_cast<double>(imports.peakKiB()) / 1024);
+  std::printf("database again, nothing changed: %s s\n", again.list().c_str());
   std::printf("fastest database / fastest history: %.2f / %.2f = %.2f (target at most 1.5)\n",
               import, history, import / history);
   std::printf("database size: %.1f MiB, %.1f MiB per season\n", size, size / o.seasons);
   std::printf(
       "RESULT seasons=%d days=%d history_s=%.3f database_s=%.3f ratio=%.3f again_s=%.3f "
       "size_mib=%.1f peak_mib=%.1f\n",
-      o.seasons, days, history, import, import / history,
-      *std::min_element(again.begin(), again.end()), size, static_cast<double>(importKiB) / 1024);
+      o.seasons, days, history, import, import / history, again.fastest(), size,
+      static_cast<double>(imports.peakKiB()) / 1024);
   fs::remove_all(o.dir);
   return 0;
 }
@@ -142,14 +114,6 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, &o)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  try {
-    return benchmark(o);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "database_bench: %s\n", e.what());
-    return 1;
-  }
+  return tavi::bench::benchmarkMain("database_bench", kUsage, parse(argc, argv, &o),
+                                    [&] { return benchmark(o); });
 }

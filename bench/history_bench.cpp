@@ -34,8 +34,10 @@ using Clock = std::chrono::steady_clock;
 
 using tavi::bench::Output;
 using tavi::bench::readWhole;
+using tavi::bench::Repeats;
 using tavi::bench::Run;
 using tavi::bench::spawn;
+using tavi::bench::succeeded;
 
 struct Options : tavi::bench::WorldOptions {
   int repeat = 3;
@@ -70,19 +72,16 @@ double decodeAll(const std::vector<std::string>& archives, long long* members) {
 }
 
 bool parse(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help") return false;
-    if (i + 1 >= argc) return false;
-    std::string v = argv[++i];
-    if (a == "--repeat")
-      o->repeat = std::stoi(v);
-    else if (a == "--threads")
-      o->threads = std::stoi(v);
-    else if (!tavi::bench::takeWorldOption(a, v, o))
+  auto take = [o](const std::string& name, const std::string& value) {
+    if (name == "--repeat")
+      o->repeat = std::stoi(value);
+    else if (name == "--threads")
+      o->threads = std::stoi(value);
+    else
       return false;
-  }
-  return o->days > 0 && o->starts >= 0 && o->seasons > 0 && o->repeat > 0 && o->threads >= 0;
+    return true;
+  };
+  return tavi::bench::parseCommandLine(argc, argv, o, take) && o->repeat > 0 && o->threads >= 0;
 }
 
 int benchmark(Options o) {
@@ -106,18 +105,10 @@ int benchmark(Options o) {
   }
   std::sort(archives.begin(), archives.end());
 
-  // The drive as it was before the job: no sheets, no work files, an empty
-  // BABA.DAT.
-  auto resetDrive = [&] {
-    for (const char* d : {"/TAVI/DATA", "/TAVI/WORK"})
-      for (const auto& e : fs::directory_iterator(drive + d)) fs::remove(e.path());
-    std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
-  };
   long long members = 0;
-  std::vector<double> floors, jobs;
-  long peakKiB = 0;
+  Repeats floors, jobs;
   std::string summary;
-  floors.push_back(decodeAll(archives, &members));
+  floors.add(decodeAll(archives, &members));
   auto runJob = [&](std::vector<std::string> words) {
     std::vector<std::string> argv = {o.tavirune, "--drive", drive};
     argv.insert(argv.end(), words.begin(), words.end());
@@ -125,53 +116,34 @@ int benchmark(Options o) {
     return spawn(argv, out, err, Output::kReplace);
   };
   for (int i = 0; i < o.repeat; ++i) {
-    resetDrive();
-    Run job = runJob({"history", "--predict"});
+    tavi::bench::resetDrive(drive);
+    jobs.add(succeeded(runJob({"history", "--predict"}), "history", out, err));
     summary = readWhole(out);
-    if (job.status != 0)
-      throw std::runtime_error("history failed with status " + std::to_string(job.status) + ":\n" +
-                               summary + readWhole(err));
-    jobs.push_back(job.seconds);
-    peakKiB = std::max(peakKiB, job.maxRssKiB);
-    floors.push_back(decodeAll(archives, &members));
+    floors.add(decodeAll(archives, &members));
   }
   // The jobs that read every day again, on the sheets of the last run.
-  std::vector<double> evaluations, standardTimes;
+  Repeats evaluations, standardTimes;
   for (int i = 0; i < o.repeat; ++i) {
     for (auto [words, times] :
          {std::pair{std::vector<std::string>{"evaluate"}, &evaluations},
-          std::pair{std::vector<std::string>{"standard-times"}, &standardTimes}}) {
-      Run run = runJob(words);
-      if (run.status != 0)
-        throw std::runtime_error(words[0] + " failed with status " + std::to_string(run.status) +
-                                 ":\n" + readWhole(err));
-      times->push_back(run.seconds);
-    }
-    floors.push_back(decodeAll(archives, &members));
+          std::pair{std::vector<std::string>{"standard-times"}, &standardTimes}})
+      times->add(succeeded(runJob(words), words[0], out, err).seconds);
+    floors.add(decodeAll(archives, &members));
   }
-  const double floor = *std::min_element(floors.begin(), floors.end());
-  const double history = *std::min_element(jobs.begin(), jobs.end());
-  const double evaluation = *std::min_element(evaluations.begin(), evaluations.end());
-  const double standard = *std::min_element(standardTimes.begin(), standardTimes.end());
-  auto list = [](const std::vector<double>& v) {
-    std::string text;
-    for (double x : v) {
-      char one[32];
-      std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : ", ", x);
-      text += one;
-    }
-    return text;
-  };
+  const double floor = floors.fastest();
+  const double history = jobs.fastest();
+  const double evaluation = evaluations.fastest();
+  const double standard = standardTimes.fastest();
 
   std::printf("archives: %zu, %.1f MiB, %lld members\n", archives.size(),
               static_cast<double>(archiveBytes) / (1 << 20), members);
   std::printf("summary of the last run:\n%s", summary.c_str());
-  std::printf("history --predict: %s s; peak memory %.1f MiB\n", list(jobs).c_str(),
-              static_cast<double>(peakKiB) / 1024);
+  std::printf("history --predict: %s s; peak memory %.1f MiB\n", jobs.list().c_str(),
+              static_cast<double>(jobs.peakKiB()) / 1024);
   std::printf("floor (every archive decoded once in memory, CRC checked): %s s\n",
-              list(floors).c_str());
-  std::printf("evaluate: %s s\nstandard-times: %s s\n", list(evaluations).c_str(),
-              list(standardTimes).c_str());
+              floors.list().c_str());
+  std::printf("evaluate: %s s\nstandard-times: %s s\n", evaluations.list().c_str(),
+              standardTimes.list().c_str());
   std::printf("fastest history / fastest floor: %.2f / %.2f = %.2f\n", history, floor,
               history / floor);
   std::printf("fastest evaluate / floor: %.2f; standard-times / floor: %.2f\n", evaluation / floor,
@@ -180,7 +152,7 @@ int benchmark(Options o) {
   std::printf(
       "RESULT seasons=%d days=%d history_s=%.3f floor_s=%.3f ratio=%.3f peak_mib=%.1f "
       "evaluate_s=%.3f standard_times_s=%.3f\n",
-      o.seasons, days, history, floor, history / floor, static_cast<double>(peakKiB) / 1024,
+      o.seasons, days, history, floor, history / floor, static_cast<double>(jobs.peakKiB()) / 1024,
       evaluation, standard);
   fs::remove_all(o.dir);
   return 0;
@@ -190,14 +162,6 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, &o)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  try {
-    return benchmark(o);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "history_bench: %s\n", e.what());
-    return 1;
-  }
+  return tavi::bench::benchmarkMain("history_bench", kUsage, parse(argc, argv, &o),
+                                    [&] { return benchmark(o); });
 }

@@ -34,9 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using tavi::bench::Output;
-using tavi::bench::readWhole;
+using tavi::bench::Repeats;
 using tavi::bench::Run;
 using tavi::bench::spawn;
+using tavi::bench::succeeded;
 
 struct Options : tavi::bench::WorldOptions {
   int repeat = 3;
@@ -49,16 +50,12 @@ constexpr const char kUsage[] =
     "                  (default 3; the machine may be shared)\n";
 
 bool parse(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || i + 1 >= argc) return false;
-    std::string v = argv[++i];
-    if (a == "--repeat")
-      o->repeat = std::stoi(v);
-    else if (!tavi::bench::takeWorldOption(a, v, o))
-      return false;
-  }
-  return o->days > 0 && o->repeat > 0;
+  auto take = [o](const std::string& name, const std::string& value) {
+    if (name != "--repeat") return false;
+    o->repeat = std::stoi(value);
+    return true;
+  };
+  return tavi::bench::parseCommandLine(argc, argv, o, take) && o->repeat > 0;
 }
 
 double since(Clock::time_point start) {
@@ -137,41 +134,34 @@ int benchmark(Options o) {
   }
   std::printf("refits of the history job (%d race dates): %.3f s\n", refits, bestRefits);
 
-  double bestFitJob = 1e9;
-  for (int i = 0; i < o.repeat; ++i) {
-    Run job = spawn({o.tavirune, "--drive", drive, "fit"}, out, err, Output::kReplace);
-    if (job.status != 0) throw std::runtime_error("fit failed:\n" + readWhole(err));
-    bestFitJob = std::min(bestFitJob, job.seconds);
-  }
+  Repeats fitJobs;
+  for (int i = 0; i < o.repeat; ++i)
+    fitJobs.add(succeeded(spawn({o.tavirune, "--drive", drive, "fit"}, out, err, Output::kReplace),
+                          "fit", out, err));
+  const double bestFitJob = fitJobs.fastest();
   std::printf("tavirune fit (a process: reading, features, fit, MODEL.DAT): %.3f s\n", bestFitJob);
 
   auto resetDrive = [&] {
-    for (const char* dir : {"/TAVI/DATA", "/TAVI/WORK"})
-      for (const auto& e : fs::directory_iterator(drive + dir)) fs::remove(e.path());
-    std::ofstream(drive + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
+    tavi::bench::resetDrive(drive);
     fs::remove(drive + "/TAVI/MODEL.DAT");
   };
-  double plain = 1e9, withModel = 1e9;
-  long peakPlain = 0, peakModel = 0;
+  Repeats plainRuns, modelRuns;
   for (int i = 0; i < o.repeat; ++i) {
     resetDrive();
-    Run a =
-        spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err, Output::kReplace);
-    if (a.status != 0) throw std::runtime_error("history failed:\n" + readWhole(err));
-    plain = std::min(plain, a.seconds);
-    peakPlain = std::max(peakPlain, a.maxRssKiB);
+    plainRuns.add(succeeded(
+        spawn({o.tavirune, "--drive", drive, "history", "--predict"}, out, err, Output::kReplace),
+        "history", out, err));
     resetDrive();
-    Run b = spawn({o.tavirune, "--drive", drive, "history", "--predict", "--model"}, out, err,
-                  Output::kReplace);
-    if (b.status != 0) throw std::runtime_error("history --model failed:\n" + readWhole(err));
-    withModel = std::min(withModel, b.seconds);
-    peakModel = std::max(peakModel, b.maxRssKiB);
+    modelRuns.add(succeeded(spawn({o.tavirune, "--drive", drive, "history", "--predict", "--model"},
+                                  out, err, Output::kReplace),
+                            "history --model", out, err));
   }
+  const double plain = plainRuns.fastest(), withModel = modelRuns.fastest();
   std::printf(
       "history --predict: %.3f s, peak %.1f MiB; with --model: %.3f s, peak %.1f MiB; "
       "ratio %.2f (target at most 1.5)\n",
-      plain, static_cast<double>(peakPlain) / 1024.0, withModel,
-      static_cast<double>(peakModel) / 1024.0, withModel / plain);
+      plain, static_cast<double>(plainRuns.peakKiB()) / 1024.0, withModel,
+      static_cast<double>(modelRuns.peakKiB()) / 1024.0, withModel / plain);
   std::printf(
       "RESULT fit_s=%.3f refits_s=%.3f fit_job_s=%.3f history_s=%.3f history_model_s=%.3f "
       "ratio=%.3f\n",
@@ -184,14 +174,6 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, &o)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  try {
-    return benchmark(o);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "model_bench: %s\n", e.what());
-    return 1;
-  }
+  return tavi::bench::benchmarkMain("model_bench", kUsage, parse(argc, argv, &o),
+                                    [&] { return benchmark(o); });
 }

@@ -192,30 +192,20 @@ void splitArchive(const std::string& dayArchive, const std::string& preraceArchi
 // --- the benchmark ---------------------------------------------------------
 
 bool parse(int argc, char** argv, Options* o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--keep") {
+  auto take = [o](const std::string& name, const std::string& value) {
+    if (name == "--keep")
       o->keep = true;
-      continue;
-    }
-    if (a == "--help" || i + 1 >= argc) return false;
-    std::string v = argv[++i];
-    try {
-      if (tavi::bench::takeWorldOption(a, v, o))
-        continue;
-      else if (a == "--lha")
-        o->lha = v;
-      else if (a == "--processes" && (v == "job" || v == "day"))
-        o->oneProcessPerDay = v == "day";
-      else if (a == "--delivery" && (v == "combined" || v == "split"))
-        o->split = v == "split";
-      else
-        return false;
-    } catch (const std::exception&) {
+    else if (name == "--lha")
+      o->lha = value;
+    else if (name == "--processes" && (value == "job" || value == "day"))
+      o->oneProcessPerDay = value == "day";
+    else if (name == "--delivery" && (value == "combined" || value == "split"))
+      o->split = value == "split";
+    else
       return false;
-    }
-  }
-  return o->days > 0 && o->starts >= 0 && o->seasons > 0;
+    return true;
+  };
+  return tavi::bench::parseCommandLine(argc, argv, o, take, {"--keep"});
 }
 
 void check(const Run& r, const std::string& what, const std::string& log) {
@@ -400,14 +390,6 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parse(argc, argv, &options)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  try {
-    return benchmark(options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "season_bench: %s\n", e.what());
-    return 1;
-  }
+  return tavi::bench::benchmarkMain("season_bench", kUsage, parse(argc, argv, &options),
+                                    [&] { return benchmark(options); });
 }
