@@ -81,7 +81,7 @@ int benchmark(Options o) {
     const auto standardTimes = tavi::StandardTimeTable::load(files);
     const auto variants = tavi::TrackVariantTable::load(files);
     tavi::DayReader reader(d, tavi::listMeetingDays(d));
-    tavi::WalkForward walk;
+    tavi::WalkForward walk(tavi::automaticWorkers());
     tavi::DecodedDay day;
     while (reader.next(&day)) {
       walk.beginDay(day.code);
@@ -112,7 +112,7 @@ int benchmark(Options o) {
     const auto standardTimes = tavi::StandardTimeTable::load(files);
     const auto variants = tavi::TrackVariantTable::load(files);
     tavi::DayReader reader(d, tavi::listMeetingDays(d));
-    tavi::WalkForward walk;
+    tavi::WalkForward walk(tavi::automaticWorkers());
     tavi::DecodedDay day;
     double seconds = 0;
     int fitted = 0, lastRaces = 0;

@@ -349,7 +349,9 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
   std::optional<WalkForward> walk;
-  if (options.model) walk.emplace();
+  // As many threads share each fit as decode the days ahead.
+  if (options.model)
+    walk.emplace(options.workers == kAutomaticWorkers ? automaticWorkers() : options.workers);
   DayReader reader(runDrive, days, readOptions);
   HistoryObserver* observer = options.observer;
   bool observerFailed = false;
@@ -365,6 +367,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     }
   };
   DecodedDay day;
+  std::size_t taken = 0;  // the days handed out
   while (reader.next(&day)) {
     if (stop.asked()) {
       stopped = true;
@@ -380,6 +383,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       group.skipped.push_back(failure->line(code));
       progress.message("skipped " + group.skipped.back());
     }
+    // The model of the next date fits while the run goes on.
+    if (walk) walk->expectDay(++taken < days.size() ? days[taken] : std::string());
     tell([&](HistoryObserver& o) { o.afterDay(runDrive, day); });
     ++group.days;
     progress.afterDay(counts.days + group.days, total);

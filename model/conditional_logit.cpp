@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavi {
 
@@ -24,46 +25,74 @@ struct Evaluation {
 
 enum class Want { kObjective, kGradient, kHessian };
 
-// The objective at `b`, with its gradient and (negated) Hessian as wanted,
-// over the standardised features `z`, race by race in the order of the data.
-Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
-                    const std::vector<double>& b, double penalty, Want want) {
+// The passes over the races sum them in blocks of this many races, each
+// block from zero, and add the blocks' sums in block order: the bits of a
+// fit do not depend on how many threads share its blocks.
+constexpr std::size_t kBlockRaces = 64;
+
+// What a pass sums over the races of one block.
+struct BlockSums {
+  double logLikelihood = 0;
+  std::vector<double> gradient;  // p, without the penalty
+  std::vector<double> hessian;   // the upper triangle, row by row: p (p + 1) / 2
+};
+
+std::size_t blocksOf(const RaceData& data) {
+  return (data.races() + kBlockRaces - 1) / kBlockRaces;
+}
+
+// Runs work(first race, end race, block) for every block of the races.
+void forEachBlock(const RaceData& data, BlockWorkers* workers,
+                  const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  const std::size_t blocks = blocksOf(data);
+  auto block = [&](std::size_t k) {
+    work(k * kBlockRaces, std::min(data.races(), (k + 1) * kBlockRaces), k);
+  };
+  if (workers != nullptr) {
+    workers->run(blocks, block);
+  } else {
+    for (std::size_t k = 0; k < blocks; ++k) block(k);
+  }
+}
+
+// The sums of the races [firstRace, endRace) at `b`, as wanted, over the
+// standardised features `z`, race by race in the order of the data.
+void sumBlock(const RaceData& data, const std::vector<double>& z, const std::vector<double>& b,
+              std::size_t firstRace, std::size_t endRace, Want want, BlockSums& sums) {
   const bool withDerivatives = want != Want::kObjective;
   const bool withHessian = want == Want::kHessian;
   const std::size_t p = data.features;
-  Evaluation e;
-  e.gradient.assign(p, 0);
-  e.hessian.assign(p * p, 0);
-  std::vector<double> score, weight, mean(p);
-  for (std::size_t k = 0; k < data.races(); ++k) {
+  sums.logLikelihood = 0;
+  sums.gradient.assign(withDerivatives ? p : 0, 0);
+  sums.hessian.assign(withHessian ? p * (p + 1) / 2 : 0, 0);
+  std::vector<double> weight, mean(p);
+  for (std::size_t k = firstRace; k < endRace; ++k) {
     const std::size_t first = data.raceStarts[k], last = data.raceStarts[k + 1];
-    score.assign(last - first, 0);
+    weight.resize(last - first);
     double top = -INFINITY;
     for (std::size_t r = first; r < last; ++r) {
       double s = 0;
-      for (std::size_t j = 0; j < p; ++j) s += b[j] * z[r * p + j];
-      score[r - first] = s;
+      const double* const zr = &z[r * p];
+      for (std::size_t j = 0; j < p; ++j) s += b[j] * zr[j];
+      weight[r - first] = s;
       top = std::max(top, s);
     }
-    double sum = 0;
-    weight.resize(last - first);
-    for (std::size_t i = 0; i < weight.size(); ++i) {
-      weight[i] = std::exp(score[i] - top);
-      sum += weight[i];
-    }
-    const double logSum = top + std::log(sum);
-    double won = 0;
+    double sum = 0, won = 0;
     for (std::size_t r = first; r < last; ++r) {
-      if (data.won[r] == 0) continue;
-      won += data.won[r];
-      e.logLikelihood += data.won[r] * (score[r - first] - logSum);
+      if (data.won[r] != 0) {
+        won += data.won[r];
+        sums.logLikelihood += data.won[r] * (weight[r - first] - top);
+      }
+      weight[r - first] = std::exp(weight[r - first] - top);
+      sum += weight[r - first];
     }
+    sums.logLikelihood -= won * std::log(sum);
     if (!withDerivatives) continue;
     std::fill(mean.begin(), mean.end(), 0.0);
     // Each sum takes its terms in runner order, loop by loop; a runner that
     // did not win adds only zeros to the gradient, so it is passed over.
     double* const m = mean.data();
-    double* const g = e.gradient.data();
+    double* const g = sums.gradient.data();
     for (std::size_t r = first; r < last; ++r) {
       const double q = weight[r - first] / sum;
       const double* const zr = &z[r * p];
@@ -71,26 +100,48 @@ Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
       if (data.won[r] != 0)
         for (std::size_t j = 0; j < p; ++j) g[j] += data.won[r] * zr[j];
       if (!withHessian) continue;
+      double* h = sums.hessian.data();
       for (std::size_t j = 0; j < p; ++j) {
         const double qz = won * q * zr[j];
-        double* const row = &e.hessian[j * p];
-        for (std::size_t l = j; l < p; ++l) row[l] += qz * zr[l];
+        for (std::size_t l = j; l < p; ++l) *h++ += qz * zr[l];
       }
     }
-    for (std::size_t j = 0; j < p; ++j) {
-      e.gradient[j] -= won * mean[j];
-      if (!withHessian) continue;
-      for (std::size_t l = j; l < p; ++l) e.hessian[j * p + l] -= won * mean[j] * mean[l];
-    }
+    for (std::size_t j = 0; j < p; ++j) g[j] -= won * m[j];
+    if (!withHessian) continue;
+    double* h = sums.hessian.data();
+    for (std::size_t j = 0; j < p; ++j)
+      for (std::size_t l = j; l < p; ++l) *h++ -= won * m[j] * m[l];
+  }
+}
+
+// The objective at `b`, with its gradient and (negated) Hessian as wanted:
+// the blocks' sums, added in block order.
+Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
+                    const std::vector<double>& b, double penalty, Want want,
+                    BlockWorkers* workers) {
+  const std::size_t p = data.features;
+  std::vector<BlockSums> blocks(blocksOf(data));
+  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+    sumBlock(data, z, b, first, end, want, blocks[k]);
+  });
+  Evaluation e;
+  e.gradient.assign(p, 0);
+  e.hessian.assign(p * p, 0);
+  std::vector<double> upper(want == Want::kHessian ? p * (p + 1) / 2 : 0, 0);
+  for (const BlockSums& block : blocks) {
+    e.logLikelihood += block.logLikelihood;
+    for (std::size_t j = 0; j < block.gradient.size(); ++j) e.gradient[j] += block.gradient[j];
+    for (std::size_t i = 0; i < block.hessian.size(); ++i) upper[i] += block.hessian[i];
   }
   double squares = 0;
   for (std::size_t j = 0; j < p; ++j) squares += b[j] * b[j];
   e.objective = e.logLikelihood - penalty / 2 * squares;
-  if (withDerivatives)
+  if (want != Want::kObjective)
     for (std::size_t j = 0; j < p; ++j) e.gradient[j] -= penalty * b[j];
-  if (withHessian) {
+  if (want == Want::kHessian) {
+    const double* h = upper.data();
     for (std::size_t j = 0; j < p; ++j)
-      for (std::size_t l = 0; l < j; ++l) e.hessian[j * p + l] = e.hessian[l * p + j];
+      for (std::size_t l = j; l < p; ++l) e.hessian[j * p + l] = e.hessian[l * p + j] = *h++;
   }
   return e;
 }
@@ -137,28 +188,46 @@ void RaceData::addRace(const std::vector<std::vector<double>>& runnerFeatures,
   raceStarts.push_back(won.size());
 }
 
-LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start) {
+LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start,
+                             BlockWorkers* workers) {
   const std::size_t p = data.features, n = data.runners();
   LogitFit fit;
   fit.penalty = penalty;
-  fit.mean.assign(p, 0);
-  fit.sd.assign(p, 0);
-  for (std::size_t r = 0; r < n; ++r)
-    for (std::size_t j = 0; j < p; ++j) fit.mean[j] += data.x[r * p + j];
+  // The means and standard deviations, block by block as the passes sum.
+  std::vector<std::vector<double>> blockSums(blocksOf(data));
+  auto sumOverBlocks = [&](std::vector<double>& total) {
+    total.assign(p, 0);
+    for (const std::vector<double>& sums : blockSums)
+      for (std::size_t j = 0; j < p; ++j) total[j] += sums[j];
+  };
+  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+    std::vector<double>& sums = blockSums[k];
+    sums.assign(p, 0);
+    for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
+      for (std::size_t j = 0; j < p; ++j) sums[j] += data.x[r * p + j];
+  });
+  sumOverBlocks(fit.mean);
   for (std::size_t j = 0; j < p; ++j) fit.mean[j] = n > 0 ? fit.mean[j] / double(n) : 0;
-  for (std::size_t r = 0; r < n; ++r)
-    for (std::size_t j = 0; j < p; ++j) {
-      const double d = data.x[r * p + j] - fit.mean[j];
-      fit.sd[j] += d * d;
-    }
+  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+    std::vector<double>& sums = blockSums[k];
+    sums.assign(p, 0);
+    for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
+      for (std::size_t j = 0; j < p; ++j) {
+        const double d = data.x[r * p + j] - fit.mean[j];
+        sums[j] += d * d;
+      }
+  });
+  sumOverBlocks(fit.sd);
   for (std::size_t j = 0; j < p; ++j) {
     fit.sd[j] = n > 0 ? std::sqrt(fit.sd[j] / double(n)) : 0;
     if (!(fit.sd[j] > 1e-12)) fit.sd[j] = 1;
   }
   std::vector<double> z(data.x.size());
-  for (std::size_t r = 0; r < n; ++r)
-    for (std::size_t j = 0; j < p; ++j)
-      z[r * p + j] = (data.x[r * p + j] - fit.mean[j]) / fit.sd[j];
+  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t) {
+    for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
+      for (std::size_t j = 0; j < p; ++j)
+        z[r * p + j] = (data.x[r * p + j] - fit.mean[j]) / fit.sd[j];
+  });
 
   std::vector<double> b(p, 0);
   if (start != nullptr && start->coefficient.size() == p)
@@ -183,8 +252,8 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     return h;
   };
   int staleSteps = 0;
-  Evaluation at =
-      evaluate(data, z, b, penalty, information.empty() ? Want::kHessian : Want::kGradient);
+  Evaluation at = evaluate(data, z, b, penalty,
+                           information.empty() ? Want::kHessian : Want::kGradient, workers);
   if (information.empty()) {
     information = at.hessian;
     fit.information = information;
@@ -200,7 +269,7 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
       // Close enough for the full step to land within rounding of the
       // maximum: take it, and the likelihood where it lands.
       for (std::size_t j = 0; j < p; ++j) b[j] += step[j];
-      at = evaluate(data, z, b, penalty, Want::kObjective);
+      at = evaluate(data, z, b, penalty, Want::kObjective, workers);
       fit.converged = true;
       break;
     }
@@ -214,18 +283,18 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     // the objective is halved until it does not.
     std::vector<double> next(p);
     for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + step[j];
-    Evaluation tried = evaluate(data, z, next, penalty, want);
+    Evaluation tried = evaluate(data, z, next, penalty, want, workers);
     double t = 1;
     bool halved = false;
     for (int h = 0; h < kMostHalvings && tried.objective < at.objective; ++h) {
       t /= 2;
       for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + t * step[j];
-      tried = evaluate(data, z, next, penalty, Want::kObjective);
+      tried = evaluate(data, z, next, penalty, Want::kObjective, workers);
       halved = true;
     }
     if (tried.objective < at.objective) break;
     b = next;
-    if (halved) tried = evaluate(data, z, b, penalty, want);
+    if (halved) tried = evaluate(data, z, b, penalty, want, workers);
     at = std::move(tried);
     if (renew) {
       information = at.hessian;

@@ -4,12 +4,16 @@
 // b maximises the log-likelihood of the winners minus (penalty / 2) |b|^2,
 // found by Newton's method: the problem is concave, the features few (the
 // Hessian is a small dense matrix solved by Cholesky), so a handful of
-// steps reach it to machine precision. Every sum runs in the order of the
-// data, so the same data give the same bits on every machine.
+// steps reach it to machine precision. Every pass over the races sums them
+// in fixed blocks of races, each in the order of the data, and adds the
+// blocks' sums in block order, so the same data give the same bits on every
+// machine, whether the blocks are shared among threads or not.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+#include "model/block_workers.h"
 
 namespace tavi {
 
@@ -45,10 +49,12 @@ struct LogitFit {
 /// Fits the model. `start`, an earlier fit on part of the same races,
 /// gives the coefficients to start from and the Hessian to step with while
 /// it leads to the maximum (a few steps; then this fit's own is computed):
-/// the maximum reached is the same, to the convergence tolerance. REQUIRES:
-/// every race has a winner; penalty > 0 or the data determine the
-/// coefficients.
-LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start = nullptr);
+/// the maximum reached is the same, to the convergence tolerance. With
+/// `workers`, their threads share the passes over the races; the fit is
+/// the same bits with any number of them. REQUIRES: every race has a
+/// winner; penalty > 0 or the data determine the coefficients.
+LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start = nullptr,
+                             BlockWorkers* workers = nullptr);
 
 /// The coefficient of each feature in raw units: coefficient / sd.
 std::vector<double> rawCoefficients(const LogitFit& fit);

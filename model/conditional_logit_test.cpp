@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace tavi {
 namespace {
@@ -111,6 +113,53 @@ TEST(ConditionalLogit, AFeatureThatNeverVariesGetsNoWeight) {
   EXPECT_DOUBLE_EQ(fit.coefficient[1], 0);
   const std::vector<double> p = winProbabilities(fit, {{1, 1e300}, {-1, -1e300}});
   EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+}
+
+// Races of 2 to 18 runners with three features that bear on the winner,
+// many blocks of them, fitted with no threads and with several, from zero
+// and from a fit of part of them: every number is the same bits.
+TEST(ConditionalLogit, AFitIsTheSameBitsWithAnyNumberOfThreads) {
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> normal;
+  RaceData data;
+  data.features = 3;
+  for (int k = 0; k < 700; ++k) {
+    const int n = 2 + static_cast<int>(random() % 17);
+    std::vector<std::vector<double>> runners;
+    std::size_t best = 0;
+    double top = -1e300;
+    for (int i = 0; i < n; ++i) {
+      runners.push_back({70 + 8 * normal(random), normal(random), double(random() % 5)});
+      const double score = runners.back()[0] / 8 + runners.back()[1] + normal(random);
+      if (score > top) top = score, best = runners.size() - 1;
+    }
+    std::vector<bool> won(n, false);
+    won[best] = true;
+    data.addRace(runners, won);
+  }
+  RaceData part = data;
+  part.raceStarts.resize(401);
+  part.won.resize(part.raceStarts.back());
+  part.x.resize(part.won.size() * 3);
+
+  auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+  const LogitFit alone = fitConditionalLogit(data, 1);
+  const LogitFit partAlone = fitConditionalLogit(part, 1);
+  const LogitFit onAlone = fitConditionalLogit(data, 1, &partAlone);
+  ASSERT_TRUE(alone.converged && onAlone.converged);
+  for (int threads : {0, 1, 3, 8}) {
+    BlockWorkers workers(threads);
+    const LogitFit fit = fitConditionalLogit(data, 1, nullptr, &workers);
+    const LogitFit on = fitConditionalLogit(data, 1, &partAlone, &workers);
+    for (const auto& [a, b] : {std::pair{&fit, &alone}, {&on, &onAlone}}) {
+      EXPECT_TRUE(same(a->coefficient, b->coefficient)) << threads;
+      EXPECT_TRUE(same(a->mean, b->mean) && same(a->sd, b->sd)) << threads;
+      EXPECT_TRUE(same(a->information, b->information)) << threads;
+      EXPECT_EQ(std::memcmp(&a->logLikelihood, &b->logLikelihood, sizeof(double)), 0) << threads;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ namespace {
 constexpr std::size_t kDateLength = 6;  // YYMMDD of a meeting code
 }  // namespace
 
+WalkForward::WalkForward(int threads) : workers_(std::make_unique<BlockWorkers>(threads)) {}
+
 void WalkForward::beginDay(std::string_view code) {
   const std::string date(code.substr(0, kDateLength));
   if (date == date_) return;
@@ -32,9 +34,51 @@ void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
   pending_.push_back(std::move(p));
 }
 
+void WalkForward::expectDay(std::string_view code) {
+  if (code.substr(0, kDateLength) == date_) return;
+  admitPending();
+  if (fitting_.valid() || data_.races() < static_cast<std::size_t>(kMinimumRaces) ||
+      data_.races() == fittedOn_)
+    return;
+  if (workers_->threads() == 0) {
+    keep(fit(model_ ? &model_->fit : nullptr));
+    return;
+  }
+  // The start is copied: the model stays in use for the current date.
+  std::optional<LogitFit> start;
+  if (model_) start = model_->fit;
+  fitting_ = std::async(std::launch::async, [this, start = std::move(start)] {
+    return fit(start ? &*start : nullptr);
+  });
+}
+
 void WalkForward::finish() { admitPending(); }
 
+LogitFit WalkForward::fit(const LogitFit* start) const {
+  return fitConditionalLogit(data_, kRidgePenalty, start, workers_.get());
+}
+
+void WalkForward::keep(LogitFit fit) {
+  WinModel m;
+  m.fit = std::move(fit);
+  m.firstDay = firstDay_;
+  m.lastDay = lastDay_;
+  m.days = days_;
+  m.races = static_cast<int>(data_.races());
+  m.runners = static_cast<int>(data_.runners());
+  m.jockeys = jockeys_;
+  model_ = std::move(m);
+  fittedOn_ = data_.races();
+}
+
+void WalkForward::takeFit() {
+  if (fitting_.valid()) keep(fitting_.get());
+}
+
 void WalkForward::admitPending() {
+  if (pending_.empty()) return;
+  // The fit under way reads the races admitted.
+  takeFit();
   for (Pending& p : pending_) {
     bool any = false;
     for (const ModelRace& race : p.races) {
@@ -63,21 +107,13 @@ void WalkForward::admitPending() {
 }
 
 const std::optional<WinModel>& WalkForward::model() {
+  takeFit();
   if (data_.races() < static_cast<std::size_t>(kMinimumRaces)) return model_;
   if (data_.races() == fittedOn_) {
     model_->jockeys = jockeys_;
     return model_;
   }
-  WinModel m;
-  m.fit = fitConditionalLogit(data_, kRidgePenalty, model_ ? &model_->fit : nullptr);
-  m.firstDay = firstDay_;
-  m.lastDay = lastDay_;
-  m.days = days_;
-  m.races = static_cast<int>(data_.races());
-  m.runners = static_cast<int>(data_.runners());
-  m.jockeys = jockeys_;
-  model_ = std::move(m);
-  fittedOn_ = data_.races();
+  keep(fit(model_ ? &model_->fit : nullptr));
   return model_;
 }
 

@@ -15,6 +15,8 @@
 // tables as they stand when the day is taken.
 #pragma once
 
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ inline constexpr double kRidgePenalty = 1.0;
 
 class WalkForward {
  public:
+  /// `threads` besides the caller's share the passes of each fit over the
+  /// races (the fits are the same bits with any number).
+  explicit WalkForward(int threads = 0);
+
   /// Moves on to the date of meeting `code` (its first six digits): the
   /// days taken before, of earlier dates, join the fitting races and the
   /// jockeys' records. REQUIRES: codes come in race day order.
@@ -52,17 +58,32 @@ class WalkForward {
   /// read from the same results).
   void addRacedDay(std::string_view code, const DayFiles& day, std::vector<ModelRace> races);
 
+  /// Told the meeting code of the day that comes next (empty when none
+  /// does): when it is of another date than the current one, the days
+  /// taken join the fitting races and the model for the next date is
+  /// fitted: with threads on them, while the caller goes on (model() takes
+  /// it), else now. Called after every day, it makes the fits those of
+  /// every new date, whether model() is asked for on it or not.
+  void expectDay(std::string_view code);
+
   /// Every day taken joins, whatever its date: the end of a `fit`.
   void finish();
 
   /// The model for the current date; nullopt before kMinimumRaces judged
-  /// races. Fitted when asked for and the races have grown since.
+  /// races. Fitted when asked for (or taken from the fit expectDay began)
+  /// and the races have grown since.
   const std::optional<WinModel>& model();
 
   int fittedRaces() const { return static_cast<int>(data_.races()); }
 
  private:
   void admitPending();
+  // The fit of the races admitted, from `start`.
+  LogitFit fit(const LogitFit* start) const;
+  // Makes `fit` of the races admitted the model.
+  void keep(LogitFit fit);
+  // Keeps the fit expectDay began, if any, once it has ended.
+  void takeFit();
 
   std::string date_;  // YYMMDD of the current date
   RaceData data_{kFeatureCount, {}, {}, {}};
@@ -78,6 +99,10 @@ class WalkForward {
   std::vector<Pending> pending_;
   std::size_t fittedOn_ = 0;  // the races of the last fit
   std::optional<WinModel> model_;
+  std::unique_ptr<BlockWorkers> workers_;
+  // A fit under way on a thread of its own, of the races admitted (last, so
+  // that it has ended before anything it reads goes).
+  std::future<LogitFit> fitting_;
 };
 
 }  // namespace tavi

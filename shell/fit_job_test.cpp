@@ -261,8 +261,8 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
   EXPECT_LT(racesBefore(lastWithout - 1), 200);
 
   // A drive of the same world without the later days, and without the day
-  // raced on the same date at another course: the P files of the days left
-  // are the same bytes.
+  // raced on the same date at another course, run on one thread: the P
+  // files of the days left are the same bytes.
   std::size_t keep = codes.size() - 5;
   while (codes[keep - 1].substr(0, 6) != codes[keep].substr(0, 6)) --keep;
   ASSERT_GT(keep - 1, first);
@@ -272,7 +272,10 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
   ASSERT_EQ(sample::generateSample(twoCourseWorld(cut)).meetingCodes, codes);
   for (std::size_t k = keep + 1; k < codes.size(); ++k) cut.remove(meetingArchivePath(codes[k]));
   cut.remove(meetingArchivePath(codes[keep - 1]));
-  ASSERT_EQ(runBatchJob({"--drive", cut.root(), "history", "--predict", "--model"}).status, 0);
+  ASSERT_EQ(
+      runBatchJob({"--drive", cut.root(), "history", "--predict", "--model", "--threads", "1"})
+          .status,
+      0);
   for (std::size_t k = first; k <= keep; ++k) {
     if (k == keep - 1) continue;
     EXPECT_EQ(cut.readFile(probabilitiesPath(codes[k])), sys.readFile(probabilitiesPath(codes[k])))
