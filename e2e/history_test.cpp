@@ -171,13 +171,6 @@ struct RangeCase {
   int workers = kAutomaticWorkers;  // other than automatic: runHistory in this process
 };
 
-const std::vector<Stage>& stagesOf(int choice) {
-  for (const DispatchEntry& e : menuDispatchTable())
-    if (e.choice == choice) return e.stages;
-  static const std::vector<Stage> none;
-  return none;
-}
-
 // The lines a run tells, as the batch job shows them on standard error.
 class TellingProgress : public HistoryProgress {
  public:
@@ -201,8 +194,8 @@ testing::BatchOutcome runHistoryJob(const TestSystem& sys, HistoryOptions option
   options.workers = workers;
   TellingProgress progress;
   std::FILE* out = std::tmpfile();
-  const int status =
-      runHistory(sys.drive, options, {stagesOf(1), stagesOf(3), stagesOf(4)}, progress, out);
+  const int status = runHistory(sys.drive, options,
+                                {menuStagesOf(1), menuStagesOf(3), menuStagesOf(4)}, progress, out);
   std::string text;
   std::rewind(out);
   for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
@@ -375,7 +368,7 @@ TEST(History, CtrlCStopsBetweenTwoDays) {
   TestSystem history, reference;
   World world = makeWorld(history, 10);
   copyDrive(history, reference);
-  auto stages = stagesOf;
+  auto stages = menuStagesOf;
   HistoryOptions options;
   options.predict = true;
   InterruptAfter interrupt(4);

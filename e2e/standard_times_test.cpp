@@ -136,13 +136,6 @@ TEST(DerivedStandardTimes, PredictBetterThanAWrongTable) {
   EXPECT_LT(withDerived.meanWinnerRank(), withWrong.meanWinnerRank());
 }
 
-const std::vector<Stage>& stagesOf(int choice) {
-  for (const DispatchEntry& e : menuDispatchTable())
-    if (e.choice == choice) return e.stages;
-  static const std::vector<Stage> none;
-  return none;
-}
-
 // --check predicts the second half in memory: it leaves the drive as it
 // was, and its figure for the current table is what predicting and
 // converting those days on the drive itself gives.
@@ -164,7 +157,7 @@ TEST(DerivedStandardTimes, TheCheckPredictsTheSecondHalfAsTheJobsWouldAndWritesN
   StandardTimesRequest request;
   request.check = true;
   request.minWinners = 1;
-  request.stages = {stagesOf(1), stagesOf(3), stagesOf(4)};
+  request.stages = {menuStagesOf(1), menuStagesOf(3), menuStagesOf(4)};
   StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   EXPECT_EQ(sys.readFile(kStandardTimesPath), before);

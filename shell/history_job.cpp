@@ -16,14 +16,13 @@
 
 namespace tavi {
 
-namespace {
-
-const std::vector<Stage>& stagesOf(int choice) {
-  for (const DispatchEntry& entry : menuDispatchTable())
-    if (entry.choice == choice) return entry.stages;
-  static const std::vector<Stage> none;
-  return none;
+HistoryStages menuDayStages() {
+  std::vector<Stage> predict = menuStagesOf(1);
+  std::erase(predict, &writeWinProbabilities);
+  return {predict, menuStagesOf(3), menuStagesOf(4)};
 }
+
+namespace {
 
 // The run's days as a bar on standard error, the skipped days above it.
 class DaysProgress : public HistoryProgress {
@@ -77,9 +76,7 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   options.workers = workersOfThreads(args.count("--threads", 0));
   options.groupDays = args.count("--sync-days", options.groupDays);
   // The day's probabilities are the job's own (--model), never MODEL.DAT's.
-  std::vector<Stage> predict = stagesOf(1);
-  std::erase(predict, &writeWinProbabilities);
-  HistoryStages stages{predict, stagesOf(3), stagesOf(4)};
+  HistoryStages stages = menuDayStages();
   SystemClock clock;
   std::optional<db::ImportSession> session;
   std::optional<DatabaseFiller> filler;

@@ -64,6 +64,13 @@ const DispatchTable& menuDispatchTable() {
   return table;
 }
 
+const std::vector<Stage>& menuStagesOf(int choice) {
+  for (const DispatchEntry& entry : menuDispatchTable())
+    if (entry.choice == choice) return entry.stages;
+  static const std::vector<Stage> none;
+  return none;
+}
+
 void drawMenuScreen(Runtime& rt) {
   Console& c = rt.console;
   c.clearScreen();

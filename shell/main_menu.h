@@ -21,6 +21,10 @@ using DispatchTable = std::vector<DispatchEntry>;
 /// 9 one stage each.
 const DispatchTable& menuDispatchTable();
 
+/// The stages of menu choice `choice` in the menu's table; none for a
+/// choice it has not.
+const std::vector<Stage>& menuStagesOf(int choice);
+
 /// Draws the menu screen: title, frames, the ten items and today's date,
 /// and on row 23 the console's status (what the last choice wrote), if any.
 void drawMenuScreen(Runtime& rt);

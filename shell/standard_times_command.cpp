@@ -5,8 +5,7 @@
 #include "common/clock.h"
 #include "common/day_reader.h"
 #include "common/progress_bar.h"
-#include "model/probability_stage.h"
-#include "shell/main_menu.h"
+#include "shell/history_job.h"
 #include "standardtimes/standard_times_job.h"
 
 namespace tavi {
@@ -22,18 +21,8 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   request.workers = workersOfThreads(args.count("--threads", 0));
   request.minWinners = args.count("--min-winners", request.minWinners);
   request.check = args.has("--check");
-  if (request.check) {
-    // The days are predicted and converted as the history job does, the
-    // menu's own stages without the model's probabilities.
-    auto stagesOf = [](int choice) {
-      for (const DispatchEntry& entry : menuDispatchTable())
-        if (entry.choice == choice) return entry.stages;
-      return std::vector<Stage>{};
-    };
-    std::vector<Stage> predict = stagesOf(1);
-    std::erase(predict, &writeWinProbabilities);
-    request.stages = {predict, stagesOf(3), stagesOf(4)};
-  }
+  // The days are predicted and converted as the history job does.
+  if (request.check) request.stages = menuDayStages();
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   request.progress = bar.callback();
