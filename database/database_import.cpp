@@ -148,8 +148,10 @@ class Writer {
                  std::string_view status, const std::map<std::string, int>& refused) {
     int total = 0;
     for (const auto& [reason, n] : refused) total += n;
-    Statement& del = sql("DELETE FROM imports WHERE archive = ?1");
-    del.bind(1, source.archive).run();
+    // The refusals go by name too, not only by the foreign key's cascade,
+    // which is off for a new database.
+    sql("DELETE FROM import_refusals WHERE archive = ?1").bind(1, source.archive).run();
+    sql("DELETE FROM imports WHERE archive = ?1").bind(1, source.archive).run();
     Statement& put =
         sql("INSERT INTO imports (archive, kind, meeting_code, bytes, sha256, imported_at, "
             "status, refused) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
@@ -673,8 +675,14 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     Statement files(c, "SELECT archive, sha256 FROM imports WHERE meeting_code IS NULL");
     while (files.step()) state_->storedShas.emplace(files.text(0), files.text(1));
   }
-  // Into a new database the runners' indices are made in one pass at the end.
-  if (state_->storedSources.empty()) dropRunnerIndices(c);
+  // Into a new database (no day yet) the runners' indices are made in one
+  // pass at the end, and the foreign keys are not checked row by row: each
+  // row is written after the row it refers to, made from the same files,
+  // and nothing is deleted that has rows referring to it but with them.
+  if (state_->storedSources.empty()) {
+    dropRunnerIndices(c);
+    c.exec("PRAGMA foreign_keys = OFF");
+  }
   state_->writer.emplace(c, isoToday(clock));
   state_->queue.emplace(*state_->writer, kRowBuilders);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");

@@ -79,6 +79,12 @@ std::vector<std::string> column(Connection& c, const std::string& sql) {
   return values;
 }
 
+// A new database is written without its foreign keys checked row by row:
+// every row has its parent all the same (no table is named).
+void expectKeysHold(Connection& c) {
+  EXPECT_EQ(column(c, "PRAGMA foreign_key_check"), std::vector<std::string>{});
+}
+
 // A pair's probability as the Q file writes it.
 std::string sixDecimals(double a, double b) {
   char text[32];
@@ -160,6 +166,7 @@ TEST(DatabaseImport, RecordsThatGiveNoRowAreCountedByReason) {
             (std::vector<std::string>{"199505070511:1:J", "199505070511:2:-", "199505070512:1:J"}));
   EXPECT_EQ(column(c, "SELECT horse_number || ':' || finish || ':' || time FROM results"),
             (std::vector<std::string>{"1:2:1454", "2:1:1454"}));
+  expectKeysHold(c);
 }
 
 // The model's file of the day: its probabilities and ranks per runner, and
@@ -186,6 +193,7 @@ TEST(DatabaseImport, TakesTheModelsProbabilitiesOfTheDay) {
               (std::vector<std::string>{"1:-:0.250:2", "2:-:0.750:1"}));
     EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals"),
               std::vector<std::string>{"runner_not_on_race_card=1"});
+    expectKeysHold(c);
   }
   sys.writeFile(probabilitiesPath(kCode), "meeting_code,race\n9505075,11\n");
   ASSERT_EQ(import(sys, path), 0);
@@ -221,6 +229,7 @@ TEST(DatabaseImport, TakesTheModelsPairsOfTheDay) {
               (std::vector<std::string>{"199505070511 1 01-02 " + sixDecimals(0.5, 0.3)}));
     EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
               (std::vector<std::string>{"race_not_on_race_card=1", "runner_not_on_race_card=2"}));
+    expectKeysHold(c);
   }
   sys.writeFile(pairsPath(kCode), "meeting_code,race,position\n9505075,11,1\n");
   ASSERT_EQ(import(sys, path), 0);
@@ -251,6 +260,7 @@ TEST(DatabaseImport, TakesTheDaysPayouts) {
       (std::vector<std::string>{"199505070511 quinella 01-02 620 -", "199505070511 win 02 350 1"}));
   EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
             (std::vector<std::string>{"bad_line=1", "race_not_on_race_card=1"}));
+  expectKeysHold(c);
 }
 
 // Files that are no database of this program, each refused with nothing

@@ -163,6 +163,9 @@ TEST_F(DatabaseWorld, EveryRunnerOfTheRaceCardIsARunnerRow) {
   }
   EXPECT_GT(lines, 0u);
   EXPECT_EQ(c.integer("SELECT count(*) FROM runners"), static_cast<std::int64_t>(lines));
+  // Written new, without its foreign keys checked row by row: every row has
+  // its parent all the same.
+  EXPECT_EQ(c.integer("SELECT count(*) FROM pragma_foreign_key_check"), 0);
 }
 
 TEST_F(DatabaseWorld, EveryFinishingPositionOfTheResultsIsInResults) {
