@@ -100,9 +100,8 @@ std::optional<std::string_view> LastLineIndex::find(std::string_view key) const 
   return std::string_view(bytes_.data() + entry.valueOffset, entry.valueLength);
 }
 
-void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
-                   const std::vector<std::string>* keys, LastLineIndex& index, EndMarks endMarks) {
-  if (keys != nullptr) index.restrictTo(*keys);
+void openTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
+                   EndMarks endMarks) {
   files.openForReading(fileNumber, systemPath);
   if (endMarks == EndMarks::kRefuseHiddenLines) {
     try {
@@ -112,6 +111,12 @@ void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath
       throw;
     }
   }
+}
+
+void readTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
+                   const std::vector<std::string>* keys, LastLineIndex& index, EndMarks endMarks) {
+  if (keys != nullptr) index.restrictTo(*keys);
+  openTableFile(files, fileNumber, systemPath, endMarks);
   while (!files.atEnd(fileNumber)) index.add(files.readLineView(fileNumber));
   files.close(fileNumber);
 }

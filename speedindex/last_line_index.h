@@ -78,6 +78,13 @@ class LastLineIndex {
 /// (the track variants, whose lines behind the mark would be lost).
 enum class EndMarks { kStopAtFirst, kRefuseHiddenLines };
 
+/// Opens the table file `systemPath` for reading under `fileNumber`. Throws
+/// RunError 53 when the file is missing; under kRefuseHiddenLines, 75 for a
+/// Ctrl-Z that lines follow (FileTable::refuseHiddenLines), the file closed
+/// again.
+void openTableFile(FileTable& files, int fileNumber, std::string_view systemPath,
+                   EndMarks endMarks);
+
 /// Reads the table file `systemPath` into `index`, line by line to its end,
 /// under `fileNumber`, which is closed again; with `keys`, only those keys
 /// are kept (LastLineIndex::restrictTo). Throws RunError 53 when the file is

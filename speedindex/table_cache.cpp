@@ -18,15 +18,7 @@ bool canReadOnFrom(std::string_view indexed) {
 template <typename Table>
 const Table& TableCache::refresh(FileTable& files, int fileNumber, std::string_view path,
                                  EndMarks endMarks, Loaded<Table>& loaded) {
-  files.openForReading(fileNumber, path);
-  if (endMarks == EndMarks::kRefuseHiddenLines) {
-    try {
-      files.refuseHiddenLines(fileNumber);
-    } catch (...) {
-      files.close(fileNumber);
-      throw;
-    }
-  }
+  openTableFile(files, fileNumber, path, endMarks);
   std::string_view now = files.contents(fileNumber);
   if (loaded.loaded && now == loaded.bytes) {
     files.close(fileNumber);
