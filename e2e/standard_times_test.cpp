@@ -139,6 +139,30 @@ TEST(DerivedStandardTimes, PredictBetterThanAWrongTable) {
 // --check predicts the second half in memory: it leaves the drive as it
 // was, and its figure for the current table is what predicting and
 // converting those days on the drive itself gives.
+// A run-time error of the job is told as every job tells one: its number,
+// the program's message and the file.
+TEST(DerivedStandardTimes, RunErrorsAreToldAsEveryJobTellsThem) {
+  TestSystem sys;
+  sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+  sys.remove("\\JRA-VAN");
+  testing::BatchOutcome o = runBatchJob({"--drive", sys.root(), "standard-times"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tavirune: 実行時エラー 53: ファイルが見つかりません (\\JRA-VAN\\)\n");
+
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.days = 2;
+  options.racesPerDay = 2;
+  options.method = sample::LzhMethod::kStored;
+  sample::generateSample(options);
+  const std::string missing = sys.root() + "/missing/KTIME.NEW";
+  o = runBatchJob({"--drive", sys.root(), "standard-times", "--out", missing});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "tavirune: 実行時エラー 76: 予想できないエラーが発生しました。 パスが見つかりません (" +
+                missing + ")\n");
+}
+
 TEST(DerivedStandardTimes, TheCheckPredictsTheSecondHalfAsTheJobsWouldAndWritesNothing) {
   TestSystem sys;
   sys.writeFile(kStandardTimesPath, wrongTable());

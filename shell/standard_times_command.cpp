@@ -6,6 +6,7 @@
 #include "common/day_reader.h"
 #include "common/progress_bar.h"
 #include "shell/history_job.h"
+#include "shell/job_errors.h"
 #include "standardtimes/standard_times_job.h"
 
 namespace tavi {
@@ -29,7 +30,9 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   StandardTimesOutcome outcome = runStandardTimes(drive, request);
   bar.clear();
   std::fputs(outcome.report.c_str(), stdout);
-  if (outcome.status != 0)
+  if (outcome.runError)
+    printRunError(*outcome.runError);
+  else if (outcome.status != 0)
     std::fprintf(stderr, "tavirune: standard-times: %s\n", outcome.error.c_str());
   return outcome.status;
 }

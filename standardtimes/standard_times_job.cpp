@@ -91,6 +91,7 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
   } catch (const RunError& e) {
     outcome.status = 1;
     outcome.error = errorText(e);
+    outcome.runError = e;
     return outcome;
   }
   // The check derives the pars from the first half only, and judges them
@@ -183,6 +184,7 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
   } catch (const RunError& e) {
     outcome.status = 1;
     outcome.error = errorText(e);
+    outcome.runError = e;
   }
   return outcome;
 }

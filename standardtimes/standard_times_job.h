@@ -4,9 +4,11 @@
 // place of the current table.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/drive.h"
+#include "common/run_error.h"
 #include "history/history.h"
 #include "standardtimes/results_history.h"
 
@@ -31,6 +33,7 @@ struct StandardTimesOutcome {
   int status = 0;      // 0 done; 1 no results in the range or a file that could not be written
   std::string report;  // the summary, and the comparison when nothing is written
   std::string error;   // why the status is 1
+  std::optional<RunError> runError;  // the run-time error behind it, when one was
 };
 
 /// Runs the job. The new table is the current one with the keys whose pars
