@@ -693,6 +693,8 @@ ImportSession::~ImportSession() = default;
 
 bool ImportSession::busy() const { return state_->busy; }
 
+bool ImportSession::noDaysStored() const { return state_->storedSources.empty(); }
+
 const ImportSummary& ImportSession::summary() const {
   if (state_->queue) state_->queue->settle();
   return state_->summary;
@@ -826,22 +828,33 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   ImportSession session(drive, options, clock, progress);
   if (session.busy()) return kImportBusy;
   // Which days to import: those whose files are not those they were
-  // imported from. Only those are decoded.
+  // imported from; only those are decoded. Into a database without days
+  // every day is, so each is looked at as it comes, while the days before
+  // it are decoded and written.
+  const bool noDays = session.noDaysStored();
   std::vector<std::string> codes;
-  for (const std::string& code : days)
-    if (session.dayChanged(drive, code)) codes.push_back(code);
+  if (noDays)
+    codes = days;
+  else
+    for (const std::string& code : days)
+      if (session.dayChanged(drive, code)) codes.push_back(code);
   DayReader reader(drive, codes);
-  // The jockey file's names go into every day's runners, so a changed one
-  // makes every day new.
-  if (session.needsJockeyArchive()) session.useJockeyArchive(reader.jockeyArchive());
+  // The jockey file's names go into every day's runners (a changed one
+  // makes every day new): read before the first day imported.
+  auto readJockeys = [&] {
+    if (session.needsJockeyArchive()) session.useJockeyArchive(reader.jockeyArchive());
+  };
   int done = 0;
   const int total = static_cast<int>(codes.size());
   DecodedDay decoded;
   while (reader.next(&decoded)) {
     if (progress.days) progress.days(done, total, decoded.code);
     ++done;
+    if (noDays && !session.dayChanged(drive, decoded.code)) continue;
+    readJockeys();
     session.importDay(drive, decoded);
   }
+  readJockeys();
   if (progress.days) progress.days(done, total, {});
   session.importTables(drive);
   session.printSummary(out);

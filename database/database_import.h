@@ -68,6 +68,8 @@ class ImportSession {
   ImportSession& operator=(const ImportSession&) = delete;
 
   bool busy() const;
+  /// True when the database held no day when opened (a new one).
+  bool noDaysStored() const;
 
   /// True when the day's files (archive, sheet, betting file, jockey file)
   /// are not those it was imported from; importDay then imports it.
