@@ -1,6 +1,7 @@
 #include "model/probability_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +23,36 @@ constexpr std::string_view kPairHeader = "meeting_code,race,position,combination
 
 using output::csvField;
 
-std::string micros(long units) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld.%06ld", units / kMicros, units % kMicros);
-  return text;
+// Appends `field` as a CSV field.
+void appendField(std::string& text, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos)
+    text += field;
+  else
+    text += csvField(field);
 }
 
-std::string oneDecimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
+void appendCount(std::string& text, long value) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Millionths as a decimal with six places: 1234567 is 1.234567.
+// REQUIRES: units >= 0.
+void appendMicros(std::string& text, long units) {
+  appendCount(text, units / kMicros);
+  char places[7] = "000000";
+  for (long rest = units % kMicros, k = 5; k >= 0; --k, rest /= 10)
+    places[k] = static_cast<char>('0' + rest % 10);
+  text += '.';
+  text.append(places, 6);
+}
+
+// With one decimal, rounded as printf's %.1f rounds.
+void appendOneDecimal(std::string& text, double value) {
+  char digits[400];
+  text.append(
+      digits,
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1).ptr);
 }
 
 // The fields of one CSV line; nullopt for an unclosed quote.
@@ -202,10 +223,22 @@ std::string probabilityFileText(std::string_view meetingCode,
     for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<int>(k + 1);
     for (std::size_t i = 0; i < race.runners.size(); ++i) {
       const RunnerChance& r = race.runners[i];
-      text += csvField(meetingCode) + "," + csvField(race.race) + "," + csvField(r.horseNumber) +
-              "," + csvField(r.horseName) + "," + micros(units[i]) + "," +
-              oneDecimal(double(kMicros) / double(units[i])) + "," + std::to_string(rank[i]) + "," +
-              std::to_string(r.sheetRank) + "\n";
+      appendField(text, meetingCode);
+      text += ',';
+      appendField(text, race.race);
+      text += ',';
+      appendField(text, r.horseNumber);
+      text += ',';
+      appendField(text, r.horseName);
+      text += ',';
+      appendMicros(text, units[i]);
+      text += ',';
+      appendOneDecimal(text, double(kMicros) / double(units[i]));
+      text += ',';
+      appendCount(text, rank[i]);
+      text += ',';
+      appendCount(text, r.sheetRank);
+      text += '\n';
     }
   }
   return text;
@@ -214,29 +247,45 @@ std::string probabilityFileText(std::string_view meetingCode,
 std::string pairFileText(std::string_view meetingCode, const std::vector<RaceChances>& races) {
   std::string text = std::string(kPairHeader) + "\n";
   for (const RaceChances& race : races) {
+    // A pair is two runners, the one of the smaller number first; its
+    // combination text is made only when a tie of probabilities needs it
+    // and for the pairs written.
     struct Pair {
-      std::string combination;
+      std::size_t low, high;
       double probability;
     };
-    std::vector<Pair> pairs;
     const std::vector<RunnerChance>& rs = race.runners;
+    auto combination = [&](const Pair& pair) {
+      return rs[pair.low].horseNumber + "-" + rs[pair.high].horseNumber;
+    };
+    std::vector<Pair> pairs;
+    pairs.reserve(rs.size() * rs.size() / 2);
     for (std::size_t a = 0; a < rs.size(); ++a) {
       for (std::size_t b = a + 1; b < rs.size(); ++b) {
         const bool aFirst = rs[a].horseNumber <= rs[b].horseNumber;
-        const std::string& low = aFirst ? rs[a].horseNumber : rs[b].horseNumber;
-        const std::string& high = aFirst ? rs[b].horseNumber : rs[a].horseNumber;
-        pairs.push_back({low + "-" + high, harvillePair(rs[a].probability, rs[b].probability)});
+        pairs.push_back(
+            {aFirst ? a : b, aFirst ? b : a, harvillePair(rs[a].probability, rs[b].probability)});
       }
     }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
-      return x.probability != y.probability ? x.probability > y.probability
-                                            : x.combination < y.combination;
-    });
-    for (std::size_t k = 0; k < pairs.size() && k < kPairsPerRace; ++k) {
+    // Only the first pairs are written: those are sorted, the rest not.
+    const std::size_t written = std::min(pairs.size(), std::size_t(kPairsPerRace));
+    std::partial_sort(pairs.begin(), pairs.begin() + written, pairs.end(),
+                      [&](const Pair& x, const Pair& y) {
+                        return x.probability != y.probability ? x.probability > y.probability
+                                                              : combination(x) < combination(y);
+                      });
+    for (std::size_t k = 0; k < written; ++k) {
       const double p = std::clamp(pairs[k].probability, 0.0, 1.0);
-      text += csvField(meetingCode) + "," + csvField(race.race) + "," + std::to_string(k + 1) +
-              "," + csvField(pairs[k].combination) + "," +
-              micros(std::lround(p * double(kMicros))) + "\n";
+      appendField(text, meetingCode);
+      text += ',';
+      appendField(text, race.race);
+      text += ',';
+      appendCount(text, static_cast<long>(k + 1));
+      text += ',';
+      appendField(text, combination(pairs[k]));
+      text += ',';
+      appendMicros(text, std::lround(p * double(kMicros)));
+      text += '\n';
     }
   }
   return text;
