@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,7 @@ struct Failure {
 struct Memos {
   LhaMemo archives;
   TableCache tables;
+  TableCache modelTables;  // the model's own, read by the thread of its features
 };
 
 // One job of a day with a runtime of its own, as batch mode runs it: a
@@ -210,15 +212,20 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     // its results.
     const DayFiles dayFiles = dayFilesOf(day);
     std::vector<ModelRace> races;
+    // With threads, the features are computed while the sheet is made.
+    std::future<std::vector<ModelRace>> computing;
     if (walk != nullptr) {
       walk->beginDay(code);
       FileTable files(drive);
-      const StandardTimeTable& standardTimes = memos.tables.standardTimes(files);
-      races = walk->racesOf(dayFiles, standardTimes, memos.tables.trackVariants(files));
+      const StandardTimeTable& standardTimes = memos.modelTables.standardTimes(files);
+      const TrackVariantTable& variants = memos.modelTables.trackVariants(files);
+      computing = std::async(walk->threads() > 0 ? std::launch::async : std::launch::deferred,
+                             [&] { return walk->racesOf(dayFiles, standardTimes, variants); });
     }
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
+      if (computing.valid()) races = computing.get();
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       counts.sheets += static_cast<int>(sheets.size());
       if (walk != nullptr && walk->model() && !sheets.empty()) {
@@ -236,6 +243,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
+    if (computing.valid()) races = computing.get();
     if (!archive.hasResults) {
       ++counts.withoutResults;
       return std::nullopt;

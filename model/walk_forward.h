@@ -75,6 +75,8 @@ class WalkForward {
   const std::optional<WinModel>& model();
 
   int fittedRaces() const { return static_cast<int>(data_.races()); }
+  /// The threads besides the caller's.
+  int threads() const { return workers_->threads(); }
 
  private:
   void admitPending();
