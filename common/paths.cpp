@@ -58,6 +58,10 @@ std::optional<SheetName> SheetName::parse(std::string_view name) {
   return SheetName(std::string(name), *code);
 }
 
+std::optional<SheetName> SheetName::ofFile(std::string_view fileName) {
+  return parse(sheetNameOfFile(fileName));
+}
+
 std::string sheetNameFor(std::string_view meetingCode) { return "H" + std::string(meetingCode); }
 
 std::string meetingCodeOfSheet(std::string_view sheetName) {

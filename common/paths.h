@@ -107,6 +107,9 @@ class SheetName {
  public:
   /// The sheet name `name` is; nullopt unless "H" and a meeting code.
   static std::optional<SheetName> parse(std::string_view name);
+  /// The sheet name of a file name, with or without its .DAT in any case
+  /// ("H9505075.DAT"); nullopt unless the rest is a sheet name.
+  static std::optional<SheetName> ofFile(std::string_view fileName);
 
   const std::string& text() const { return text_; }
   const MeetingCode& meetingCode() const { return code_; }
@@ -140,6 +143,15 @@ std::string meetingArchiveName(std::string_view code);
 
 /// The day archive of meeting `code`: \JRA-VAN\<code>.LZH.
 std::string meetingArchivePath(std::string_view code);
+
+/// Every prediction sheet and every betting file of the data directory, as
+/// a pattern of the drive's commands.
+constexpr std::string_view kSheetFilesPattern = "\\TAVI\\DATA\\H*.DAT";
+constexpr std::string_view kBettingFilesPattern = "\\TAVI\\DATA\\K*.DAT";
+/// The file names a prediction sheet may have: "H", seven characters, ".DAT".
+constexpr std::string_view kSheetFileNamePattern = "H???????.DAT";
+static_assert(isPathIn(kSheetFilesPattern, kDataDirectory, "H*.DAT"));
+static_assert(isPathIn(kBettingFilesPattern, kDataDirectory, "K*.DAT"));
 
 /// The prediction sheet named `sheetName` (H and seven characters):
 /// \TAVI\DATA\<name>.DAT.

@@ -57,6 +57,10 @@ TEST(Paths, SheetNamesAreBuiltAndReadBack) {
   EXPECT_EQ(sheetNameOfFile("H9505075.DAT"), "H9505075");
   EXPECT_EQ(sheetNameOfFile("h9505075.dat"), "h9505075");
   EXPECT_EQ(sheetNameOfFile("H9505075"), "H9505075");
+  for (const char* file : {"H9505075.DAT", "h9505075.dat", "H9505075"})
+    EXPECT_EQ(SheetName::ofFile(file)->meetingCode().text(), "9505075") << file;
+  for (const char* file : {"K9505075.DAT", "H9505075.CSV", "H950507.DAT"})
+    EXPECT_FALSE(SheetName::ofFile(file)) << file;
 }
 
 }  // namespace

@@ -10,20 +10,15 @@
 
 namespace tavi {
 
-namespace {
-
-constexpr std::string_view kSheetPattern = "H???????.DAT";
-
-}  // namespace
-
 std::vector<SheetFile> sheetFiles(const Drive& drive) {
   std::vector<SheetFile> sheets;
   std::optional<std::string> directory = drive.hostPath(kDataDirectory);
   std::vector<DirectoryEntry> entries;
   if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return sheets;
   for (const DirectoryEntry& entry : entries) {
-    if (entry.isDirectory || entry.isSymlink || !wildcardMatch(kSheetPattern, entry.name)) continue;
-    std::optional<SheetName> name = SheetName::parse(sheetNameOfFile(entry.name));
+    if (entry.isDirectory || entry.isSymlink || !wildcardMatch(kSheetFileNamePattern, entry.name))
+      continue;
+    std::optional<SheetName> name = SheetName::ofFile(entry.name);
     if (name) sheets.push_back({name->meetingCode().text(), name->text()});
   }
   std::sort(sheets.begin(), sheets.end(), [](const SheetFile& a, const SheetFile& b) {

@@ -65,8 +65,7 @@ void writeWinProbabilities(Runtime& rt) {
   if (!hasModelFile(rt.drive)) return;
   std::optional<SheetName> written;
   for (const std::string& path : rt.files.writtenUnder(kDataDirectory))
-    if (std::optional<SheetName> name = SheetName::parse(sheetNameOfFile(fileNameOf(path))))
-      written = name;
+    if (std::optional<SheetName> name = SheetName::ofFile(fileNameOf(path))) written = name;
   if (!written) return;
   const std::string& sheetName = written->text();
   const std::string& code = written->meetingCode().text();

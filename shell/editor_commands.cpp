@@ -56,11 +56,11 @@ void editWith(Runtime& rt, const char* prompt, std::string_view opened) {
 }  // namespace
 
 void editPredictionSheets(Runtime& rt) {
-  editWith(rt, "エディタの起動コマンドを入力して下さい。", std::string(kDataDirectory) + "H*.DAT");
+  editWith(rt, "エディタの起動コマンドを入力して下さい。", kSheetFilesPattern);
 }
 
 void editBettingFiles(Runtime& rt) {
-  editWith(rt, "エディタの起動コマンドを入力して下さい。", std::string(kDataDirectory) + "K*.DAT");
+  editWith(rt, "エディタの起動コマンドを入力して下さい。", kBettingFilesPattern);
 }
 
 void editStandardTimes(Runtime& rt) {
