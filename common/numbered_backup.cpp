@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
 
@@ -45,6 +46,8 @@ std::string keepNumberedBackup(const Drive& drive, std::string_view systemPath,
   std::string contents;
   int err = fs.readFile(*source, &contents);
   if (err == ENOENT) return {};
+  if (err == EISDIR)
+    throw RunError(kErrPathFileAccess, std::string(systemPath) + sj(": ディレクトリです"));
   if (err != 0) throw RunError(kErrDeviceIo, "reading " + std::string(systemPath));
 
   std::string stem(backupStem);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/testing/faulty_file_system.h"
 #include "common/testing/killed_file_system.h"
 #include "common/testing/test_system.h"
@@ -81,6 +82,13 @@ TEST(NumberedBackup, AMissingFileKeepsNothingAndFailuresAreRunErrors) {
   EXPECT_EQ(errorOf("\\TAVI\\BABA.DAT", "\\NOWHERE\\BABA"), kErrPathNotFound);
   sys.writeFile("\\TAVI\\BABA.999", "the last name");
   EXPECT_EQ(errorOf("\\TAVI\\BABA.DAT", "BABA"), kErrPathFileAccess);
+  // A directory in the file's place is named as one.
+  sys.makeDirectory("\\TAVI\\TABLE.DAT");
+  std::string context;
+  EXPECT_EQ(testing::runErrorOf(
+                [&] { keepNumberedBackup(sys.drive, "\\TAVI\\TABLE.DAT", "TABLE"); }, &context),
+            kErrPathFileAccess);
+  EXPECT_EQ(toUtf8(context), "\\TAVI\\TABLE.DAT: ディレクトリです");
 }
 
 TEST(NumberedBackup, AFullDiskLeavesNoPartialBackup) {
