@@ -15,12 +15,7 @@ int runFitJob(const JobContext& context, const JobArgs& args) {
   FitOutcome outcome =
       runFit(context.drive, args.value("--from"), args.value("--to"), bar.callback());
   bar.clear();
-  std::fputs(outcome.report.c_str(), stdout);
-  if (outcome.runError)
-    printRunError(*outcome.runError);
-  else if (outcome.status != 0)
-    std::fprintf(stderr, "tavirune: fit: %s\n", outcome.error.c_str());
-  return outcome.status;
+  return printOutcome("fit", outcome);
 }
 
 }  // namespace tavi

@@ -5,6 +5,7 @@
 //   usage: tavirune evaluate [--from CODE] ...
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "common/run_error.h"
@@ -25,5 +26,18 @@ int printUsageError(const std::string& job, const std::string& what, const std::
 
 /// "tavirune: JOB: WHAT" for a job that failed otherwise. Returns 1.
 int printJobFailure(const std::string& job, const std::string& what);
+
+/// The outcome of a job that reports (report, status, error, runError): the
+/// report on standard output, then the run-time error that ended it or, for
+/// another failure, its error on standard error. Returns its status.
+template <typename Outcome>
+int printOutcome(const std::string& job, const Outcome& outcome) {
+  std::fputs(outcome.report.c_str(), stdout);
+  if (outcome.runError)
+    printRunError(*outcome.runError);
+  else if (outcome.status != 0)
+    printJobFailure(job, outcome.error);
+  return outcome.status;
+}
 
 }  // namespace tavi

@@ -29,12 +29,7 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   request.progress = bar.callback();
   StandardTimesOutcome outcome = runStandardTimes(drive, request);
   bar.clear();
-  std::fputs(outcome.report.c_str(), stdout);
-  if (outcome.runError)
-    printRunError(*outcome.runError);
-  else if (outcome.status != 0)
-    std::fprintf(stderr, "tavirune: standard-times: %s\n", outcome.error.c_str());
-  return outcome.status;
+  return printOutcome("standard-times", outcome);
 }
 
 }  // namespace tavi
