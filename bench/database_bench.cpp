@@ -72,6 +72,7 @@ int benchmark(Options o) {
   const std::string out = o.dir + "/stdout.log", err = o.dir + "/stderr.log";
   const std::string database = o.dir + "/history.db";
 
+  std::printf("%s\n", tavi::bench::machineLine(o.dir).c_str());
   std::printf("world: seed %llu, %d race days, %lld starts, %d courses (%d season%s)\n", o.seed,
               days, starts, o.courses, o.seasons, o.seasons == 1 ? "" : "s");
   Run gen = tavi::bench::generateWorld(o, drive, out, err);
@@ -93,6 +94,7 @@ int benchmark(Options o) {
   const double size = static_cast<double>(fs::file_size(database)) / (1 << 20);
 
   std::printf("summary of the last new database:\n%s", summary.c_str());
+  std::printf("%s\n", tavi::bench::machineLine(o.dir).c_str());
   std::printf("history --predict: %s s; peak memory %.1f MiB\n", histories.list().c_str(),
               static_cast<double>(histories.peakKiB()) / 1024);
   std::printf("database into a new file: %s s; peak memory %.1f MiB\n", imports.list().c_str(),

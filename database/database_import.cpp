@@ -445,25 +445,93 @@ std::string signatureOf(const std::vector<Source>& sources, const std::string& j
 // SQLite, memory) ends the writing, its transaction rolled back: nothing
 // queued after it is done, and it is thrown to the caller at its next add
 // or wait(). The threads take no signals: Ctrl-C is the caller's.
+// Threads started with every signal blocked: Ctrl-C is the caller's.
+template <typename Start>
+void startWithoutSignals(Start start) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    start();
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Checkpoints of the write-ahead log on a connection and a thread of their
+// own, after commits, while the writer goes on: the pages committed are
+// copied into the database file (and the disk waited for) beside the
+// writing instead of all at the end, when the last connection closes, and
+// the log is begun anew from its start once copied. A checkpoint that
+// fails is left to the next one, or to the close: the commits are safe in
+// the log meanwhile.
+class Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& path) : connection_(path) {
+    connection_.exec("PRAGMA synchronous = NORMAL");
+    startWithoutSignals([this] { thread_ = std::thread([this] { run(); }); });
+  }
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  /// Told after a commit.
+  void committed() {
+    {
+      std::lock_guard lock(mutex_);
+      due_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || due_; });
+      if (stopping_) return;
+      due_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                nullptr);
+      lock.lock();
+    }
+  }
+
+  Connection connection_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool due_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 class WriteQueue {
  public:
   using Write = std::function<void(Writer&)>;
   /// Writes a day's rows; what it gives is called once they are committed.
   using WriteDay = std::function<std::function<void()>(Writer&, const DayRows&)>;
 
-  WriteQueue(Writer& writer, int builders) : writer_(writer) {
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
+  WriteQueue(Writer& writer, Checkpointer& checkpointer, int builders)
+      : writer_(writer), checkpointer_(checkpointer) {
     try {
-      threads_.emplace_back([this] { writeJobs(); });
-      for (int i = 0; i < builders; ++i) threads_.emplace_back([this] { makeRows(); });
+      startWithoutSignals([&] {
+        threads_.emplace_back([this] { writeJobs(); });
+        for (int i = 0; i < builders; ++i) threads_.emplace_back([this] { makeRows(); });
+      });
     } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       stop();
       throw;
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   /// Stops the threads; what is queued and not yet begun is left undone.
   ~WriteQueue() { stop(); }
@@ -571,6 +639,7 @@ class WriteQueue {
             if (!nextDayReady || uncommitted.size() == kDaysAtOnce) {
               days->commit();
               days.reset();
+              checkpointer_.committed();
               for (const auto& committed : uncommitted) committed();
               uncommitted.clear();
             }
@@ -603,6 +672,7 @@ class WriteQueue {
   }
 
   Writer& writer_;
+  Checkpointer& checkpointer_;
   std::mutex mutex_;
   std::condition_variable changed_;  // a job added, made or done; stopping
   std::deque<std::shared_ptr<Job>> jobs_;
@@ -621,6 +691,7 @@ struct ImportSession::State {
   WriterLock lock;
   std::optional<Connection> connection;
   std::optional<Writer> writer;
+  std::optional<Checkpointer> checkpointer;
   std::optional<WriteQueue> queue;  // the only user of `writer` once made
   bool busy = false;
   std::optional<Source> kisi;
@@ -684,7 +755,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     c.exec("PRAGMA foreign_keys = OFF");
   }
   state_->writer.emplace(c, isoToday(clock));
-  state_->queue.emplace(*state_->writer, kRowBuilders);
+  state_->checkpointer.emplace(options.databasePath);
+  state_->queue.emplace(*state_->writer, *state_->checkpointer, kRowBuilders);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
