@@ -141,7 +141,9 @@ const FileTable::OpenFile& FileTable::get(int number) const {
   return const_cast<FileTable*>(this)->get(number);
 }
 
-Text FileTable::readBytes(int number, std::size_t n) {
+Text FileTable::readBytes(int number, std::size_t n) { return Text(readBytesView(number, n)); }
+
+std::string_view FileTable::readBytesView(int number, std::size_t n) {
   tick();
   OpenFile& f = get(number);
   if (f.mode != Mode::kRead) throw RunError(kErrBadFileName, "file not open for reading");
@@ -150,7 +152,7 @@ Text FileTable::readBytes(int number, std::size_t n) {
     f.position = data.size();
     throw RunError(kErrInputPastEnd, f.systemPath);
   }
-  Text bytes = data.substr(f.position, n);
+  std::string_view bytes = std::string_view(data).substr(f.position, n);
   f.position += n;
   return bytes;
 }

@@ -50,6 +50,9 @@ class FileTable {
 
   /// The next n bytes as stored, CR and LF included. 62 when fewer remain.
   Text readBytes(int number, std::size_t n);
+  /// As readBytes, without a copy: the view stays valid until the file is
+  /// closed.
+  std::string_view readBytesView(int number, std::size_t n);
   /// Bytes up to the next CR; the CR and a LF after it are consumed. A last
   /// line without terminator is returned entire. 62 at the end of the file.
   Text readLine(int number);

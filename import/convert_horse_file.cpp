@@ -58,7 +58,7 @@ void convertHorseFile(Runtime& rt) {
   Text line;
   line.reserve(uma::kLength);
   while (!files.atEnd(kInput)) {
-    const Text record = files.readBytes(kInput, jvHorse::kLength);
+    const std::string_view record = files.readBytesView(kInput, jvHorse::kLength);
     line.clear();
     line.append(jvHorse::kHorseId.in(record)).append(jvHorse::kHorseName.in(record));
     for (int k = 1; k <= kPastRaceCount; ++k) {

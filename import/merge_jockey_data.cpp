@@ -24,7 +24,7 @@ void convertJockeyFile(FileTable& files) {
   files.openForWriting(kOutput, kisyu::kPath);
   while (!files.atEnd(kInput)) {
     // Safe fields make a safe line: only the two copied fields are mapped.
-    const Text record = files.readBytes(kInput, jvJockey::kLength);
+    const std::string_view record = files.readBytesView(kInput, jvJockey::kLength);
     files.writeField(kOutput, lineSafe(jvJockey::kJockeyCode.in(record)));
     files.writeField(kOutput, lineSafe(jvJockey::kJockeyName.in(record)));
     files.endLine(kOutput);
@@ -51,10 +51,11 @@ class JockeyIndex {
   }
 
   /// The name of the jockey of `jockeyCode`; blanks for one not in the table.
-  Text nameOf(std::string_view jockeyCode) const {
+  std::string_view nameOf(std::string_view jockeyCode) const {
+    static const Text blank(kisyu::kJockeyName.width, ' ');
     auto it = lines_.find(jockeyCode);
-    if (it == lines_.end()) return Text(kisyu::kJockeyName.width, ' ');
-    return Text(kisyu::kJockeyName.in(*it->second));
+    if (it == lines_.end()) return blank;
+    return kisyu::kJockeyName.in(*it->second);
   }
 
  private:
@@ -77,11 +78,11 @@ void mergeJockeyData(Runtime& rt) {
   files.openForReading(kInput, uma1::kPath);
   files.openForWriting(kOutput, uma2::kPath);
   while (!files.atEnd(kInput)) {
-    const Text head = files.readBytes(kInput, uma1::kHead.width);
-    const Text jockeyCode = files.readBytes(kInput, uma1::kJockeyCode.width);
-    const Text horsePart = files.readBytes(kInput, uma1::kHorsePart.width);
-    const Text tags = files.readBytes(kInput, uma1::kPastTags.width);
-    files.readBytes(kInput, kLineEndBytes);
+    const std::string_view head = files.readBytesView(kInput, uma1::kHead.width);
+    const std::string_view jockeyCode = files.readBytesView(kInput, uma1::kJockeyCode.width);
+    const std::string_view horsePart = files.readBytesView(kInput, uma1::kHorsePart.width);
+    const std::string_view tags = files.readBytesView(kInput, uma1::kPastTags.width);
+    files.readBytesView(kInput, kLineEndBytes);
     files.writeField(kOutput, head);
     files.writeField(kOutput, horsePart);
     files.writeField(kOutput, jockeyIndex.nameOf(jockeyCode));

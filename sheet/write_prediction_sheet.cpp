@@ -25,7 +25,7 @@ Uma3Parts readRecord(FileTable& files) {
   Uma3Parts parts;
   parts.head = files.readBytes(kInput, uma3::kHeadWidth);
   parts.tail = files.readBytes(kInput, uma3::kTailWidth);
-  files.readBytes(kInput, uma3::kLineEndWidth);
+  files.readBytesView(kInput, uma3::kLineEndWidth);
   return parts;
 }
 

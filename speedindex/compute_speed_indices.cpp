@@ -78,9 +78,9 @@ Day countRunners(FileTable& files) {
   files.openForReading(kInput, uma2::kPath);
   Day day;
   while (!files.atEnd(kInput)) {
-    Text line = files.readBytes(kInput, uma2::kLineLength);
+    std::string_view line = files.readBytesView(kInput, uma2::kLineLength);
     ++day.runners;
-    std::string_view record = std::string_view(line).substr(0, uma2::kLength);
+    std::string_view record = line.substr(0, uma2::kLength);
     if (!passesRunnerFilter(record)) continue;
     for (int k = 1; k <= kPastRaceCount; ++k) {
       PastRaceKeys keys = keysOf(record, k);
@@ -174,8 +174,8 @@ void computeSpeedIndices(Runtime& rt) {
   const Text ofTotal = totalText(day.runners);
   int counter = 0;
   while (!files.atEnd(kInput)) {
-    Text record = files.readBytes(kInput, uma2::kLength);
-    files.readBytes(kInput, uma2::kLineLength - uma2::kLength);
+    std::string_view record = files.readBytesView(kInput, uma2::kLength);
+    files.readBytesView(kInput, uma2::kLineLength - uma2::kLength);
     ++counter;
     showProgress(rt.console, ofTotal, counter);
     if (!passesRunnerFilter(record)) continue;
