@@ -87,6 +87,15 @@ bool Drive::hasFile(std::string_view systemPath) const {
   return info.exists && !info.isDirectory;
 }
 
+std::optional<std::string> Drive::readFile(std::string_view systemPath) const {
+  std::optional<std::string> host = hostPath(systemPath);
+  if (!host) return std::nullopt;
+  FileInfo info = fs_.stat(*host);
+  std::string bytes;
+  if (!info.exists || info.isDirectory || fs_.readFile(*host, &bytes) != 0) return std::nullopt;
+  return bytes;
+}
+
 std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
   std::vector<std::string> parts;
   if (!splitSystemPath(systemPath, &parts)) return std::nullopt;

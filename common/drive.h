@@ -32,6 +32,10 @@ class Drive {
   /// True when the system path names a file (not a directory) of the drive.
   bool hasFile(std::string_view systemPath) const;
 
+  /// The bytes of the file the system path names; nullopt when it names no
+  /// file of the drive or the file cannot be read.
+  std::optional<std::string> readFile(std::string_view systemPath) const;
+
   /// Splits "\TAVI\WORK\*.*" into the host directory and the last component.
   /// nullopt as for hostPath.
   std::optional<std::pair<std::string, std::string>> hostDirectoryAndName(

@@ -233,6 +233,14 @@ TEST(Drive, KeepsEveryPathOnTheDrive) {
   EXPECT_EQ(*sys.drive.hostPath("tavi/work/X"), sys.root() + "/TAVI/WORK/X");
 }
 
+TEST(Drive, ReadsAFileWholeOrNothing) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\p9505075.csv", "a,b\r\n");
+  EXPECT_EQ(sys.drive.readFile("\\TAVI\\DATA\\P9505075.CSV"), "a,b\r\n");
+  for (const char* none : {"\\TAVI\\DATA\\Q9505075.CSV", "\\TAVI\\DATA", "\\TAVI\\..\\x"})
+    EXPECT_FALSE(sys.drive.readFile(none)) << none;
+}
+
 }  // namespace
 }  // namespace tavi
 

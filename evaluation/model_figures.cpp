@@ -22,14 +22,6 @@ constexpr double kNoIndexValue = 0;  // the index feature of a runner without on
 
 using output::format;
 
-std::optional<std::string> readText(const Drive& drive, const std::string& systemPath) {
-  std::optional<std::string> host = drive.hostPath(systemPath);
-  std::string text;
-  if (!host || !drive.hasFile(systemPath) || drive.fileSystem().readFile(*host, &text) != 0)
-    return std::nullopt;
-  return text;
-}
-
 // The latest-index model's features of a runner of the sheet.
 std::vector<double> indexFeatures(const RunnerResult& r) {
   return {r.hasIndex ? double(r.latestIndex) : kNoIndexValue, r.hasIndex ? 0.0 : 1.0};
@@ -185,13 +177,13 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
     std::optional<std::vector<ProbabilityRow>> rows;
     std::optional<std::vector<PairRow>> pairRows;
     std::string error;
-    if (std::optional<std::string> text = readText(drive, probabilitiesPath(sheet.meetingCode)))
+    if (std::optional<std::string> text = drive.readFile(probabilitiesPath(sheet.meetingCode)))
       rows = parseProbabilityFile(*text, &error, sheet.meetingCode);
     if (rows && !probabilitiesMatchSheet(*rows, sheet)) {
       ++f.staleProbabilityFiles;
       rows.reset();
     }
-    if (std::optional<std::string> text = readText(drive, pairsPath(sheet.meetingCode));
+    if (std::optional<std::string> text = drive.readFile(pairsPath(sheet.meetingCode));
         text && rows)
       pairRows = parsePairFile(*text, &error);
     if (rows) ++f.sheetsWithProbabilities;

@@ -282,12 +282,9 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
                                    : readDayPayouts(drive, sheet.meetingCode, &results);
 
   std::map<std::string, RaceProbabilities> probabilities;
-  std::optional<std::string> host = drive.hostPath(probabilitiesPath(sheet.meetingCode));
-  std::string text;
-  if (host && drive.fileSystem().stat(*host).exists &&
-      drive.fileSystem().readFile(*host, &text) == 0) {
+  if (std::optional<std::string> text = drive.readFile(probabilitiesPath(sheet.meetingCode))) {
     std::string error;
-    auto rows = parseProbabilityFile(text, &error, sheet.meetingCode);
+    auto rows = parseProbabilityFile(*text, &error, sheet.meetingCode);
     if (rows && !probabilitiesMatchSheet(*rows, sheet)) {
       day.pFileError = "stale, its runners are not the sheet's";
     } else if (rows) {

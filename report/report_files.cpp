@@ -51,10 +51,8 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   const DayResults results = readDayResults(drive, meetingCodeOfSheet(sheetName));
   RaceDay day = readRaceDay(sheetName, sheet, betting, results);
   const std::string probabilities = probabilitiesPath(meetingCodeOfSheet(sheetName));
-  std::optional<std::string> host = drive.hostPath(probabilities);
-  std::string text;
-  if (host && drive.hasFile(probabilities) && drive.fileSystem().readFile(*host, &text) == 0)
-    attachProbabilities(day, text);
+  if (std::optional<std::string> text = drive.readFile(probabilities))
+    attachProbabilities(day, *text);
   attachPayouts(day, readDayPayouts(drive, meetingCodeOfSheet(sheetName), &results));
   return day;
 }
