@@ -1,6 +1,7 @@
 #include "speedindex/compute_speed_indices.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -65,13 +66,29 @@ PastRaceKeys keysOf(std::string_view record, int k) {
   return keys;
 }
 
-// What the counting pass finds: the number of runners, and every key that
-// the runners passing the filter will look up, so that the tables keep only
-// the lines with those keys.
+using RunnerKeys = std::array<PastRaceKeys, kPastRaceCount>;  // of past races 1 to 3
+static_assert(uma3::kPastRaces == kPastRaceCount);
+
+// What the counting pass finds: the number of runners, and the keys of the
+// past races of every runner passing the filter, in file order: the tables
+// keep only the lines with those keys, and the second pass looks them up.
 struct Day {
   int runners = 0;
-  std::vector<Text> standardTimeKeys;
-  std::vector<Text> trackVariantKeys;
+  std::vector<RunnerKeys> keys;
+
+  std::vector<Text> standardTimeKeys() const {
+    std::vector<Text> all;
+    for (const RunnerKeys& runner : keys)
+      for (const PastRaceKeys& race : runner)
+        if (!race.standardTimeKey.empty()) all.push_back(race.standardTimeKey);
+    return all;
+  }
+  std::vector<Text> trackVariantKeys() const {
+    std::vector<Text> all;
+    for (const RunnerKeys& runner : keys)
+      for (const PastRaceKeys& race : runner) all.push_back(race.trackVariantKey);
+    return all;
+  }
 };
 
 Day countRunners(FileTable& files) {
@@ -82,11 +99,9 @@ Day countRunners(FileTable& files) {
     ++day.runners;
     std::string_view record = line.substr(0, uma2::kLength);
     if (!passesRunnerFilter(record)) continue;
-    for (int k = 1; k <= kPastRaceCount; ++k) {
-      PastRaceKeys keys = keysOf(record, k);
-      if (!keys.standardTimeKey.empty()) day.standardTimeKeys.push_back(keys.standardTimeKey);
-      day.trackVariantKeys.push_back(keys.trackVariantKey);
-    }
+    RunnerKeys& keys = day.keys.emplace_back();
+    for (int k = 1; k <= kPastRaceCount; ++k)
+      keys[static_cast<std::size_t>(k - 1)] = keysOf(record, k);
   }
   files.close(kInput);
   return day;
@@ -97,8 +112,8 @@ struct Tables {
   const TrackVariantTable& trackVariants;
 };
 
-// The past-race block k (1 to 3) of a runner's uma3.
-Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
+// The past-race block k (1 to 3) of a runner's uma3, whose keys are `keys`.
+Text pastRaceBlock(std::string_view record, int k, const PastRaceKeys& keys, const Tables& tables) {
   std::string_view group = uma2::pastGroup(k).in(record);
   std::string_view course = pastRace::kCourseCode.in(group);
   std::string_view time = pastRace::kTime.in(group);
@@ -106,7 +121,6 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   std::string_view newerWeight =
       k == 1 ? uma2::kWeightCarried.in(record)
              : pastRace::kWeightCarried.in(uma2::pastGroup(k - 1).in(record));
-  PastRaceKeys keys = keysOf(record, k);
   const Surface& surface = keys.surface;
 
   real pastTime = timeTextTenths(time);
@@ -135,13 +149,20 @@ Text pastRaceBlock(std::string_view record, int k, const Tables& tables) {
   uma3PastBlock::kSpeedIndexText.put(block, indexText);
   uma3PastBlock::kPastFigure.put(block, pastRace::kFigure.in(group));
   uma3PastBlock::kTrackVariantText.put(block, trackVariantText(variant));
-  Text summary = Text(pastRace::kDate.in(group)) + " " + Text(course) + Text(surface.tag) +
-                 Text(distance) + " " + Text(time);
+  Text summary;
+  summary.reserve(uma3PastBlock::kPastRaceSummary.width);
+  summary.append(pastRace::kDate.in(group))
+      .append(" ")
+      .append(course)
+      .append(surface.tag)
+      .append(distance)
+      .append(" ")
+      .append(time);
   uma3PastBlock::kPastRaceSummary.put(block, summary);
   return block;
 }
 
-Text uma3Record(std::string_view record, const Tables& tables) {
+Text uma3Record(std::string_view record, const RunnerKeys& keys, const Tables& tables) {
   Text out(uma3::kWidth, ' ');
   uma3::kRaceHead.put(out, Field{0, uma2::kRaceName.end()}.in(record));
   uma3::kDistance.put(out, uma2::kDistance.in(record));
@@ -155,7 +176,8 @@ Text uma3Record(std::string_view record, const Tables& tables) {
   uma3::kWeightCarried.put(out, uma2::kWeightCarried.in(record));
   uma3::kJockeyName.put(out, uma2::kJockeyName.in(record));
   for (int k = 1; k <= uma3::kPastRaces; ++k) {
-    uma3::pastBlock(k).put(out, pastRaceBlock(record, k, tables));
+    uma3::pastBlock(k).put(out,
+                           pastRaceBlock(record, k, keys[static_cast<std::size_t>(k - 1)], tables));
   }
   return out;
 }
@@ -173,6 +195,7 @@ void computeSpeedIndices(Runtime& rt) {
   std::optional<Tables> tables;
   const Text ofTotal = totalText(day.runners);
   int counter = 0;
+  std::size_t passed = 0;  // runners passing the filter so far
   while (!files.atEnd(kInput)) {
     std::string_view record = files.readBytesView(kInput, uma2::kLength);
     files.readBytesView(kInput, uma2::kLineLength - uma2::kLength);
@@ -182,10 +205,10 @@ void computeSpeedIndices(Runtime& rt) {
     if (!tables) {
       // The tables do not change during a run: reading them once, for the
       // keys of the day, gives every runner what a scan of its own would.
-      const StandardTimeTable& standardTimes = stageTables.standardTimesFor(day.standardTimeKeys);
-      tables.emplace(Tables{standardTimes, stageTables.trackVariantsFor(day.trackVariantKeys)});
+      const StandardTimeTable& standardTimes = stageTables.standardTimesFor(day.standardTimeKeys());
+      tables.emplace(Tables{standardTimes, stageTables.trackVariantsFor(day.trackVariantKeys())});
     }
-    files.writeField(kOutput, uma3Record(record, *tables));
+    files.writeField(kOutput, uma3Record(record, day.keys[passed++], *tables));
     files.endLine(kOutput);
   }
   files.closeAll();
