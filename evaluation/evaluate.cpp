@@ -56,6 +56,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   evaluation.figures = aggregate(evaluation.sheets);
   evaluation.model = judgeModel(drive, evaluation.sheets);
   evaluation.returns = aggregateReturns(evaluation.sheets, evaluation.returnDays);
+  evaluation.payoutsProblem = payouts.problem();
   return evaluation;
 }
 

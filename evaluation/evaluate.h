@@ -33,6 +33,7 @@ struct Evaluation {
   ModelFigures model;                  // of the sheets that have a P file
   std::vector<DayReturns> returnDays;  // one per sheet, in the same order
   Returns returns;
+  std::string payoutsProblem;  // why \TAVI\PAYOUT\ could not be listed; empty: none
 };
 
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -241,7 +242,11 @@ DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
 PayoutDirectory::PayoutDirectory(const Drive& drive) : drive_(drive) {
   std::optional<std::string> directory = drive.hostPath(kPayoutDirectory);
   std::vector<DirectoryEntry> entries;
-  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return;
+  if (!directory) return;
+  if (int err = drive.fileSystem().listDirectory(*directory, &entries); err != 0) {
+    if (err != ENOENT) problem_ = std::string(kPayoutDirectory) + ": " + std::strerror(err);
+    return;
+  }
   directory_ = std::move(directory);
   for (const DirectoryEntry& entry : entries) {
     if (entry.isDirectory) continue;

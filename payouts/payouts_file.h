@@ -108,9 +108,13 @@ class PayoutDirectory {
   explicit PayoutDirectory(const Drive& drive);
   /// As readDayPayouts(drive, meetingCode, results), by the listing made.
   DayPayouts read(std::string_view meetingCode, const DayResults* results) const;
+  /// Why a directory that is there could not be listed ("\\TAVI\\PAYOUT\\:
+  /// Not a directory"); empty when it was, or is missing.
+  const std::string& problem() const { return problem_; }
 
  private:
   const Drive& drive_;
+  std::string problem_;
   std::optional<std::string> directory_;  // host path, when it was listed
   std::map<std::string, std::vector<std::string>, std::less<>> names_;  // by meeting code, sorted
 };

@@ -181,5 +181,16 @@ TEST(DayPayoutsFile, WrittenOnceReadBackAndOtherCasesNamed) {
   EXPECT_EQ(sys.readFile(payoutPath("9505075")), "race,bet,combination,yen,popularity\n");
 }
 
+// A payouts directory that is missing has no files and no problem; one that
+// is there but no directory says why it gave none.
+TEST(DayPayoutsFile, ADirectoryThatCannotBeListedSaysWhy) {
+  testing::TestSystem sys;
+  EXPECT_EQ(PayoutDirectory(sys.drive).problem(), "");
+  sys.writeFile("\\TAVI\\PAYOUT", "a file");
+  const PayoutDirectory file(sys.drive);
+  EXPECT_EQ(file.problem(), "\\TAVI\\PAYOUT\\: Not a directory");
+  EXPECT_FALSE(file.read("9505075", nullptr).found);
+}
+
 }  // namespace
 }  // namespace tavi

@@ -58,6 +58,9 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
     return 1;
   }
   std::fputs(evaluationTable(evaluation).c_str(), stdout);
+  if (!evaluation.payoutsProblem.empty())
+    std::fprintf(stderr, "tavirune: evaluate: no payouts read: %s\n",
+                 evaluation.payoutsProblem.c_str());
   if (!options.csv.empty() && !writeHostFile(drive, options.csv, evaluationCsv(evaluation)))
     return 1;
   if (!options.json.empty() &&
