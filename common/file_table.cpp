@@ -127,14 +127,18 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
     if (target.isDirectory) throw RunError(kErrPathFileAccess, std::string(systemPath));
   }
   file->hostPath = std::move(*host);
+  lastFile_ = nullptr;
   files_[number] = std::move(file);
 }
 
 FileTable::OpenFile& FileTable::get(int number) {
+  if (lastFile_ != nullptr && number == lastNumber_) return *lastFile_;
   auto it = files_.find(number);
   if (it == files_.end())
     throw RunError(kErrBadFileName, "file number " + std::to_string(number) + " is not open");
-  return *it->second;
+  lastFile_ = it->second.get();
+  lastNumber_ = number;
+  return *lastFile_;
 }
 
 const FileTable::OpenFile& FileTable::get(int number) const {
@@ -288,6 +292,7 @@ void FileTable::close(int number) {
   if (it == files_.end()) return;
   std::unique_ptr<OpenFile> file = std::move(it->second);
   files_.erase(it);
+  lastFile_ = nullptr;
   activity();
   commit(*file);
 }

@@ -122,6 +122,10 @@ class FileTable {
 
   const Drive& drive_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
+  // The file get() found last, as stages read and write one file for many
+  // calls in a row; null after an open or a close.
+  mutable OpenFile* lastFile_ = nullptr;
+  mutable int lastNumber_ = 0;
   std::vector<Commit> commits_;
   std::function<void()> activity_;
   unsigned ticks_ = 0;

@@ -1,6 +1,7 @@
 #include "sheet/sheet_lines.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/paths.h"
 #include "common/sjis.h"
@@ -114,8 +115,9 @@ std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
 
   Text closing(closingLineLayout::kWidth, ' ');
   closingLineLayout::kOpening.put(closing, "D");
-  closingLineLayout::kRule.put(closing, Text(closingLineLayout::kRule.width, '-'));
-  return {first, second, third, closing};
+  static const Text rule(closingLineLayout::kRule.width, '-');
+  closingLineLayout::kRule.put(closing, rule);
+  return {std::move(first), std::move(second), std::move(third), std::move(closing)};
 }
 
 }  // namespace tavi
