@@ -461,19 +461,23 @@ void startWithoutSignals(Start start) {
 }
 
 // Checkpoints of the write-ahead log on a connection and a thread of their
-// own, after commits, while the writer goes on: the pages committed are
-// copied into the database file (and the disk waited for) beside the
-// writing instead of all at the end, when the last connection closes, and
-// the log is begun anew from its start once copied. A checkpoint that
-// fails is left to the next one, or to the close: the commits are safe in
-// the log meanwhile.
+// own, while the writer goes on: each time the writer's commits have added
+// kFrames pages to the log, the pages committed are copied into the
+// database file (and the disk waited for) beside the writing instead of
+// all at the end, when the last connection closes, and the log is begun
+// anew from its start once copied. They take the place of the writer's own
+// checkpoints. A checkpoint that fails is left to the next one, or to the
+// close: the commits are safe in the log meanwhile.
 class Checkpointer {
  public:
-  explicit Checkpointer(const std::string& path) : connection_(path) {
+  /// REQUIRES: `writer` outlives the checkpointer.
+  Checkpointer(Connection& writer, const std::string& path) : writer_(writer), connection_(path) {
     connection_.exec("PRAGMA synchronous = NORMAL");
     startWithoutSignals([this] { thread_ = std::thread([this] { run(); }); });
+    sqlite3_wal_hook(writer_.handle(), &Checkpointer::logged, this);
   }
   ~Checkpointer() {
+    sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
@@ -484,16 +488,25 @@ class Checkpointer {
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
-  /// Told after a commit.
-  void committed() {
-    {
-      std::lock_guard lock(mutex_);
-      due_ = true;
+ private:
+  static constexpr int kFrames = 1024;  // 8 MiB of pages
+
+  // After each commit of the writer, on its thread: the log holds `frames`
+  // pages (fewer than before once it was begun anew).
+  static int logged(void* self, sqlite3*, const char*, int frames) {
+    auto* c = static_cast<Checkpointer*>(self);
+    if (frames < c->lastFrames_) c->lastFrames_ = 0;
+    if (frames - c->lastFrames_ >= kFrames) {
+      c->lastFrames_ = frames;
+      {
+        std::lock_guard lock(c->mutex_);
+        c->due_ = true;
+      }
+      c->wake_.notify_one();
     }
-    wake_.notify_one();
+    return SQLITE_OK;
   }
 
- private:
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -507,7 +520,9 @@ class Checkpointer {
     }
   }
 
+  Connection& writer_;
   Connection connection_;
+  int lastFrames_ = 0;  // the writer's
   std::mutex mutex_;
   std::condition_variable wake_;
   bool due_ = false;
@@ -521,8 +536,7 @@ class WriteQueue {
   /// Writes a day's rows; what it gives is called once they are committed.
   using WriteDay = std::function<std::function<void()>(Writer&, const DayRows&)>;
 
-  WriteQueue(Writer& writer, Checkpointer& checkpointer, int builders)
-      : writer_(writer), checkpointer_(checkpointer) {
+  WriteQueue(Writer& writer, int builders) : writer_(writer) {
     try {
       startWithoutSignals([&] {
         threads_.emplace_back([this] { writeJobs(); });
@@ -639,7 +653,6 @@ class WriteQueue {
             if (!nextDayReady || uncommitted.size() == kDaysAtOnce) {
               days->commit();
               days.reset();
-              checkpointer_.committed();
               for (const auto& committed : uncommitted) committed();
               uncommitted.clear();
             }
@@ -672,7 +685,6 @@ class WriteQueue {
   }
 
   Writer& writer_;
-  Checkpointer& checkpointer_;
   std::mutex mutex_;
   std::condition_variable changed_;  // a job added, made or done; stopping
   std::deque<std::shared_ptr<Job>> jobs_;
@@ -733,9 +745,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   Connection& c = state_->connection.emplace(options.databasePath);
   openDatabase(c, options.databasePath);
   // A commit is kept whole by the WAL without waiting for the disk; the disk
-  // is waited for at checkpoints, which come after some tens of days.
+  // is waited for at the checkpoints (Checkpointer).
   c.exec("PRAGMA synchronous = NORMAL");
-  c.exec("PRAGMA wal_autocheckpoint = 16384");
   c.exec("PRAGMA cache_size = -65536");
   // The journal of each statement of many rows (the undo of its rows, should
   // one of them fail) stays in memory instead of a temporary file.
@@ -755,8 +766,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     c.exec("PRAGMA foreign_keys = OFF");
   }
   state_->writer.emplace(c, isoToday(clock));
-  state_->checkpointer.emplace(options.databasePath);
-  state_->queue.emplace(*state_->writer, *state_->checkpointer, kRowBuilders);
+  state_->checkpointer.emplace(c, options.databasePath);
+  state_->queue.emplace(*state_->writer, kRowBuilders);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
