@@ -269,7 +269,7 @@ class Writer {
   // Rows go into SQLite up to this many to a statement: the fixed cost of
   // running one (opening its cursors, ending it) is paid once for them.
   // A power of two.
-  static constexpr std::size_t kRowsAtOnce = 32;
+  static constexpr std::size_t kRowsAtOnce = 64;
 
   /// Inserts `rows` into `table`, in their order. bindRow(s, at, row) binds
   /// the row's values of `columns` to the parameters from at + 1 on.
@@ -283,7 +283,7 @@ class Writer {
       while (n > rows.size() - first) n /= 2;
       Statement& s = insertStatement(table, columns, width, n);
       for (std::size_t i = 0; i < n; ++i) bindRow(s, static_cast<int>(i) * width, rows[first + i]);
-      s.run();
+      s.runKeepingBindings();
       first += n;
     }
   }

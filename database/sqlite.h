@@ -74,6 +74,9 @@ class Statement {
   bool step();
   /// Steps to the end and makes the statement ready for new parameters.
   void run();
+  /// Steps to the end and rewinds, keeping the parameters, for a caller
+  /// that binds every one of them again.
+  void runKeepingBindings();
   /// Clears the parameters and rewinds.
   void reset();
 
