@@ -37,9 +37,7 @@ void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
 void WalkForward::expectDay(std::string_view code) {
   if (code.substr(0, kDateLength) == date_) return;
   admitPending();
-  if (fitting_.valid() || data_.races() < static_cast<std::size_t>(kMinimumRaces) ||
-      data_.races() == fittedOn_)
-    return;
+  if (fitting_.valid() || !refitDue(fittedOn_, data_.races())) return;
   if (workers_->threads() == 0) {
     keep(fit(model_ ? &model_->fit : nullptr));
     return;
@@ -52,7 +50,10 @@ void WalkForward::expectDay(std::string_view code) {
   });
 }
 
-void WalkForward::finish() { admitPending(); }
+void WalkForward::finish() {
+  admitPending();
+  finished_ = true;
+}
 
 LogitFit WalkForward::fit(const LogitFit* start) const {
   return fitConditionalLogit(data_, kRidgePenalty, start, workers_.get());
@@ -109,7 +110,8 @@ void WalkForward::admitPending() {
 const std::optional<WinModel>& WalkForward::model() {
   takeFit();
   if (data_.races() < static_cast<std::size_t>(kMinimumRaces)) return model_;
-  if (data_.races() == fittedOn_) {
+  const bool due = finished_ ? data_.races() != fittedOn_ : refitDue(fittedOn_, data_.races());
+  if (!due) {
     model_->jockeys = jockeys_;
     return model_;
   }

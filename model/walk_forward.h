@@ -7,14 +7,23 @@
 //   day of an earlier race date than its own, with the jockeys' records of
 //   those days, and on nothing else. Days of the same date (other courses)
 //   race at the same time, so none sees another's results. The model is
-//   fitted again at every new race date, from the coefficients of the last
-//   fit; before it has kMinimumRaces races there is no model.
+//   first fitted at the first date with kMinimumRaces races, and fitted
+//   again, from the coefficients of the last fit, at a new race date only
+//   when the races admitted have grown by kRefitGrowthPercent since that
+//   fit (refitDue); the dates between are predicted by the last model.
+//   Before kMinimumRaces races there is no model. After finish() (the end
+//   of a `fit` or of the history) the model is of every day taken.
+//
+// A refit at every date would pass over all the races known at each of
+// them, work growing with the square of the history; with a fixed share
+// it grows with the history's length.
 //
 // A day's races enter with the features they had when the day was
 // predicted: the jockeys' records of the dates before its own, and the
 // tables as they stand when the day is taken.
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <optional>
@@ -33,6 +42,18 @@ inline constexpr int kMinimumRaces = 200;
 /// figure was looked at, not tuned: with thousands of races it only keeps
 /// coefficients of features that barely vary from growing without need.
 inline constexpr double kRidgePenalty = 1.0;
+/// The growth of the races admitted, in percent of those of the last fit,
+/// that brings a refit. Fixed before any figure was looked at, not tuned:
+/// a tenth more races moves the coefficients little.
+inline constexpr int kRefitGrowthPercent = 10;
+
+/// Whether a model last fitted on `fittedRaces` (0: none yet) is fitted
+/// again now that `races` are admitted.
+constexpr bool refitDue(std::size_t fittedRaces, std::size_t races) {
+  if (races < static_cast<std::size_t>(kMinimumRaces)) return false;
+  if (fittedRaces == 0) return true;
+  return races * 100 >= fittedRaces * (100 + kRefitGrowthPercent);
+}
 
 class WalkForward {
  public:
@@ -71,7 +92,8 @@ class WalkForward {
 
   /// The model for the current date; nullopt before kMinimumRaces judged
   /// races. Fitted when asked for (or taken from the fit expectDay began)
-  /// and the races have grown since.
+  /// when refitDue, or after finish() when the races have grown at all;
+  /// else the last model, with the jockeys' records as they stand.
   const std::optional<WinModel>& model();
 
   int fittedRaces() const { return static_cast<int>(data_.races()); }
@@ -100,6 +122,7 @@ class WalkForward {
   };
   std::vector<Pending> pending_;
   std::size_t fittedOn_ = 0;  // the races of the last fit
+  bool finished_ = false;     // finish() was called: every day is fitted
   std::optional<WinModel> model_;
   std::unique_ptr<BlockWorkers> workers_;
   // A fit under way on a thread of its own, of the races admitted (last, so
