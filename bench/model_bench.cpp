@@ -102,9 +102,9 @@ int benchmark(Options o) {
       "of the days: %.3f s\n",
       races, runners, bestFit, iterations, bestRead);
 
-  // The refits of the history job in this process: the model of every
-  // race date fitted on the days before it, as `history --model` fits
-  // them, timed apart from everything else.
+  // The refits of the history job in this process: the model of each
+  // race date the refit rule fits at, on the days before it, as
+  // `history --model` fits them, timed apart from everything else.
   double bestRefits = 1e9;
   int refits = 0;
   for (int i = 0; i < o.repeat; ++i) {
