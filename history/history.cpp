@@ -318,7 +318,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
 
   // The files of the run are made durable a group of days at a time, the
-  // answers of the disk to stat are kept for a day, and the work directory
+  // answers of the disk to stat are kept for a day (the names of the
+  // directories listed for the run: the drive is locked), and the work directory
   // is held in memory for the run and written out at its end; where it
   // cannot be, the run works on the disk as it is.
   GroupCommitFileSystem grouped(drive.fileSystem());
@@ -385,7 +386,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     if (group.days == 0) groupFrom = code;
     lastCode = code;
     progress.beforeDay(counts.days + group.days, total, code);
-    stats.forget();
+    stats.forgetStats();
     if (std::optional<Failure> failure =
             runDay(runDrive, memos, options, stages, day, group, walk ? &*walk : nullptr)) {
       group.skipped.push_back(failure->line(code));

@@ -6,9 +6,18 @@
 // removed, as a file or as a directory) drops what is kept for it and for
 // every path below it; a change made on the disk by other means is seen
 // after forget().
+//
+// A path found missing has its directory listed once, and the names of the
+// listing are kept and brought up to date by every change made through this
+// file system: a later look-up of a name the listing lacks (another spelling
+// of a new sheet's name) or a removal of it (a writer clearing leftover
+// temporary files) is then answered without a call to the disk. The
+// listings outlive forgetStats(), which the history job calls each day: the
+// drive is locked for the run and each of its changes passes through here.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "common/file_system.h"
@@ -19,10 +28,18 @@ class StatCache : public FileSystemWrapper {
  public:
   using FileSystemWrapper::FileSystemWrapper;
 
-  /// Forgets every answer kept. The history job calls it at the start of
-  /// each day, before the day's check of linked directories, so that a day
-  /// sees the drive as one job sees it, from the check at its start.
-  void forget() { stats_.clear(); }
+  /// Forgets every answer kept, the listings too.
+  void forget() {
+    stats_.clear();
+    listings_.clear();
+  }
+
+  /// Forgets the stats kept but not the names of the directories listed.
+  /// The history job calls it at the start of each day, before the day's
+  /// check of linked directories, so that a day sees the drive as one job
+  /// sees it, from the check at its start. REQUIRES: no change is made to a
+  /// listed directory but through this file system.
+  void forgetStats() { stats_.clear(); }
 
   FileInfo stat(const std::string& path) override;
 
@@ -41,10 +58,21 @@ class StatCache : public FileSystemWrapper {
   int removeDirectory(const std::string& path) override;
 
  private:
-  /// Drops the answer kept for `path` and for every path below it.
+  /// Drops the answer kept for `path` and for every path below it, and the
+  /// listings of `path` and of the directories below it.
   void forget(const std::string& path);
 
-  std::map<std::string, FileInfo> stats_;  // host path -> its stat
+  /// The names kept of the directory of `path`, or nullptr; `name` is set
+  /// to the last component of `path`.
+  std::set<std::string>* listingOf(const std::string& path, std::string* name);
+
+  /// After a change through this file system that made `path` (`exists`)
+  /// or took it away, or failed (`rc` not 0: the listing is dropped, what
+  /// the change left being unknown).
+  void noteChange(const std::string& path, int rc, bool exists);
+
+  std::map<std::string, FileInfo> stats_;                  // host path -> its stat
+  std::map<std::string, std::set<std::string>> listings_;  // host directory -> its names
 };
 
 }  // namespace tavi

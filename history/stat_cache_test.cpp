@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,39 @@ namespace tavi {
 namespace {
 
 using testing::ProbeFileSystem;
+
+// A probe on which every path exists, so that no look-up lists a directory.
+class ProbeOfExistingPaths : public ProbeFileSystem {
+ public:
+  FileInfo stat(const std::string& path) override {
+    ProbeFileSystem::stat(path);
+    FileInfo info;
+    info.exists = true;
+    return info;
+  }
+};
+
+// The disk, counting the look-ups and removals that reach it.
+class CountingDisk : public FileSystemWrapper {
+ public:
+  CountingDisk() : FileSystemWrapper(disk_) {}
+  int stats = 0, removals = 0, listings = 0;
+  FileInfo stat(const std::string& path) override {
+    ++stats;
+    return target().stat(path);
+  }
+  int removeFile(const std::string& path) override {
+    ++removals;
+    return target().removeFile(path);
+  }
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>* entries) override {
+    ++listings;
+    return target().listDirectory(path, entries);
+  }
+
+ private:
+  RealFileSystem disk_;
+};
 
 // Every operation reaches the disk; a stat asked again is answered from
 // what was kept, unless an operation between changed the path, or a path
@@ -32,7 +68,7 @@ TEST(StatCache, KeepsAStatUntilThePathOrADirectoryAboveItChanges) {
   for (const Case& c : cases) {
     for (const testing::Operation& op : testing::everyOperation(c.path, c.other)) {
       SCOPED_TRACE(std::string(op.name) + " on " + c.what);
-      ProbeFileSystem probe;
+      ProbeOfExistingPaths probe;
       StatCache stats(probe);
       stats.stat("/d/F.DAT");
       stats.stat("/d/F.DAT");
@@ -59,6 +95,82 @@ TEST(StatCache, AChangeMadeBesideItIsSeenAfterForget) {
   EXPECT_FALSE(stats.stat(sheet).exists);  // kept from before
   stats.forget();
   EXPECT_EQ(stats.stat(sheet).size, 3u);
+}
+
+// A name found missing lists its directory once; other names the listing
+// lacks, and their removal, are then answered without the disk, until a
+// change through the cache makes them, and the day's forgetStats() keeps
+// the listing.
+TEST(StatCache, AnswersNamesMissingFromTheListingOfTheirDirectory) {
+  testing::TestSystem sys;
+  CountingDisk disk;
+  StatCache stats(disk);
+  const std::string data = sys.hostPath("\\TAVI\\DATA");
+  sys.writeFile("\\TAVI\\DATA\\OLD.DAT", "old");
+  EXPECT_FALSE(stats.stat(data + "/H1.DAT").exists);
+  EXPECT_EQ(disk.listings, 1);
+  const int stats0 = disk.stats;
+  stats.forgetStats();
+  for (const char* spelling : {"h1.DAT", "H1.dat", "h1.dat"})
+    EXPECT_FALSE(stats.stat(data + "/" + spelling).exists) << spelling;
+  EXPECT_EQ(stats.removeFile(data + "/.~H1.DAT.tmp"), ENOENT);
+  EXPECT_EQ(disk.stats, stats0);
+  EXPECT_EQ(disk.removals, 0);
+  EXPECT_EQ(stats.stat(data + "/OLD.DAT").size, 3u);  // a listed name goes to the disk
+  EXPECT_EQ(disk.listings, 1);
+}
+
+// What the listing kept would answer wrongly if a change through the cache
+// were not brought into it: a name made after it was found missing is
+// found, a name taken away is missing.
+TEST(StatCache, AChangeThroughItIsSeenByTheListing) {
+  struct Case {
+    const char* what;
+    std::function<void(StatCache&, const std::string&)> change;
+    const char* name;  // looked up after the change
+    bool exists;
+  };
+  const Case cases[] = {
+      {"written",
+       [](StatCache& s, const std::string& d) { s.writeNewFile(d + "/NEW", "x", false, false); },
+       "NEW", true},
+      {"shared",
+       [](StatCache& s, const std::string& d) {
+         s.writeNewShared(d + "/NEW", std::make_shared<const std::string>("x"), false, false);
+       },
+       "NEW", true},
+      {"renamed to",
+       [](StatCache& s, const std::string& d) { s.renameFile(d + "/OLD", d + "/NEW"); }, "NEW",
+       true},
+      {"renamed from",
+       [](StatCache& s, const std::string& d) { s.renameFile(d + "/OLD", d + "/NEW"); }, "OLD",
+       false},
+      {"removed", [](StatCache& s, const std::string& d) { s.removeFile(d + "/OLD"); }, "OLD",
+       false},
+      {"directory made", [](StatCache& s, const std::string& d) { s.makeDirectory(d + "/NEW"); },
+       "NEW", true},
+      {"written below a directory exchanged",
+       [](StatCache& s, const std::string& d) {
+         s.makeDirectory(d + "/SUB");
+         s.makeDirectory(d + "/OTHER");
+         s.writeNewFile(d + "/OTHER/NEW", "x", false, false);
+         EXPECT_FALSE(s.stat(d + "/SUB/NEW").exists);  // lists SUB
+         EXPECT_EQ(s.exchangeEntries(d + "/SUB", d + "/OTHER"), 0);
+       },
+       "SUB/NEW", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestSystem sys;
+    RealFileSystem disk;
+    StatCache stats(disk);
+    const std::string data = sys.hostPath("\\TAVI\\DATA");
+    sys.writeFile("\\TAVI\\DATA\\OLD", "old");
+    EXPECT_FALSE(stats.stat(data + "/NEW").exists);  // lists the directory
+    c.change(stats, data);
+    stats.forgetStats();
+    EXPECT_EQ(stats.stat(data + "/" + c.name).exists, c.exists);
+  }
 }
 
 }  // namespace
