@@ -29,6 +29,7 @@ void eraseWithBelow(Map& map, const std::string& path) {
 
 void StatCache::forget(const std::string& path) {
   eraseWithBelow(stats_, path);
+  eraseWithBelow(contents_, path);
   eraseWithBelow(listings_, path);
 }
 
@@ -68,6 +69,32 @@ FileInfo StatCache::stat(const std::string& path) {
     }
   }
   return info;
+}
+
+int StatCache::readFile(const std::string& path, std::string* contents, uint64_t offset) {
+  if (auto known = contents_.find(path); known != contents_.end()) {
+    const std::string& bytes = *known->second;
+    if (offset < bytes.size())
+      contents->assign(bytes, static_cast<std::size_t>(offset));
+    else
+      contents->clear();
+    return 0;
+  }
+  const int rc = target().readFile(path, contents, offset);
+  if (rc == 0 && offset == 0 && contents->size() <= kMostBytesKept)
+    contents_.emplace(path, std::make_shared<const std::string>(*contents));
+  return rc;
+}
+
+int StatCache::readShared(const std::string& path, std::shared_ptr<const std::string>* contents) {
+  if (auto known = contents_.find(path); known != contents_.end()) {
+    *contents = known->second;
+    return 0;
+  }
+  const int rc = target().readShared(path, contents);
+  if (rc == 0 && *contents && (*contents)->size() <= kMostBytesKept)
+    contents_.emplace(path, *contents);
+  return rc;
 }
 
 int StatCache::writeNewFile(const std::string& path, const std::string& data, bool executable,

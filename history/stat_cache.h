@@ -14,9 +14,14 @@
 // temporary files) is then answered without a call to the disk. The
 // listings outlive forgetStats(), which the history job calls each day: the
 // drive is locked for the run and each of its changes passes through here.
+//
+// The bytes of a file read whole are kept for the day as its stat is
+// (a day's stages read BABA.DAT, KTIME.DAT and the day's archive more than
+// once), and dropped with it on any change of the path.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -30,7 +35,7 @@ class StatCache : public FileSystemWrapper {
 
   /// Forgets every answer kept, the listings too.
   void forget() {
-    stats_.clear();
+    forgetStats();
     listings_.clear();
   }
 
@@ -39,9 +44,14 @@ class StatCache : public FileSystemWrapper {
   /// check of linked directories, so that a day sees the drive as one job
   /// sees it, from the check at its start. REQUIRES: no change is made to a
   /// listed directory but through this file system.
-  void forgetStats() { stats_.clear(); }
+  void forgetStats() {
+    stats_.clear();
+    contents_.clear();
+  }
 
   FileInfo stat(const std::string& path) override;
+  int readFile(const std::string& path, std::string* contents, uint64_t offset = 0) override;
+  int readShared(const std::string& path, std::shared_ptr<const std::string>* contents) override;
 
   int writeNewFile(const std::string& path, const std::string& data, bool executable,
                    bool sync) override;
@@ -71,7 +81,11 @@ class StatCache : public FileSystemWrapper {
   /// the change left being unknown).
   void noteChange(const std::string& path, int rc, bool exists);
 
-  std::map<std::string, FileInfo> stats_;                  // host path -> its stat
+  /// A file larger than this is read anew each time.
+  static constexpr std::size_t kMostBytesKept = std::size_t{4} << 20;
+
+  std::map<std::string, std::shared_ptr<const std::string>> contents_;  // host path -> its bytes
+  std::map<std::string, FileInfo> stats_;                               // host path -> its stat
   std::map<std::string, std::set<std::string>> listings_;  // host directory -> its names
 };
 

@@ -173,5 +173,70 @@ TEST(StatCache, AChangeThroughItIsSeenByTheListing) {
   }
 }
 
+// The bytes of a file read are kept until the day's forgetStats() or a
+// change through the cache of the file or of a directory above it.
+TEST(StatCache, KeepsTheBytesReadUntilTheFileChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(StatCache&, const std::string&)> change;  // of d/F, "ab" before
+    const char* after;
+  };
+  const Case cases[] = {
+      {"appended", [](StatCache& s, const std::string& d) { s.writeAt(d + "/F", 2, "c"); }, "abc"},
+      {"truncated", [](StatCache& s, const std::string& d) { s.truncateFile(d + "/F", 1); }, "a"},
+      {"removed and written",
+       [](StatCache& s, const std::string& d) {
+         s.removeFile(d + "/F");
+         s.writeNewFile(d + "/F", "new", false, false);
+       },
+       "new"},
+      {"renamed over", [](StatCache& s, const std::string& d) { s.renameFile(d + "/G", d + "/F"); },
+       "g"},
+      {"its directory exchanged",
+       [](StatCache& s, const std::string& d) {
+         s.makeDirectory(d + "/E");
+         s.writeNewFile(d + "/E/F", "e", false, false);
+         s.exchangeEntries(d + "/D", d + "/E");
+       },
+       "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestSystem sys;
+    RealFileSystem disk;
+    StatCache stats(disk);
+    const std::string tavi = sys.hostPath("\\TAVI");
+    ASSERT_EQ(disk.makeDirectory(tavi + "/D"), 0);
+    sys.writeFile("\\TAVI\\D\\F", "ab");
+    sys.writeFile("\\TAVI\\D\\G", "g");
+    const bool exchanged = std::string(c.what) == "its directory exchanged";
+    const std::string d = exchanged ? tavi : tavi + "/D";
+    std::string bytes;
+    ASSERT_EQ(stats.readFile(tavi + "/D/F", &bytes), 0);
+    c.change(stats, d);
+    if (exchanged) {
+      ASSERT_EQ(stats.readFile(tavi + "/D/F", &bytes), 0);
+    } else {
+      std::shared_ptr<const std::string> shared;
+      ASSERT_EQ(stats.readShared(tavi + "/D/F", &shared), 0);
+      bytes = *shared;
+    }
+    EXPECT_EQ(bytes, c.after);
+  }
+  testing::TestSystem sys;
+  RealFileSystem disk;
+  StatCache stats(disk);
+  const std::string path = sys.hostPath("\\TAVI") + "/BABA.DAT";
+  sys.writeFile("\\TAVI\\BABA.DAT", "ab");
+  std::string bytes;
+  ASSERT_EQ(stats.readFile(path, &bytes), 0);
+  sys.writeFile("\\TAVI\\BABA.DAT", "xyz");  // beside the cache
+  ASSERT_EQ(stats.readFile(path, &bytes, 1), 0);
+  EXPECT_EQ(bytes, "b");
+  stats.forgetStats();
+  ASSERT_EQ(stats.readFile(path, &bytes, 1), 0);
+  EXPECT_EQ(bytes, "yz");
+}
+
 }  // namespace
 }  // namespace tavi
