@@ -1,7 +1,6 @@
 // Two real batch jobs started at the same moment on one drive, many times
 // over: the drive's files always equal those of one of the two orders in
 // which the jobs could have run one after the other, and both jobs succeed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "common/drive_lock.h"
 #include "common/testing/test_system.h"
+#include "reliability/reliability_support.h"
 
 namespace tavi::reliability {
 namespace {
@@ -44,33 +44,8 @@ Snapshot snapshot(const std::string& root) {
   return files;
 }
 
-// Starts the program with `job`; it waits until the pipe `gate` is closed
-// by the parent.
-pid_t start(const std::string& root, const Job& job, const int gate[2]) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (gate[1] >= 0) ::close(gate[1]);
-    char byte;
-    while (::read(gate[0], &byte, 1) > 0) {
-    }
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    std::vector<std::string> args = {TAVIRUNE_PATH, "--drive", root};
-    args.insert(args.end(), job.begin(), job.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(TAVIRUNE_PATH, argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
 int exitStatus(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int status = waitForProgram(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -82,8 +57,8 @@ Snapshot oneAfterTheOther(const Job& first, const Job& second) {
   EXPECT_EQ(::pipe(gate), 0);
   ::close(gate[1]);
   gate[1] = -1;
-  EXPECT_EQ(exitStatus(start(sys.root(), first, gate)), 0);
-  EXPECT_EQ(exitStatus(start(sys.root(), second, gate)), 0);
+  EXPECT_EQ(exitStatus(startProgram(sys.root(), first, gate)), 0);
+  EXPECT_EQ(exitStatus(startProgram(sys.root(), second, gate)), 0);
   ::close(gate[0]);
   return snapshot(sys.root());
 }
@@ -103,8 +78,8 @@ TEST(ConcurrentJobs, TwoJobsAtOnceGiveTheFilesOfOneOrderOrTheOther) {
       installDay(sys);
       int gate[2];
       ASSERT_EQ(::pipe(gate), 0);
-      pid_t first = start(sys.root(), a, gate);
-      pid_t second = start(sys.root(), b, gate);
+      pid_t first = startProgram(sys.root(), a, gate);
+      pid_t second = startProgram(sys.root(), b, gate);
       ::close(gate[0]);
       ::close(gate[1]);  // both start now
       EXPECT_EQ(exitStatus(first), 0) << a[0] << " in round " << round;

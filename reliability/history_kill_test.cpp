@@ -3,7 +3,6 @@
 // sheet and betting file under its own name is the one an uninterrupted run
 // writes, BABA.DAT is that run's first whole lines, and a run to the end
 // from what a kill left gives the files of the uninterrupted run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -57,24 +56,10 @@ class HistoryDrive {
   }
 
   pid_t start() const {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(TAVIRUNE_PATH, TAVIRUNE_PATH, "--drive", root_.c_str(), "history", "--predict",
-              "--sync-days", kSyncDays, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    return pid;
+    return startProgram(root_, {"history", "--predict", "--sync-days", kSyncDays});
   }
 
-  static int finish(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-  }
+  static int finish(pid_t pid) { return waitForProgram(pid); }
 
   /// The files of \TAVI\DATA\ by name.
   std::map<std::string, std::string> data() const {

@@ -4,7 +4,6 @@
 // variants, so that a run appends its line unless the day's last line has
 // its values already; each run that got through did so once, every other
 // run left the file as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -85,25 +84,9 @@ class KilledRun {
   }
 
   // Starts the program; returns its process id.
-  pid_t start() {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(TAVIRUNE_PATH, TAVIRUNE_PATH, "--drive", root_.c_str(), "results", "9505075",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    return pid;
-  }
+  pid_t start() { return startProgram(root_, {"results", "9505075"}); }
 
-  static int finish(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-  }
+  static int finish(pid_t pid) { return waitForProgram(pid); }
 
   std::string variants() const { return testing::readHostFile(root_ + "/TAVI/BABA.DAT"); }
 

@@ -1,6 +1,9 @@
 #include "reliability/reliability_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/command_interpreter.h"
 #include "common/sjis.h"
@@ -157,6 +160,37 @@ std::string level0Archive(const std::vector<RawMember>& members) {
   }
   out += '\0';
   return out;
+}
+
+pid_t startProgram(const std::string& root, const std::vector<std::string>& job,
+                   const int gate[2]) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (gate != nullptr) {
+      if (gate[1] >= 0) ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) > 0) {
+      }
+    }
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<std::string> args = {TAVIRUNE_PATH, "--drive", root};
+    args.insert(args.end(), job.begin(), job.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(TAVIRUNE_PATH, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int waitForProgram(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
 }
 
 }  // namespace tavi::reliability

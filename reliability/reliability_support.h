@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -112,5 +113,15 @@ void deliverResults(testing::TestSystem& sys, const std::string& results);
 /// A level-0 LHA archive of the members, with correct sizes, CRCs and
 /// header checksums, ended by a zero byte.
 std::string level0Archive(const std::vector<RawMember>& members);
+
+/// Starts the real program on the drive at host path `root` with the
+/// job's words, its standard streams on /dev/null. With `gate`, the child
+/// first waits until every write end of that pipe is closed, so that
+/// several can be let go at once. Returns its process id.
+pid_t startProgram(const std::string& root, const std::vector<std::string>& job,
+                   const int gate[2] = nullptr);
+
+/// Waits for the process and returns its wait status.
+int waitForProgram(pid_t pid);
 
 }  // namespace tavi::reliability
