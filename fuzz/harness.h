@@ -272,6 +272,16 @@ inline DayResults dayResultsOf(std::string_view bytes) {
   return day;
 }
 
+/// The line number an error of a reader names ("line N: ..."), or 0 when it
+/// names none.
+inline std::size_t errorLine(const std::string& error) {
+  if (!error.starts_with("line ")) return 0;
+  std::size_t n = 0, at = 5;
+  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at)
+    n = n * 10 + static_cast<std::size_t>(error[at] - '0');
+  return at > 5 && error.compare(at, 2, ": ") == 0 ? n : 0;
+}
+
 /// The inverse of splitInput (for writing seeds).
 inline std::string joinInput(const std::vector<std::string>& parts) {
   std::string out;

@@ -19,15 +19,6 @@ bool allFinite(const std::vector<double>& values) {
   return true;
 }
 
-// The error's line number, or 0 when it does not begin "line N: ".
-std::size_t errorLine(const std::string& error) {
-  if (!error.starts_with("line ")) return 0;
-  std::size_t n = 0, at = 5;
-  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at)
-    n = n * 10 + static_cast<std::size_t>(error[at] - '0');
-  return at > 5 && error.compare(at, 2, ": ") == 0 ? n : 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -39,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!model) {
     std::size_t lines = 1;
     for (char c : text) lines += c == '\n';
-    const std::size_t n = errorLine(error);
+    const std::size_t n = fuzz::errorLine(error);
     check(n >= 1 && n <= lines + 1, "the error names no line of the file: " + error);
     return 0;
   }

@@ -18,18 +18,10 @@ namespace {
 
 using namespace tavi;
 
-std::size_t errorLine(const std::string& error) {
-  if (!error.starts_with("line ")) return 0;
-  std::size_t n = 0, at = 5;
-  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at)
-    n = n * 10 + static_cast<std::size_t>(error[at] - '0');
-  return at > 5 && error.compare(at, 2, ": ") == 0 ? n : 0;
-}
-
 void checkError(std::string_view text, const std::string& error) {
   std::size_t lines = 1;
   for (char c : text) lines += c == '\n';
-  const std::size_t n = errorLine(error);
+  const std::size_t n = fuzz::errorLine(error);
   fuzz::check(n >= 1 && n <= lines, "the error names no line of the file: " + error);
 }
 
