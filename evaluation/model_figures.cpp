@@ -8,6 +8,7 @@
 
 #include "common/output_text.h"
 #include "common/paths.h"
+#include "common/split_mix.h"
 #include "model/conditional_logit.h"
 #include "model/probability_files.h"
 #include "model/walk_forward.h"
@@ -70,17 +71,13 @@ std::set<std::string> firstTwoHome(const RaceEvaluation& race) {
 // A fixed generator, the same on every machine (splitmix64).
 class Random {
  public:
-  explicit Random(unsigned long long seed) : state_(seed) {}
-  unsigned long long next() {
-    unsigned long long z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+  explicit Random(uint64_t seed) : state_(seed) {}
+  std::size_t below(std::size_t n) {
+    return static_cast<std::size_t>((splitMix64(state_) >> 11) % n);
   }
-  std::size_t below(std::size_t n) { return static_cast<std::size_t>((next() >> 11) % n); }
 
  private:
-  unsigned long long state_;
+  uint64_t state_;
 };
 
 // The 95 % percentile interval of the mean of `d` over resamples of its

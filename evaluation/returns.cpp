@@ -9,6 +9,7 @@
 #include "betting/race_line.h"
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "common/split_mix.h"
 #include "evaluation/model_figures.h"
 #include "evaluation/tally.h"
 #include "model/probability_files.h"
@@ -43,8 +44,8 @@ class Modulus {
   uint64_t inverse_;
 };
 
-// A small, fixed generator for the bootstrap (splitmix64), so the same
-// drive gives the same intervals everywhere.
+// The bootstrap's draws: splitmix64, so the same drive gives the same
+// intervals everywhere.
 class Resampler {
  public:
   explicit Resampler(uint64_t seed) : state_(seed) {}
@@ -52,12 +53,7 @@ class Resampler {
   std::size_t below(const Modulus& n) { return static_cast<std::size_t>(n.of(next())); }
 
  private:
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  uint64_t next() { return splitMix64(state_); }
   uint64_t state_;
 };
 
