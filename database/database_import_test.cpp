@@ -388,10 +388,45 @@ TEST(DatabaseImport, AFailedWriteEndsTheJobAndLeavesTheDayAsItWas) {
     c.exec("CREATE TRIGGER refused BEFORE INSERT ON results BEGIN SELECT RAISE(ABORT, 'no'); END");
   }
   deliver(sys, horses, card, resultRecord("11", {" 2"}), jockeys);
-  EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }), kErrDeviceIo);
+  std::string context;
+  EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }, &context), kErrDeviceIo);
+  EXPECT_EQ(context.find(path + ": no; statement: "), 0u) << context;
   Connection c(path);
   EXPECT_EQ(column(c, "SELECT finish FROM results"), std::vector<std::string>{"1"});
   EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
+}
+
+// Damage SQLite finds only on reaching the page (a table's root written
+// over) ends the job in the words of the early checks, naming the file.
+TEST(DatabaseImport, DamageFoundLateIsToldAsDamageOfTheFile) {
+  TestSystem sys;
+  const std::string horses = testing::horseRecord("95000001", padded("ONE", 36));
+  const std::string card =
+      testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")});
+  const std::string jockeys = testing::jockeyRecord("0042", padded("J", 32));
+  deliver(sys, horses, card, resultRecord("11", {" 1"}), jockeys);
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  std::int64_t page = 0, pageSize = 0;
+  {
+    Connection c(path);
+    page = c.integer("SELECT rootpage FROM sqlite_schema WHERE name = 'results'");
+    pageSize = c.integer("PRAGMA page_size");
+    c.exec("PRAGMA journal_mode = DELETE");
+  }
+  ASSERT_GT(page, 1);
+  std::string bytes = testing::readHostFile(path);
+  bytes.replace(static_cast<std::size_t>((page - 1) * pageSize), static_cast<std::size_t>(pageSize),
+                static_cast<std::size_t>(pageSize), '\x55');
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  deliver(sys, horses, card, resultRecord("11", {" 2"}), jockeys);
+  std::string context;
+  EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }, &context), kErrDeviceIo);
+  EXPECT_EQ(context.find(path + ": a damaged SQLite database (database disk image is malformed)"),
+            0u)
+      << context;
 }
 
 TEST(DayRows, IsoDates) {

@@ -6,16 +6,29 @@ namespace tavi::db {
 
 namespace {
 
-[[noreturn]] void throwFor(sqlite3* db, std::string_view what) {
+// The statement a failure names: its first line, cut to a readable length.
+std::string statementOf(std::string_view sql) {
+  constexpr std::size_t kShown = 60;
+  while (!sql.empty() && (sql.front() == '\n' || sql.front() == ' ')) sql.remove_prefix(1);
+  std::string_view line = sql.substr(0, sql.find('\n'));
+  if (line.size() <= kShown && line.size() == sql.size()) return std::string(line);
+  return std::string(line.substr(0, kShown)) + "...";
+}
+
+// A failure names the file first, in the words of the early checks for a
+// damaged one, and the statement it happened in last.
+[[noreturn]] void throwFor(sqlite3* db, const std::string& path, std::string_view what) {
   const int code = db != nullptr ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
-  std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   const int number = (code & 0xff) == SQLITE_FULL ? kErrDiskFull : kErrDeviceIo;
-  throw RunError(number, std::string(what) + ": " + message);
+  const std::string said =
+      (code & 0xff) == SQLITE_CORRUPT ? "a damaged SQLite database (" + message + ")" : message;
+  throw RunError(number, path + ": " + said + "; statement: " + statementOf(what));
 }
 
 }  // namespace
 
-Connection::Connection(const std::string& path) {
+Connection::Connection(const std::string& path) : path_(path) {
   // One thread uses a connection: no counting of memory under a lock. Only
   // possible before the library's first use; later calls change nothing.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
@@ -44,7 +57,7 @@ std::int64_t Connection::integer(std::string_view sql) {
   return s.step() ? s.integer(0) : 0;
 }
 
-void Connection::fail(std::string_view what) const { throwFor(db_, what); }
+void Connection::fail(std::string_view what) const { throwFor(db_, path_, what); }
 
 Statement::Statement(Connection& connection, std::string_view sql)
     : connection_(connection), sql_(sql) {

@@ -31,10 +31,12 @@ class Connection {
 
   sqlite3* handle() const { return db_; }
 
-  /// Throws the RunError of the last failure, naming `what`.
+  /// Throws the RunError of the last failure (57, or 61 for a full disk),
+  /// naming the file and the statement `what`.
   [[noreturn]] void fail(std::string_view what) const;
 
  private:
+  std::string path_;
   sqlite3* db_ = nullptr;
 };
 
