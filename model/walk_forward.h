@@ -60,6 +60,9 @@ class WalkForward {
   /// `threads` besides the caller's share the passes of each fit over the
   /// races (the fits are the same bits with any number).
   explicit WalkForward(int threads = 0);
+  ~WalkForward();
+  WalkForward(const WalkForward&) = delete;
+  WalkForward& operator=(const WalkForward&) = delete;
 
   /// Moves on to the date of meeting `code` (its first six digits): the
   /// days taken before, of earlier dates, join the fitting races and the
@@ -96,17 +99,32 @@ class WalkForward {
   /// else the last model, with the jockeys' records as they stand.
   const std::optional<WinModel>& model();
 
-  int fittedRaces() const { return static_cast<int>(data_.races()); }
+  /// What model() gives for the current date, for a caller that goes on
+  /// while the fit expectDay began ends: its coefficients (that fit's, or
+  /// ready) and the jockeys' records (valid until the next call that takes
+  /// a day or moves the date). nullopt when model() gives none.
+  struct ComingModel {
+    std::shared_future<LogitFit> fit;
+    const JockeyRecords& jockeys;
+  };
+  std::optional<ComingModel> comingModel();
+
+  /// The judged races of the days admitted.
+  int fittedRaces() const { return static_cast<int>(admittedRaces()); }
   /// The threads besides the caller's.
   int threads() const { return workers_->threads(); }
 
  private:
   void admitPending();
+  // Joins the races of the days admitted while a fit was under way.
+  void joinRaces();
+  std::size_t admittedRaces() const { return data_.races() + unjoinedRaces_; }
   // The fit of the races admitted, from `start`.
   LogitFit fit(const LogitFit* start) const;
   // Makes `fit` of the races admitted the model.
   void keep(LogitFit fit);
-  // Keeps the fit expectDay began, if any, once it has ended.
+  // Keeps the fit expectDay began, if any, once it has ended, and joins
+  // the races admitted meanwhile.
   void takeFit();
 
   std::string date_;  // YYMMDD of the current date
@@ -121,13 +139,19 @@ class WalkForward {
     JockeyRecords records;  // the day's own starts and wins
   };
   std::vector<Pending> pending_;
-  std::size_t fittedOn_ = 0;  // the races of the last fit
-  bool finished_ = false;     // finish() was called: every day is fitted
+  // Admitted (their jockeys' records counted) while a fit was under way,
+  // which reads data_: their races join it when that fit is taken.
+  std::vector<Pending> unjoined_;
+  std::size_t unjoinedRaces_ = 0;  // the judged races of unjoined_
+  std::size_t fittedOn_ = 0;       // the races of the last fit taken
+  std::size_t fittingOn_ = 0;      // the races of the fit under way
+  bool finished_ = false;          // finish() was called: every day is fitted
+  bool jockeysMoved_ = false;      // jockeys_ has changed since model_ took them
   std::optional<WinModel> model_;
   std::unique_ptr<BlockWorkers> workers_;
-  // A fit under way on a thread of its own, of the races admitted (last, so
-  // that it has ended before anything it reads goes).
-  std::future<LogitFit> fitting_;
+  // A fit under way on a thread of its own, of the races admitted; callers
+  // of comingModel() may hold it too, so the destructor waits for it.
+  std::shared_future<LogitFit> fitting_;
 };
 
 }  // namespace tavi
