@@ -29,6 +29,7 @@
 #include "common/text.h"
 #include "history/group_commit.h"
 #include "history/memory_work_directory.h"
+#include "history/serial_worker.h"
 #include "history/stat_cache.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
@@ -190,15 +191,76 @@ struct RunCounts {
   }
 };
 
+constexpr int kSheetFile = 1;  // the file number a sheet is read under
+
 // The sheet name ("H9505075") of a sheet's host path.
 std::string sheetNameOf(const std::string& hostPath) {
   return sheetNameOfFile(hostPath.substr(hostPath.rfind('/') + 1));
 }
 
+// The P and Q files of the days run since they were last written. The texts
+// of each sheet's are made on a thread of their own while the run goes on
+// (waiting there, not on the thread of the days, for a fit of the date
+// still under way), and written here, in day order, before anything looks
+// at them: before the observer is told of a day, before a group of days is
+// committed, and at the end. Without threads they are made at once.
+class WaitingProbabilities {
+ public:
+  explicit WaitingProbabilities(bool threads) : texts_(threads) {}
+
+  /// The sheet of meeting `code`, read as `sheetLines`, with the day's
+  /// `races`, the coefficients of its date's model and the features of a
+  /// runner the race card lacks.
+  void add(std::string code, std::vector<Text> sheetLines, std::vector<ModelRace> races,
+           std::shared_future<LogitFit> fit, const Features& newcomer) {
+    std::future<ProbabilityTexts> texts = texts_.run(
+        [code, sheetLines = std::move(sheetLines), races = std::move(races), fit = std::move(fit),
+         newcomer] { return sheetProbabilityTexts(code, sheetLines, races, fit.get(), newcomer); });
+    waiting_.push_back({std::move(code), std::move(texts)});
+  }
+
+  /// Writes every file waiting. A day whose files cannot be written is told
+  /// as skipped.
+  void write(const Drive& drive, RunCounts& counts, HistoryProgress& progress) {
+    for (Sheet& sheet : waiting_) {
+      try {
+        FileTable files(drive);
+        writeProbabilityFiles(files, sheet.code, sheet.texts.get());
+        ++counts.probabilityFiles;
+      } catch (const RunError& e) {
+        counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
+        progress.message("skipped " + counts.skipped.back());
+      }
+    }
+    waiting_.clear();
+  }
+
+ private:
+  struct Sheet {
+    std::string code;
+    std::future<ProbabilityTexts> texts;
+  };
+  std::vector<Sheet> waiting_;
+  SerialWorker texts_;  // last: its tasks end before the rest goes
+};
+
+// What a run with --model keeps besides the stages' memos: the model's
+// history, the thread that computes each day's features while its sheet is
+// made, and the probability files waiting.
+struct ModelRun {
+  // As many threads share each fit as decode the days ahead.
+  explicit ModelRun(int threads)
+      : walk(threads), features(walk.threads() > 0), probabilities(walk.threads() > 0) {}
+
+  WalkForward walk;
+  SerialWorker features;
+  WaitingProbabilities probabilities;
+};
+
 // Runs the jobs of one day; a failure ends the day.
 std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOptions& options,
                               const HistoryStages& stages, const DecodedDay& day, RunCounts& counts,
-                              WalkForward* walk) {
+                              ModelRun* model) {
   const std::string_view code = day.code;
   DayArchive archive = inspectArchive(day);
   if (archive.unusable) return archive.unusable;
@@ -213,28 +275,34 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     const DayFiles dayFiles = dayFilesOf(day);
     std::vector<ModelRace> races;
     // With threads, the features are computed while the sheet is made.
-    std::future<std::vector<ModelRace>> computing;
-    if (walk != nullptr) {
-      walk->beginDay(code);
+    AwaitedResult<std::vector<ModelRace>> computing;
+    if (model != nullptr) {
+      model->walk.beginDay(code);
       FileTable files(drive);
       const StandardTimeTable& standardTimes = memos.modelTables.standardTimes(files);
       const TrackVariantTable& variants = memos.modelTables.trackVariants(files);
-      computing = std::async(walk->threads() > 0 ? std::launch::async : std::launch::deferred,
-                             [&] { return walk->racesOf(dayFiles, standardTimes, variants); });
+      const WalkForward& walk = model->walk;
+      computing.future = model->features.run([&walk, &dayFiles, &standardTimes, &variants] {
+        return walk.racesOf(dayFiles, standardTimes, variants);
+      });
     }
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
-      if (computing.valid()) races = computing.get();
+      if (computing.future.valid()) races = computing.future.get();
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       counts.sheets += static_cast<int>(sheets.size());
-      if (walk != nullptr && walk->model() && !sheets.empty()) {
+      const std::optional<WalkForward::ComingModel> coming =
+          model != nullptr && !sheets.empty() ? model->walk.comingModel() : std::nullopt;
+      if (coming) {
         for (const std::string& sheet : sheets) {
           FileTable files(drive);
-          writeSheetProbabilities(files, sheetNameOf(sheet), races, *walk->model(),
-                                  memos.tables.standardTimes(files),
-                                  memos.tables.trackVariants(files));
-          ++counts.probabilityFiles;
+          const std::string name = sheetNameOf(sheet);
+          std::vector<Text> lines = files.readLines(kSheetFile, sheetPath(name));
+          model->probabilities.add(
+              meetingCodeOfSheet(name), std::move(lines), races, coming->fit,
+              newcomerFeatures(memos.tables.standardTimes(files), memos.tables.trackVariants(files),
+                               coming->jockeys));
         }
       }
       for (const std::string& sheet : sheets) {
@@ -243,7 +311,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
-    if (computing.valid()) races = computing.get();
+    if (computing.future.valid()) races = computing.future.get();
     if (!archive.hasResults) {
       ++counts.withoutResults;
       return std::nullopt;
@@ -254,7 +322,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     const StageOutcome::DayLine dayLine = results.outcome().dayLine;
     if (dayLine == StageOutcome::DayLine::kAppended || dayLine == StageOutcome::DayLine::kReplaced)
       ++counts.linesAppended;
-    if (walk != nullptr) walk->addRacedDay(code, dayFiles, std::move(races));
+    if (model != nullptr) model->walk.addRacedDay(code, dayFiles, std::move(races));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};
   }
@@ -357,10 +425,9 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   readOptions.workers = options.workers;
   readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
-  std::optional<WalkForward> walk;
-  // As many threads share each fit as decode the days ahead.
+  std::optional<ModelRun> modelRun;
   if (options.model)
-    walk.emplace(options.workers == kAutomaticWorkers ? automaticWorkers() : options.workers);
+    modelRun.emplace(options.workers == kAutomaticWorkers ? automaticWorkers() : options.workers);
   DayReader reader(runDrive, days, readOptions);
   HistoryObserver* observer = options.observer;
   bool observerFailed = false;
@@ -375,6 +442,10 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
       observerFailed = true;
     }
   };
+  // Writes the probability files waiting.
+  auto writeProbabilities = [&] {
+    if (modelRun) modelRun->probabilities.write(runDrive, group, progress);
+  };
   DecodedDay day;
   std::size_t taken = 0;  // the days handed out
   while (reader.next(&day)) {
@@ -388,22 +459,28 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     progress.beforeDay(counts.days + group.days, total, code);
     stats.forgetStats();
     if (std::optional<Failure> failure =
-            runDay(runDrive, memos, options, stages, day, group, walk ? &*walk : nullptr)) {
+            runDay(runDrive, memos, options, stages, day, group, modelRun ? &*modelRun : nullptr)) {
       group.skipped.push_back(failure->line(code));
       progress.message("skipped " + group.skipped.back());
     }
     // The model of the next date fits while the run goes on.
-    if (walk) walk->expectDay(++taken < days.size() ? days[taken] : std::string());
+    if (modelRun) modelRun->walk.expectDay(++taken < days.size() ? days[taken] : std::string());
+    if (observer != nullptr) writeProbabilities();
     tell([&](HistoryObserver& o) { o.afterDay(runDrive, day); });
     ++group.days;
     progress.afterDay(counts.days + group.days, total);
-    if (group.days == std::max(options.groupDays, 1) && !commitGroup(code)) break;
+    if (group.days == std::max(options.groupDays, 1)) {
+      writeProbabilities();
+      if (!commitGroup(code)) break;
+    }
   }
+  writeProbabilities();
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
   std::string modelLine;
-  if (walk && !stopped) {
-    walk->finish();
-    if (const std::optional<WinModel>& model = walk->model()) {
+  if (modelRun && !stopped) {
+    WalkForward& walk = modelRun->walk;
+    walk.finish();
+    if (const std::optional<WinModel>& model = walk.model()) {
       try {
         const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");
         FileTable files(drive);
@@ -417,7 +494,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
         counts.skipped.push_back(Failure{e.number(), e.context()}.line("model"));
       }
     } else {
-      modelLine = "model: " + std::to_string(walk->fittedRaces()) + " races, fewer than " +
+      modelLine = "model: " + std::to_string(walk.fittedRaces()) + " races, fewer than " +
                   std::to_string(kMinimumRaces) + ": none written";
     }
   }

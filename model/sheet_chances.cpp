@@ -28,10 +28,8 @@ void writeWhole(FileTable& files, const std::string& path, const std::string& te
 }  // namespace
 
 std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
-                                      const std::vector<ModelRace>& races, const WinModel& model,
-                                      const StandardTimeTable& standardTimes,
-                                      const TrackVariantTable& variants) {
-  const Features newcomer = runnerFeatures(RunnerInput{}, standardTimes, variants, model.jockeys);
+                                      const std::vector<ModelRace>& races, const LogitFit& fit,
+                                      const Features& newcomer) {
   std::vector<RaceChances> out;
   for (const SheetBlock& block : blocks) {
     RaceChances chances;
@@ -61,11 +59,24 @@ std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
       x.emplace_back(f->begin(), f->end());
       chances.runners.push_back(std::move(runner));
     }
-    const std::vector<double> p = winProbabilities(model.fit, x);
+    const std::vector<double> p = winProbabilities(fit, x);
     for (std::size_t i = 0; i < p.size(); ++i) chances.runners[i].probability = p[i];
     out.push_back(std::move(chances));
   }
   return out;
+}
+
+Features newcomerFeatures(const StandardTimeTable& standardTimes, const TrackVariantTable& variants,
+                          const JockeyRecords& jockeys) {
+  return runnerFeatures(RunnerInput{}, standardTimes, variants, jockeys);
+}
+
+ProbabilityTexts sheetProbabilityTexts(std::string_view code, const std::vector<Text>& sheetLines,
+                                       const std::vector<ModelRace>& races, const LogitFit& fit,
+                                       const Features& newcomer) {
+  const std::vector<RaceChances> chances =
+      sheetChances(readSheetBlocks(sheetLines), races, fit, newcomer);
+  return {probabilityFileText(code, chances), pairFileText(code, chances)};
 }
 
 bool modelPredates(const WinModel& model, std::string_view code) {
@@ -77,16 +88,16 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const std::vector<ModelRace>& races, const WinModel& model,
                              const StandardTimeTable& standardTimes,
                              const TrackVariantTable& variants) {
-  const std::vector<Text> lines = files.readLines(kSheetFile, sheetPath(sheetName));
+  const std::string code = meetingCodeOfSheet(sheetName);
   writeProbabilityFiles(
-      files, meetingCodeOfSheet(sheetName),
-      sheetChances(readSheetBlocks(lines), races, model, standardTimes, variants));
+      files, code,
+      sheetProbabilityTexts(code, files.readLines(kSheetFile, sheetPath(sheetName)), races,
+                            model.fit, newcomerFeatures(standardTimes, variants, model.jockeys)));
 }
 
-void writeProbabilityFiles(FileTable& files, std::string_view code,
-                           const std::vector<RaceChances>& chances) {
-  writeWhole(files, probabilitiesPath(code), probabilityFileText(code, chances));
-  writeWhole(files, pairsPath(code), pairFileText(code, chances));
+void writeProbabilityFiles(FileTable& files, std::string_view code, const ProbabilityTexts& texts) {
+  writeWhole(files, probabilitiesPath(code), texts.probabilities);
+  writeWhole(files, pairsPath(code), texts.pairs);
 }
 
 }  // namespace tavi

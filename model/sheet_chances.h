@@ -2,6 +2,7 @@
 // written from them.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +18,28 @@ namespace tavi {
 /// the model's win probability and its place in the sheet's ranking (the
 /// betting calculator's). A block is matched with the race of the same race
 /// number, a runner with the entry of the same horse number; a runner the
-/// race card lacks is taken as a horse without past races (the features of
-/// an empty horse record), so every runner of the sheet gets a probability.
+/// race card lacks is taken as a horse without past races (`newcomer`, the
+/// features of an empty horse record), so every runner of the sheet gets a
+/// probability from the coefficients of `fit`.
 std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
-                                      const std::vector<ModelRace>& races, const WinModel& model,
-                                      const StandardTimeTable& standardTimes,
-                                      const TrackVariantTable& variants);
+                                      const std::vector<ModelRace>& races, const LogitFit& fit,
+                                      const Features& newcomer);
+
+/// The features of a runner the race card lacks: a horse without past races.
+Features newcomerFeatures(const StandardTimeTable& standardTimes, const TrackVariantTable& variants,
+                          const JockeyRecords& jockeys);
+
+/// The texts of a day's P and Q files.
+struct ProbabilityTexts {
+  std::string probabilities;
+  std::string pairs;
+};
+
+/// The P and Q texts of meeting `code`'s sheet, from its lines as
+/// FileTable::readLines gives them (sheetChances).
+ProbabilityTexts sheetProbabilityTexts(std::string_view code, const std::vector<Text>& sheetLines,
+                                       const std::vector<ModelRace>& races, const LogitFit& fit,
+                                       const Features& newcomer);
 
 /// True when `model` was fitted only on days of dates before that of
 /// meeting `code`, so it may predict that day.
@@ -38,7 +55,6 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
 
 /// Writes \TAVI\DATA\P<code>.CSV and Q<code>.CSV, each replaced in one
 /// piece. Throws RunError as the file table does.
-void writeProbabilityFiles(FileTable& files, std::string_view code,
-                           const std::vector<RaceChances>& chances);
+void writeProbabilityFiles(FileTable& files, std::string_view code, const ProbabilityTexts& texts);
 
 }  // namespace tavi
