@@ -178,13 +178,19 @@ bool solve(std::vector<double> a, std::vector<double> y, std::size_t n, std::vec
 
 void RaceData::addRace(const std::vector<std::vector<double>>& runnerFeatures,
                        const std::vector<bool>& finishFirst) {
+  std::vector<double> runnerMajor;
+  for (const std::vector<double>& runner : runnerFeatures)
+    runnerMajor.insert(runnerMajor.end(), runner.begin(), runner.end());
+  addRunnerMajorRace(runnerMajor, finishFirst);
+}
+
+void RaceData::addRunnerMajorRace(const std::vector<double>& runnerMajor,
+                                  const std::vector<bool>& finishFirst) {
   if (raceStarts.empty()) raceStarts.push_back(0);
   int winners = 0;
   for (bool w : finishFirst) winners += w;
-  for (std::size_t i = 0; i < runnerFeatures.size(); ++i) {
-    x.insert(x.end(), runnerFeatures[i].begin(), runnerFeatures[i].end());
-    won.push_back(finishFirst[i] && winners > 0 ? 1.0 / winners : 0.0);
-  }
+  x.insert(x.end(), runnerMajor.begin(), runnerMajor.end());
+  for (bool w : finishFirst) won.push_back(w && winners > 0 ? 1.0 / winners : 0.0);
   raceStarts.push_back(won.size());
 }
 

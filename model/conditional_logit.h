@@ -29,6 +29,9 @@ struct RaceData {
   /// Adds a race; `finishFirst[i]` says whether runner i won.
   void addRace(const std::vector<std::vector<double>>& runnerFeatures,
                const std::vector<bool>& finishFirst);
+  /// As addRace, with the runners' features back to back in `runnerMajor`.
+  void addRunnerMajorRace(const std::vector<double>& runnerMajor,
+                          const std::vector<bool>& finishFirst);
 };
 
 struct LogitFit {

@@ -105,18 +105,20 @@ void WalkForward::admitPending() {
 }
 
 void WalkForward::joinRaces() {
+  std::vector<double> x;  // a race's features, kept from race to race
+  std::vector<bool> won;
   for (Pending& p : unjoined_) {
     bool any = false;
     for (const ModelRace& race : p.races) {
       if (!race.judged()) continue;
       any = true;
-      std::vector<std::vector<double>> x;
-      std::vector<bool> won;
+      x.clear();
+      won.clear();
       for (const ModelRunner& r : race.runners) {
-        x.emplace_back(r.features.begin(), r.features.end());
+        x.insert(x.end(), r.features.begin(), r.features.end());
         won.push_back(r.finish == 1);
       }
-      data_.addRace(x, won);
+      data_.addRunnerMajorRace(x, won);
     }
     if (any) {
       if (firstDay_.empty()) firstDay_ = p.code;
