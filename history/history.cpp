@@ -208,14 +208,19 @@ class WaitingProbabilities {
  public:
   explicit WaitingProbabilities(bool threads) : texts_(threads) {}
 
-  /// The sheet of meeting `code`, read as `sheetLines`, with the day's
-  /// `races`, the coefficients of its date's model and the features of a
-  /// runner the race card lacks.
-  void add(std::string code, std::vector<Text> sheetLines, std::vector<ModelRace> races,
+  /// The sheet of meeting `code`, open in `sheet` as kSheetFile (read
+  /// whole at opening, so that its lines are read on the thread of the
+  /// texts), with the day's `races`, the coefficients of its date's model
+  /// and the features of a runner the race card lacks.
+  void add(std::string code, std::unique_ptr<FileTable> sheet, std::vector<ModelRace> races,
            std::shared_future<LogitFit> fit, const Features& newcomer) {
     std::future<ProbabilityTexts> texts = texts_.run(
-        [code, sheetLines = std::move(sheetLines), races = std::move(races), fit = std::move(fit),
-         newcomer] { return sheetProbabilityTexts(code, sheetLines, races, fit.get(), newcomer); });
+        [code, sheet = std::move(sheet), races = std::move(races), fit = std::move(fit), newcomer] {
+          std::vector<Text> lines;
+          while (!sheet->atEnd(kSheetFile)) lines.push_back(sheet->readLine(kSheetFile));
+          sheet->close(kSheetFile);
+          return sheetProbabilityTexts(code, lines, races, fit.get(), newcomer);
+        });
     waiting_.push_back({std::move(code), std::move(texts)});
   }
 
@@ -242,6 +247,13 @@ class WaitingProbabilities {
   };
   std::vector<Sheet> waiting_;
   SerialWorker texts_;  // last: its tasks end before the rest goes
+};
+
+// What the model takes of a day: its races with their features, and the
+// day's own jockeys' records.
+struct ModelDay {
+  std::vector<ModelRace> races;
+  JockeyRecords records;
 };
 
 // What a run with --model keeps besides the stages' memos: the model's
@@ -273,9 +285,10 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     // The model's view of the day, with the tables as they stand before
     // its results.
     const DayFiles dayFiles = dayFilesOf(day);
-    std::vector<ModelRace> races;
-    // With threads, the features are computed while the sheet is made.
-    AwaitedResult<std::vector<ModelRace>> computing;
+    ModelDay modelDay;
+    // With threads, the model's part of the day is computed while the sheet
+    // is made.
+    AwaitedResult<ModelDay> computing;
     if (model != nullptr) {
       model->walk.beginDay(code);
       FileTable files(drive);
@@ -283,13 +296,15 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
       const TrackVariantTable& variants = memos.modelTables.trackVariants(files);
       const WalkForward& walk = model->walk;
       computing.future = model->features.run([&walk, &dayFiles, &standardTimes, &variants] {
-        return walk.racesOf(dayFiles, standardTimes, variants);
+        ModelDay made{walk.racesOf(dayFiles, standardTimes, variants), {}};
+        addJockeyRecords(dayFiles, made.records);
+        return made;
       });
     }
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
-      if (computing.future.valid()) races = computing.future.get();
+      if (computing.future.valid()) modelDay = computing.future.get();
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       counts.sheets += static_cast<int>(sheets.size());
       const std::optional<WalkForward::ComingModel> coming =
@@ -298,9 +313,10 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         for (const std::string& sheet : sheets) {
           FileTable files(drive);
           const std::string name = sheetNameOf(sheet);
-          std::vector<Text> lines = files.readLines(kSheetFile, sheetPath(name));
+          auto opened = std::make_unique<FileTable>(drive);
+          opened->openForReading(kSheetFile, sheetPath(name));
           model->probabilities.add(
-              meetingCodeOfSheet(name), std::move(lines), races, coming->fit,
+              meetingCodeOfSheet(name), std::move(opened), modelDay.races, coming->fit,
               newcomerFeatures(memos.tables.standardTimes(files), memos.tables.trackVariants(files),
                                coming->jockeys));
         }
@@ -311,7 +327,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
-    if (computing.future.valid()) races = computing.future.get();
+    if (computing.future.valid()) modelDay = computing.future.get();
     if (!archive.hasResults) {
       ++counts.withoutResults;
       return std::nullopt;
@@ -322,7 +338,8 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     const StageOutcome::DayLine dayLine = results.outcome().dayLine;
     if (dayLine == StageOutcome::DayLine::kAppended || dayLine == StageOutcome::DayLine::kReplaced)
       ++counts.linesAppended;
-    if (model != nullptr) model->walk.addRacedDay(code, dayFiles, std::move(races));
+    if (model != nullptr)
+      model->walk.addRacedDay(code, std::move(modelDay.races), std::move(modelDay.records));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};
   }

@@ -33,9 +33,14 @@ void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
 
 void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
                               std::vector<ModelRace> races) {
-  Pending p{std::string(code), std::move(races), {}};
-  addJockeyRecords(day, p.records);
-  pending_.push_back(std::move(p));
+  JockeyRecords records;
+  addJockeyRecords(day, records);
+  addRacedDay(code, std::move(races), std::move(records));
+}
+
+void WalkForward::addRacedDay(std::string_view code, std::vector<ModelRace> races,
+                              JockeyRecords records) {
+  pending_.push_back({std::string(code), std::move(races), std::move(records)});
 }
 
 void WalkForward::expectDay(std::string_view code) {

@@ -81,6 +81,9 @@ class WalkForward {
   /// As above, with the day's races as racesOf gave them (their finishes
   /// read from the same results).
   void addRacedDay(std::string_view code, const DayFiles& day, std::vector<ModelRace> races);
+  /// As above, with the day's own jockeys' records too (addJockeyRecords of
+  /// the same results).
+  void addRacedDay(std::string_view code, std::vector<ModelRace> races, JockeyRecords records);
 
   /// Told the meeting code of the day that comes next (empty when none
   /// does): when it is of another date than the current one, the days
