@@ -220,6 +220,12 @@ void FileTable::writeField(int number, std::string_view text) {
   f.data.append(text);
 }
 
+void FileTable::reserve(int number, std::size_t bytes) {
+  OpenFile& f = get(number);
+  if (f.mode == Mode::kRead) throw RunError(kErrBadFileName, "file not open for writing");
+  f.data.reserve(f.data.size() + bytes);
+}
+
 void FileTable::writeNumber(int number, real value) { writeField(number, displayForm(value)); }
 
 void FileTable::endLine(int number) {
@@ -234,7 +240,11 @@ void FileTable::commit(OpenFile& f) {
     // A temporary file of this target left by a killed process goes first.
     std::string temp = temporaryPathOf(f.hostPath);
     removeTemporariesOf(fs, parentOf(f.hostPath), nameOf(f.hostPath));
-    if (int err = fs.writeNewFile(temp, f.data, /*executable=*/false, !isScratch(f.systemPath));
+    // The bytes go to the file system as they are: one that holds the file
+    // in memory (the history job's work directory) keeps them without a copy.
+    auto bytes = std::make_shared<const std::string>(std::move(f.data));
+    if (int err = fs.writeNewShared(temp, std::move(bytes), /*executable=*/false,
+                                    !isScratch(f.systemPath));
         err != 0)
       throw RunError(writeErrorNumber(err), f.systemPath);
     if (int err = fs.renameFile(temp, f.hostPath); err != 0) {

@@ -73,6 +73,10 @@ class FileTable {
   void refuseHiddenLines(int number) const;
 
   void writeField(int number, std::string_view text);
+  /// Makes room for `bytes` of output in a file open for writing or
+  /// appending, for a stage that knows about how much it will write: the
+  /// output then grows without being moved. Changes nothing written.
+  void reserve(int number, std::size_t bytes);
   void writeNumber(int number, real value);
   void endLine(int number);
 

@@ -53,6 +53,7 @@ void convertHorseFile(Runtime& rt) {
   FileTable& files = rt.files;
   files.openForReading(kInput, jvHorse::kPath);
   files.openForWriting(kOutput, uma::kPath);
+  files.reserve(kOutput, files.contents(kInput).size() / jvHorse::kLength * uma::kLineLength);
   // The line is made of copied fields alone, so making the line safe gives
   // the bytes that making the whole record safe would, at a tenth of the cost.
   Text line;

@@ -77,6 +77,7 @@ void mergeJockeyData(Runtime& rt) {
 
   files.openForReading(kInput, uma1::kPath);
   files.openForWriting(kOutput, uma2::kPath);
+  files.reserve(kOutput, files.contents(kInput).size() / uma1::kLineLength * uma2::kLineLength);
   while (!files.atEnd(kInput)) {
     const std::string_view head = files.readBytesView(kInput, uma1::kHead.width);
     const std::string_view jockeyCode = files.readBytesView(kInput, uma1::kJockeyCode.width);

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "import/work_records.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_lines.h"
 #include "sheet/sheet_texts.h"
 #include "speedindex/uma3_record.h"
@@ -16,15 +17,16 @@ constexpr int kSheet = 2;
 // The work files of the prediction chain, deleted once the sheet is written.
 constexpr std::string_view kWorkFiles[] = {uma::kPath, uma1::kPath, uma2::kPath, uma3::kPath};
 
+// A record's parts, valid while the file is open.
 struct Uma3Parts {
-  Text head;
-  Text tail;
+  std::string_view head;
+  std::string_view tail;
 };
 
 Uma3Parts readRecord(FileTable& files) {
   Uma3Parts parts;
-  parts.head = files.readBytes(kInput, uma3::kHeadWidth);
-  parts.tail = files.readBytes(kInput, uma3::kTailWidth);
+  parts.head = files.readBytesView(kInput, uma3::kHeadWidth);
+  parts.tail = files.readBytesView(kInput, uma3::kTailWidth);
   files.readBytesView(kInput, uma3::kLineEndWidth);
   return parts;
 }
@@ -54,6 +56,9 @@ void writePredictionSheet(Runtime& rt) {
   files.close(kInput);
 
   files.openForReading(kInput, uma3::kPath);
+  // Four lines a runner, and a few a race.
+  const std::size_t runners = files.contents(kInput).size() / (uma3::kWidth + uma3::kLineEndWidth);
+  files.reserve(kSheet, runners * 4 * (runnerLineLayout::kWidth + 2));
   bool newRace = true;
   Text previousRaceNumber = "  ";
   while (!files.atEnd(kInput)) {

@@ -191,6 +191,7 @@ void computeSpeedIndices(Runtime& rt) {
 
   files.openForReading(kInput, uma2::kPath);
   files.openForWriting(kOutput, uma3::kPath);
+  files.reserve(kOutput, day.keys.size() * (uma3::kWidth + 2));
   StageTables stageTables(rt);
   std::optional<Tables> tables;
   const Text ofTotal = totalText(day.runners);
