@@ -1,5 +1,6 @@
 #include "import/convert_race_card.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,36 +20,37 @@ constexpr int kOutput = 2;
 
 const std::string kEmptyHorseId(jvRunner::kHorseId.width, ' ');
 
-std::vector<Text> loadHorseTable(FileTable& files) {
-  std::vector<Text> horses;
-  files.openForReading(kInput, uma::kPath);
-  while (!files.atEnd(kInput)) horses.push_back(files.readLine(kInput));
-  files.close(kInput);
-  return horses;
-}
-
 // The horse table's lines by their horse identifiers, the first line of an
-// identifier where the table holds it more than once.
+// identifier where the table holds it more than once. A line of another
+// length (a damaged or hand-edited UMA.DAT) is cut or padded to its width
+// once, as it is read, so that every UMA1.DAT line keeps its own.
 class HorseIndex {
  public:
-  /// REQUIRES: `horses` outlives the index and stays as it is.
-  explicit HorseIndex(const std::vector<Text>& horses) {
-    lines_.reserve(horses.size());
-    for (const Text& line : horses) lines_.emplace(uma::kHorseId.in(line), &line);
+  explicit HorseIndex(FileTable& files) {
+    files.openForReading(kInput, uma::kPath);
+    while (!files.atEnd(kInput)) {
+      const std::string_view read = files.readLineView(kInput);
+      const Text& line = lines_.emplace_back(cutToWidth(read, uma::kLength));
+      // Keyed as read: a line cut short has a short identifier.
+      index_.emplace(std::string_view(line).substr(0, uma::kHorseId.in(read).size()), line);
+    }
+    files.close(kInput);
   }
 
   /// The line of `horseId`; for a horse that is not there, the identifier
-  /// followed by blank horse data.
-  Text lineOf(std::string_view horseId) const {
-    auto it = lines_.find(horseId);
-    if (it == lines_.end()) return padRight(horseId, uma::kLength);
-    // A line of another length (a damaged or hand-edited UMA.DAT) is cut or
-    // padded to its width, so that every UMA1.DAT line keeps its own.
-    return cutToWidth(*it->second, uma::kLength);
+  /// followed by blank horse data, made in `*blank`.
+  std::string_view lineOf(std::string_view horseId, Text* blank) const {
+    auto it = index_.find(horseId);
+    if (it != index_.end()) return it->second;
+    *blank = padRight(horseId, uma::kLength);
+    return *blank;
   }
 
+  std::size_t size() const { return lines_.size(); }
+
  private:
-  std::unordered_map<std::string_view, const Text*> lines_;
+  std::deque<Text> lines_;  // stays where it is as lines are added
+  std::unordered_map<std::string_view, std::string_view> index_;
 };
 
 // "01" to "18".
@@ -64,33 +66,35 @@ void convertRaceCard(Runtime& rt) {
   rt.console.show(sj("出馬表を変換中です。"));
 
   FileTable& files = rt.files;
-  const std::vector<Text> horses = loadHorseTable(files);
-  const HorseIndex horseIndex(horses);
+  const HorseIndex horseIndex(files);
 
   files.openForReading(kInput, jvRace::kPath);
   files.openForWriting(kOutput, uma1::kPath);
+  files.reserve(kOutput, horseIndex.size() * uma1::kLineLength);
+  Text line, blank;
   while (!files.atEnd(kInput)) {
-    const Text race = lineSafe(files.readBytes(kInput, jvRace::kLength));
-    const Text classCode =
-        raceClassCode(jvRace::kRaceTypeCode.in(race), jvRace::kConditionCode1.in(race),
-                      jvRace::kConditionCode2.in(race), jvRace::kConditionCode3.in(race));
+    const Text race = lineSafe(files.readBytesView(kInput, jvRace::kLength));
+    // The race's part of the line is the same for each of its runners.
+    Text head;
+    for (Field f :
+         {jvRace::kCourseCode, jvRace::kYear, jvRace::kMeetingNumber, jvRace::kMeetingDay,
+          jvRace::kRaceNumber, jvRace::kRaceDate, jvRace::kPostTime, jvRace::kRaceName,
+          jvRace::kRaceTypeCode, jvRace::kRaceSpare1, jvRace::kDistance, jvRace::kTrackCode})
+      head.append(f.in(race));
+    head.append(raceClassCode(jvRace::kRaceTypeCode.in(race), jvRace::kConditionCode1.in(race),
+                              jvRace::kConditionCode2.in(race), jvRace::kConditionCode3.in(race)));
+    head.append(jvRace::kGradeCode.in(race)).append(jvRace::kRaceSpare2.in(race));
     for (int k = 1; k <= jvRace::kRunnerCount; ++k) {
       const std::string_view entry = jvRace::runner(k).in(race);
       const std::string_view horseId = jvRunner::kHorseId.in(entry);
       if (horseId == kEmptyHorseId) break;
-      for (Field f :
-           {jvRace::kCourseCode, jvRace::kYear, jvRace::kMeetingNumber, jvRace::kMeetingDay,
-            jvRace::kRaceNumber, jvRace::kRaceDate, jvRace::kPostTime, jvRace::kRaceName,
-            jvRace::kRaceTypeCode, jvRace::kRaceSpare1, jvRace::kDistance, jvRace::kTrackCode})
-        files.writeField(kOutput, f.in(race));
-      files.writeField(kOutput, classCode);
-      files.writeField(kOutput, jvRace::kGradeCode.in(race));
-      files.writeField(kOutput, jvRace::kRaceSpare2.in(race));
-      files.writeField(kOutput, jvRunner::kBracketNumber.in(entry));
-      files.writeField(kOutput, horseNumberText(k));
-      files.writeField(kOutput, jvRunner::kWeightCarried.in(entry));
-      files.writeField(kOutput, jvRunner::kJockeyCode.in(entry));
-      files.writeField(kOutput, horseIndex.lineOf(horseId));
+      line.assign(head)
+          .append(jvRunner::kBracketNumber.in(entry))
+          .append(horseNumberText(k))
+          .append(jvRunner::kWeightCarried.in(entry))
+          .append(jvRunner::kJockeyCode.in(entry))
+          .append(horseIndex.lineOf(horseId, &blank));
+      files.writeField(kOutput, line);
       files.endLine(kOutput);
     }
   }

@@ -90,6 +90,22 @@ TEST(ConvertRaceCardTest, JoinsTheFirstMatchingHorseAndBlanksAnUnknownOne) {
   EXPECT_EQ(lines[1].size(), 267u);
 }
 
+// A line of another length is cut or padded to its width, but found by the
+// identifier it holds: a line cut short inside its identifier is no line of
+// the horse whose identifier it begins.
+TEST(ConvertRaceCardTest, HorseLinesOfAnotherLengthKeepTheirIdentifiers) {
+  TestSystem sys;
+  sys.writeFile(kUma, "951000\r\n" + umaLine("951000  ", 'y') + "\r\n" + umaLine("95100002", 'z') +
+                          "tail\r\n");
+  sys.writeFile(kRaceCard, raceRecord({}, {runnerEntry("1", "951000  ", "550", "0001"),
+                                           runnerEntry("2", "95100002", "550", "0001")}));
+  ASSERT_EQ(sys.runStage(convertRaceCard), 0);
+  std::vector<std::string> lines = crlfLines(sys.readFile(kUma1));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(100), umaLine("951000  ", 'y'));
+  EXPECT_EQ(lines[1].substr(100), umaLine("95100002", 'z'));
+}
+
 TEST(ConvertRaceCardTest, ClassCodeFromRaceTypeAndConditionCodes) {
   const struct {
     RaceFields race;
