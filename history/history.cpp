@@ -465,7 +465,11 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   };
   DecodedDay day;
   std::size_t taken = 0;  // the days handed out
-  while (reader.next(&day)) {
+  for (;;) {
+    // What the disk answers is kept from the reading of the day's archive
+    // on, so that its stages take the archive's bytes as read.
+    stats.forgetStats();
+    if (!reader.next(&day)) break;
     if (stop.asked()) {
       stopped = true;
       break;
@@ -474,7 +478,6 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     if (group.days == 0) groupFrom = code;
     lastCode = code;
     progress.beforeDay(counts.days + group.days, total, code);
-    stats.forgetStats();
     if (std::optional<Failure> failure =
             runDay(runDrive, memos, options, stages, day, group, modelRun ? &*modelRun : nullptr)) {
       group.skipped.push_back(failure->line(code));

@@ -108,8 +108,11 @@ int StatCache::writeNewFile(const std::string& path, const std::string& data, bo
 int StatCache::writeNewShared(const std::string& path, std::shared_ptr<const std::string> data,
                               bool executable, bool sync) {
   forget(path);
+  const std::shared_ptr<const std::string> bytes = data;
   const int rc = target().writeNewShared(path, std::move(data), executable, sync);
   noteChange(path, rc, true);
+  // The bytes written are the file's (a sheet is read again by its bets).
+  if (rc == 0 && bytes && bytes->size() <= kMostBytesKept) contents_.emplace(path, bytes);
   return rc;
 }
 
@@ -136,11 +139,14 @@ int StatCache::truncateFile(const std::string& path, uint64_t size) {
 }
 
 int StatCache::renameFile(const std::string& from, const std::string& to) {
+  std::shared_ptr<const std::string> bytes;
+  if (auto known = contents_.find(from); known != contents_.end()) bytes = known->second;
   forget(from);
   forget(to);
   const int rc = target().renameFile(from, to);
   noteChange(from, rc, false);
   noteChange(to, rc, true);
+  if (rc == 0 && bytes) contents_.emplace(to, std::move(bytes));
   return rc;
 }
 

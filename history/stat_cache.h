@@ -17,7 +17,9 @@
 //
 // The bytes of a file read whole are kept for the day as its stat is
 // (a day's stages read BABA.DAT, KTIME.DAT and the day's archive more than
-// once), and dropped with it on any change of the path.
+// once), and dropped with it on any change of the path; so are the bytes of
+// a file written whole in shared bytes, which a rename takes along (the
+// bets read the sheet just written).
 #pragma once
 
 #include <map>
@@ -40,9 +42,9 @@ class StatCache : public FileSystemWrapper {
   }
 
   /// Forgets the stats kept but not the names of the directories listed.
-  /// The history job calls it at the start of each day, before the day's
-  /// check of linked directories, so that a day sees the drive as one job
-  /// sees it, from the check at its start. REQUIRES: no change is made to a
+  /// The history job calls it at the start of each day, before it reads
+  /// the day's archive and checks for linked directories, so that a day
+  /// sees the drive as one job sees it, from its start. REQUIRES: no change is made to a
   /// listed directory but through this file system.
   void forgetStats() {
     stats_.clear();

@@ -238,5 +238,24 @@ TEST(StatCache, KeepsTheBytesReadUntilTheFileChanges) {
   EXPECT_EQ(bytes, "yz");
 }
 
+// Bytes written whole are kept as bytes read are, and follow the file's
+// rename; a write that fails keeps nothing.
+TEST(StatCache, KeepsTheBytesWrittenWholeThroughARename) {
+  testing::TestSystem sys;
+  RealFileSystem disk;
+  StatCache stats(disk);
+  const std::string tavi = sys.hostPath("\\TAVI");
+  const auto written = std::make_shared<const std::string>("sheet");
+  ASSERT_EQ(stats.writeNewShared(tavi + "/.~S.tmp", written, false, false), 0);
+  ASSERT_EQ(stats.renameFile(tavi + "/.~S.tmp", tavi + "/S"), 0);
+  std::shared_ptr<const std::string> shared;
+  ASSERT_EQ(stats.readShared(tavi + "/S", &shared), 0);
+  EXPECT_EQ(shared, written);
+  EXPECT_EQ(stats.writeNewShared(tavi + "/S", written, false, false), EEXIST);
+  sys.writeFile("\\TAVI\\S", "beside");
+  ASSERT_EQ(stats.readShared(tavi + "/S", &shared), 0);
+  EXPECT_EQ(*shared, "beside");
+}
+
 }  // namespace
 }  // namespace tavi
