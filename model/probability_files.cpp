@@ -56,29 +56,31 @@ void appendOneDecimal(std::string& text, double value) {
 }
 
 // The fields of one CSV line; nullopt for an unclosed quote.
-std::optional<std::vector<std::string>> splitCsv(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
+std::optional<std::vector<std::string>> splitCsv(std::string_view line, std::size_t expected) {
+  std::vector<std::string> fields;
+  fields.reserve(expected);
+  fields.emplace_back();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t stop = line.find_first_of(",\"", i);
+    fields.back().append(line.substr(i, stop == line.npos ? line.npos : stop - i));
+    if (stop == line.npos) break;
+    i = stop + 1;
+    if (line[stop] == ',') {
       fields.emplace_back();
-    } else {
-      fields.back() += c;
+      continue;
+    }
+    // A quoted part: up to the quote that ends it, "" standing for one.
+    for (;;) {
+      const std::size_t quote = line.find('"', i);
+      if (quote == line.npos) return std::nullopt;
+      fields.back().append(line.substr(i, quote - i));
+      i = quote + 1;
+      if (i >= line.size() || line[i] != '"') break;
+      fields.back() += '"';
+      ++i;
     }
   }
-  if (quoted) return std::nullopt;
   return fields;
 }
 
@@ -115,6 +117,11 @@ std::vector<Record> recordsOf(std::string_view text) {
 
 bool readNumber(const std::string& text, double* value) {
   if (text.empty() || text.size() > 40) return false;
+  // Both round correctly: from_chars, the quicker, reads the writer's
+  // numbers; strtod what a hand-edited file may hold besides (a sign, spaces).
+  const char* last = text.data() + text.size();
+  if (auto [ptr, ec] = std::from_chars(text.data(), last, *value); ec == std::errc() && ptr == last)
+    return std::isfinite(*value);
   char* end = nullptr;
   *value = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size() && std::isfinite(*value);
@@ -144,16 +151,16 @@ std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_vie
   }
   std::vector<Row> rows;
   for (std::size_t n = 1; n < lines.size(); ++n) {
-    const std::string where = "line " + std::to_string(lines[n].line) + ": ";
-    std::optional<std::vector<std::string>> fields = splitCsv(lines[n].text);
+    const auto where = [&] { return "line " + std::to_string(lines[n].line) + ": "; };
+    std::optional<std::vector<std::string>> fields = splitCsv(lines[n].text, fieldCount);
     if (!fields || fields->size() != fieldCount) {
-      *error = where + "not " + std::to_string(fieldCount) + " fields";
+      *error = where() + "not " + std::to_string(fieldCount) + " fields";
       return std::nullopt;
     }
     Row row;
     std::string wrong = readRow(*fields, &row);
     if (!wrong.empty()) {
-      *error = where + wrong;
+      *error = where() + wrong;
       return std::nullopt;
     }
     rows.push_back(std::move(row));
@@ -294,11 +301,11 @@ std::string pairFileText(std::string_view meetingCode, const std::vector<RaceCha
 std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view text,
                                                                 std::string* error,
                                                                 std::string_view meetingCode) {
-  auto readRow = [](const std::vector<std::string>& f, ProbabilityRow* row) -> std::string {
-    row->meetingCode = f[0];
-    row->race = f[1];
-    row->horseNumber = f[2];
-    row->horseName = f[3];
+  auto readRow = [](std::vector<std::string>& f, ProbabilityRow* row) -> std::string {
+    row->meetingCode = std::move(f[0]);
+    row->race = std::move(f[1]);
+    row->horseNumber = std::move(f[2]);
+    row->horseName = std::move(f[3]);
     if (!readNumber(f[4], &row->probability) || !isProbability(row->probability))
       return "probability \"" + f[4] + "\" is no number from 0 to 1";
     if (!readNumber(f[5], &row->fairOdds) || row->fairOdds < 1)
@@ -316,8 +323,8 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
   // than 1: the writer's add up exactly, a hand-rounded file's nearly; a file
   // may leave runners out.
   constexpr double kSumTolerance = 0.01;
-  std::map<std::string, std::pair<double, std::size_t>> races;  // sum, first line
-  std::set<std::pair<std::string, std::string>> runners;
+  std::map<std::string_view, std::pair<double, std::size_t>> races;  // sum, first line
+  std::set<std::pair<std::string_view, std::string_view>> runners;
   for (std::size_t i = 0; i < rows->size(); ++i) {
     const ProbabilityRow& row = (*rows)[i];
     const std::size_t line = rowLines[i];
@@ -338,8 +345,8 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
     if (sum.first > 1 + kSumTolerance) {
       char total[32];
       std::snprintf(total, sizeof total, "%.6f", sum.first);
-      *error = "line " + std::to_string(sum.second) + ": the probabilities of race " + race +
-               " add up to " + total + ", more than 1";
+      *error = "line " + std::to_string(sum.second) + ": the probabilities of race " +
+               std::string(race) + " add up to " + total + ", more than 1";
       return std::nullopt;
     }
   }
@@ -347,9 +354,9 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
 }
 
 std::optional<std::vector<PairRow>> parsePairFile(std::string_view text, std::string* error) {
-  auto readRow = [](const std::vector<std::string>& f, PairRow* row) -> std::string {
-    row->meetingCode = f[0];
-    row->race = f[1];
+  auto readRow = [](std::vector<std::string>& f, PairRow* row) -> std::string {
+    row->meetingCode = std::move(f[0]);
+    row->race = std::move(f[1]);
     if (!readCount(f[2], &row->position) || row->position < 1 || row->position > kPairsPerRace)
       return "position \"" + f[2] + "\" is not 1 to 6";
     row->combination = f[3];
