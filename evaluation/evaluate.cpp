@@ -1,6 +1,7 @@
 #include "evaluation/evaluate.h"
 
 #include <algorithm>
+#include <future>
 
 #include "common/file_system.h"
 #include "common/meeting_days.h"
@@ -54,8 +55,17 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   }
   if (progress) progress(total, total, {});
   evaluation.figures = aggregate(evaluation.sheets);
-  evaluation.model = judgeModel(drive, evaluation.sheets);
-  evaluation.returns = aggregateReturns(evaluation.sheets, evaluation.returnDays);
+  // The returns' bootstrap and the judging of the model share nothing but
+  // the sheets: on more than one thread they run side by side.
+  const int threads =
+      1 + (workers == kAutomaticWorkers ? automaticWorkers() : std::max(workers, 0));
+  std::future<Returns> returns =
+      std::async(threads > 1 ? std::launch::async : std::launch::deferred, [&] {
+        return aggregateReturns(evaluation.sheets, evaluation.returnDays, kBootstrapSamples,
+                                threads);
+      });
+  evaluation.model = judgeModel(drive, evaluation.sheets, threads);
+  evaluation.returns = returns.get();
   evaluation.payoutsProblem = payouts.problem();
   return evaluation;
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 
 #include "common/output_text.h"
 #include "common/paths.h"
 #include "common/split_mix.h"
+#include "model/block_workers.h"
 #include "model/conditional_logit.h"
 #include "model/probability_files.h"
 #include "model/walk_forward.h"
@@ -101,6 +103,7 @@ std::pair<double, double> bootstrapInterval(const std::vector<double>& d) {
 // earlier dates, walk-forward.
 class IndexModel {
  public:
+  explicit IndexModel(BlockWorkers* workers) : workers_(workers) {}
   /// The probabilities of a race of date `date`.
   std::vector<double> probabilities(const std::string& date, const RaceEvaluation& race) {
     if (date != date_) {
@@ -108,7 +111,7 @@ class IndexModel {
       pending_.clear();
       date_ = date;
       if (data_.races() > fittedOn_) {
-        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &*fit_ : nullptr);
+        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &*fit_ : nullptr, workers_);
         fittedOn_ = data_.races();
       }
     }
@@ -134,7 +137,31 @@ class IndexModel {
   std::vector<std::pair<std::vector<std::vector<double>>, std::vector<bool>>> pending_;
   std::optional<LogitFit> fit_;
   std::size_t fittedOn_ = 0;
+  BlockWorkers* workers_;
 };
+
+// The latest-index model's log-loss and Brier score, by sheet and race, of
+// every judged race of the first `sheets` sheets (zero for the others).
+using IndexScores = std::vector<std::vector<std::pair<double, double>>>;
+
+IndexScores scoreIndexModel(const std::vector<SheetEvaluation>& all, std::size_t sheets,
+                            BlockWorkers* workers) {
+  IndexModel model(workers);
+  IndexScores scores(sheets);
+  for (std::size_t s = 0; s < sheets; ++s) {
+    const SheetEvaluation& sheet = all[s];
+    const std::string date = sheet.meetingCode.substr(0, kDateLength);
+    scores[s].resize(sheet.races.size());
+    for (std::size_t k = 0; k < sheet.races.size(); ++k) {
+      const RaceEvaluation& race = sheet.races[k];
+      if (race.outcome != RaceOutcome::kEvaluated) continue;
+      score(model.probabilities(date, race), winShares(race), &scores[s][k].first,
+            &scores[s][k].second);
+      model.add(race);
+    }
+  }
+  return scores;
+}
 
 }  // namespace
 
@@ -154,9 +181,9 @@ bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows,
   return matched == rows.size();
 }
 
-ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets) {
+ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets,
+                        int threads) {
   ModelFigures f;
-  IndexModel indexModel;
   RaceData slopeData{1, {}, {}, {}};
   struct Runner {
     double p;
@@ -169,6 +196,13 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
   // nothing left to fit it for.
   std::size_t judged = sheets.size();
   while (judged > 0 && !drive.hasFile(probabilitiesPath(sheets[judged - 1].meetingCode))) --judged;
+  // The index model depends on the sheets alone: it is walked forward
+  // beside the reading of the P files, its fits shared with the threads.
+  BlockWorkers workers(threads - 1);
+  std::future<IndexScores> indexScores =
+      std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+                 [&] { return scoreIndexModel(sheets, judged, &workers); });
+  std::optional<IndexScores> index;  // taken when the first judged race needs it
   for (std::size_t s = 0; s < judged; ++s) {
     const SheetEvaluation& sheet = sheets[s];
     std::optional<std::vector<ProbabilityRow>> rows;
@@ -184,8 +218,8 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
         text && rows)
       pairRows = parsePairFile(*text, &error);
     if (rows) ++f.sheetsWithProbabilities;
-    const std::string date = sheet.meetingCode.substr(0, kDateLength);
-    for (const RaceEvaluation& race : sheet.races) {
+    for (std::size_t k = 0; k < sheet.races.size(); ++k) {
+      const RaceEvaluation& race = sheet.races[k];
       if (race.outcome != RaceOutcome::kEvaluated) continue;
       if (rows) {
         // The race's probabilities, by the horse numbers of the ranking.
@@ -216,7 +250,8 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
           }
           j.sheetTopWon = race.topPickFinish == 1;
           score(p, share, &j.logLoss, &j.brier);
-          score(indexModel.probabilities(date, race), share, &j.indexLogLoss, &j.indexBrier);
+          if (!index) index = indexScores.get();
+          std::tie(j.indexLogLoss, j.indexBrier) = (*index)[s][k];
           const std::set<std::string> home = firstTwoHome(race);
           if (pairRows) {
             for (const PairRow& pair : *pairRows) {
@@ -250,10 +285,7 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
           slopeData.addRace(logP, won);
           f.races.push_back(std::move(j));
         }
-      } else {
-        indexModel.probabilities(date, race);  // moves the index model on to the date
       }
-      indexModel.add(race);
     }
   }
   const int n = f.count();

@@ -85,7 +85,10 @@ bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows, const Shee
 /// Reads the P and Q files of the sheets' days from \TAVI\DATA\ and judges
 /// them. A P file that does not read is skipped as if it were not there; a
 /// stale one (see above) is counted, and neither it nor its Q file is judged.
-ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets);
+/// The latest-index model compared with it is fitted on `threads` threads
+/// (the caller's among them); the figures are the same bits with any number.
+ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets,
+                        int threads = 1);
 
 /// The "model" section of the table; empty without races.
 std::string modelTable(const ModelFigures& figures);

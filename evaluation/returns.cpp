@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -308,7 +309,7 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
 }
 
 Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
-                         const std::vector<DayReturns>& days, int samples) {
+                         const std::vector<DayReturns>& days, int samples, int threads) {
   Returns out;
   out.bootstrapSamples = samples;
   Collected all;
@@ -341,12 +342,23 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
       addTo(sizes, size == "1-8" ? "1" : size == "9-12" ? "2" : "3", size, size, r);
     }
   }
+  // Each group is drawn from a seed of its own: on more than one thread
+  // the four groupings are drawn beside the whole, with the same numbers.
+  const std::launch launch = threads > 1 ? std::launch::async : std::launch::deferred;
+  std::future<std::vector<ReturnGroup>> byMonth =
+      std::async(launch, [&] { return finish(months, samples); });
+  std::future<std::vector<ReturnGroup>> byCourse =
+      std::async(launch, [&] { return finish(courses, samples); });
+  std::future<std::vector<ReturnGroup>> byClass =
+      std::async(launch, [&] { return finish(classes, samples); });
+  std::future<std::vector<ReturnGroup>> byFieldSize =
+      std::async(launch, [&] { return finish(sizes, samples); });
   bootstrap(all, samples);
   out.all = all.group;
-  out.byMonth = finish(months, samples);
-  out.byCourse = finish(courses, samples);
-  out.byClass = finish(classes, samples);
-  out.byFieldSize = finish(sizes, samples);
+  out.byMonth = byMonth.get();
+  out.byCourse = byCourse.get();
+  out.byClass = byClass.get();
+  out.byFieldSize = byFieldSize.get();
   return out;
 }
 

@@ -119,10 +119,15 @@ struct Returns {
   int bootstrapSamples = 0;
 };
 
+/// The resamples of each bootstrap interval of the returns.
+inline constexpr int kBootstrapSamples = 1000;
+
 /// Sums the returns of every judged race with payouts, by group, with a
 /// bootstrap interval (races drawn with replacement, `samples` times, from
-/// a fixed seed) for each return.
+/// a fixed seed) for each return; on `threads` threads, with the same
+/// figures on any number.
 Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
-                         const std::vector<DayReturns>& days, int samples = 1000);
+                         const std::vector<DayReturns>& days, int samples = kBootstrapSamples,
+                         int threads = 1);
 
 }  // namespace tavi

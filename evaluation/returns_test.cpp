@@ -156,6 +156,8 @@ TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
   EXPECT_EQ(r.byMonth[1].key, "1995-06");
   EXPECT_DOUBLE_EQ(r.byMonth[0].of(ReturnBet::kTopWin).low, 3.5);
   EXPECT_EQ(returnsCsvFields(&days[0].races[0]), "paid,1,100,350,100,0,100,0,100,350,,");
+  // Drawn on several threads, every group has the same intervals.
+  EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, 4), days), returnsJson(r, days));
 }
 
 }  // namespace
