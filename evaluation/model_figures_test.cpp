@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/paths.h"
+#include "common/testing/test_system.h"
+
 namespace tavi {
 namespace {
 
@@ -62,6 +65,64 @@ TEST(ProbabilitiesMatchSheet, OnlyTheSheetsRunnersAtTheirRanks) {
     c.change(rows);
     EXPECT_EQ(probabilitiesMatchSheet(rows, twoRaceSheet()), c.matches) << c.what;
   }
+}
+
+// A day of judged races of three runners, ranked by their latest index,
+// each won by the runner `winners` gives.
+SheetEvaluation judgedDay(const std::string& code, const std::vector<int>& winners) {
+  SheetEvaluation sheet;
+  sheet.meetingCode = code;
+  for (std::size_t k = 0; k < winners.size(); ++k) {
+    RaceEvaluation race;
+    race.meetingCode = code;
+    race.date = code.substr(0, 6);
+    race.raceNumber = "0" + std::to_string(k + 1);
+    race.outcome = RaceOutcome::kEvaluated;
+    for (int place = 0; place < 3; ++place) {
+      RunnerResult r;
+      r.horseNumber = "0" + std::to_string(place + 1);
+      r.hasIndex = true;
+      r.latestIndex = static_cast<real>(90 - 10 * place - static_cast<int>(k));
+      r.finish = place == winners[k] ? 1 : place < winners[k] ? place + 2 : place + 1;
+      race.ranking.push_back(r);
+    }
+    sheet.races.push_back(race);
+  }
+  return sheet;
+}
+
+// Its P file: model ranks as the sheet's, but none first in `unranked`.
+std::string pFileOf(const SheetEvaluation& sheet, const std::string& unranked) {
+  std::string text =
+      "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank\n";
+  const char* p[] = {"0.500000", "0.300000", "0.200000"};
+  const char* odds[] = {"2.0", "3.3", "5.0"};
+  for (const RaceEvaluation& race : sheet.races)
+    for (int k = 0; k < 3; ++k)
+      text += sheet.meetingCode + "," + race.raceNumber + "," + race.ranking[k].horseNumber +
+              ",H," + p[k] + "," + odds[k] + "," +
+              std::to_string(k + 1 + (race.raceNumber == unranked)) + "," + std::to_string(k + 1) +
+              "\n";
+  return text;
+}
+
+// The latest-index model a day's races are compared with is fitted on the
+// earlier days alone, whether or not the day's first race could be judged.
+TEST(JudgeModel, TheIndexModelOfADaySeesNoRaceOfItsOwn) {
+  const std::vector<SheetEvaluation> sheets = {judgedDay("9505065", {0, 1, 0, 2, 0, 1}),
+                                               judgedDay("9505075", {1, 0})};
+  double indexLogLoss[2] = {0, 0};
+  for (int unjudged = 0; unjudged < 2; ++unjudged) {
+    testing::TestSystem sys;
+    sys.writeFile(probabilitiesPath("9505065"), pFileOf(sheets[0], ""));
+    sys.writeFile(probabilitiesPath("9505075"), pFileOf(sheets[1], unjudged ? "01" : ""));
+    const ModelFigures f = judgeModel(sys.drive, sheets);
+    EXPECT_EQ(f.racesWithoutProbabilities, unjudged);
+    ASSERT_FALSE(f.races.empty());
+    EXPECT_EQ(f.races.back().meetingCode + f.races.back().raceNumber, "950507502");
+    indexLogLoss[unjudged] = f.races.back().indexLogLoss;
+  }
+  EXPECT_DOUBLE_EQ(indexLogLoss[1], indexLogLoss[0]);
 }
 
 }  // namespace
