@@ -35,7 +35,8 @@ std::string sheetPagePath(std::string_view sheetName) {
   return std::string(kDataDirectory) + std::string(sheetName) + std::string(kPageExtension);
 }
 
-RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
+RaceDay loadRaceDay(const Drive& drive, std::string_view typedName,
+                    const PayoutDirectory* payouts) {
   const std::string_view sheetName = withoutSheetExtension(typedName);
   if (!isPlainFileName(std::string(sheetName) + std::string(kSheetExtension)))
     throw RunError(kErrFileNotFound, "sheet name " + std::string(sheetName));
@@ -53,7 +54,9 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName) {
   const std::string probabilities = probabilitiesPath(meetingCodeOfSheet(sheetName));
   if (std::optional<std::string> text = drive.readFile(probabilities))
     attachProbabilities(day, *text);
-  attachPayouts(day, readDayPayouts(drive, meetingCodeOfSheet(sheetName), &results));
+  const std::string code = meetingCodeOfSheet(sheetName);
+  attachPayouts(day, payouts != nullptr ? payouts->read(code, &results)
+                                        : readDayPayouts(drive, code, &results));
   return day;
 }
 
@@ -69,9 +72,10 @@ std::string writeSheetReport(const Drive& drive, std::string_view typedName,
 std::vector<std::string> writeReportIndex(const Drive& drive) {
   std::vector<std::string> written;
   std::vector<IndexEntry> entries;
+  const PayoutDirectory payouts(drive);
   for (const SheetFile& sheet : sheetFiles(drive)) {
     const std::string& name = sheet.name;
-    RaceDay day = loadRaceDay(drive, name);
+    RaceDay day = loadRaceDay(drive, name, &payouts);
     written.push_back(writePage(drive, sheetPagePath(name), sheetPage(day)));
     entries.push_back(indexEntry(day));
   }

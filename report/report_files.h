@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/drive.h"
+#include "payouts/payouts_file.h"
 #include "report/race_day.h"
 
 namespace tavi::report {
@@ -25,7 +26,10 @@ std::string sheetPagePath(std::string_view sheetName);
 /// with the results of its day's archive when it holds them.
 /// Errors (RunError): 53 when the name is no plain file name or the sheet
 /// does not exist; 64 for the name of a betting file (K9505075).
-RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName);
+/// `payouts`, when given, is the listing of the payouts directory to read
+/// the day's payouts by (many sheets, one listing).
+RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName,
+                    const PayoutDirectory* payouts = nullptr);
 
 /// Writes the sheet's page to the host file `out` (writeHostOutput), else
 /// to sheetPagePath(sheetName); returns the host path written.
