@@ -112,8 +112,10 @@ struct Tables {
   const TrackVariantTable& trackVariants;
 };
 
-// The past-race block k (1 to 3) of a runner's uma3, whose keys are `keys`.
-Text pastRaceBlock(std::string_view record, int k, const PastRaceKeys& keys, const Tables& tables) {
+// Writes the past-race block k (1 to 3) of a runner's uma3, whose keys are
+// `keys`, into `out`; `summary` is room to make its summary in.
+void putPastRaceBlock(Text& out, std::string_view record, int k, const PastRaceKeys& keys,
+                      const Tables& tables, Text& summary) {
   std::string_view group = uma2::pastGroup(k).in(record);
   std::string_view course = pastRace::kCourseCode.in(group);
   std::string_view time = pastRace::kTime.in(group);
@@ -144,13 +146,12 @@ Text pastRaceBlock(std::string_view record, int k, const PastRaceKeys& keys, con
         surface.letter, speedIndex(standardTime, pastTime, distanceFactor(distance), variant));
   }
 
-  Text block(uma3PastBlock::kWidth, ' ');
-  uma3PastBlock::kPastTag.put(block, uma2::pastTag(k).in(record));
-  uma3PastBlock::kSpeedIndexText.put(block, indexText);
-  uma3PastBlock::kPastFigure.put(block, pastRace::kFigure.in(group));
-  uma3PastBlock::kTrackVariantText.put(block, trackVariantText(variant));
-  Text summary;
-  summary.reserve(uma3PastBlock::kPastRaceSummary.width);
+  const Field block = uma3::pastBlock(k);
+  inGroup(block, uma3PastBlock::kPastTag).put(out, uma2::pastTag(k).in(record));
+  inGroup(block, uma3PastBlock::kSpeedIndexText).put(out, indexText);
+  inGroup(block, uma3PastBlock::kPastFigure).put(out, pastRace::kFigure.in(group));
+  inGroup(block, uma3PastBlock::kTrackVariantText).put(out, trackVariantText(variant));
+  summary.clear();
   summary.append(pastRace::kDate.in(group))
       .append(" ")
       .append(course)
@@ -158,12 +159,14 @@ Text pastRaceBlock(std::string_view record, int k, const PastRaceKeys& keys, con
       .append(distance)
       .append(" ")
       .append(time);
-  uma3PastBlock::kPastRaceSummary.put(block, summary);
-  return block;
+  inGroup(block, uma3PastBlock::kPastRaceSummary).put(out, summary);
 }
 
-Text uma3Record(std::string_view record, const RunnerKeys& keys, const Tables& tables) {
-  Text out(uma3::kWidth, ' ');
+// Makes the runner's uma3 record in `out`; `summary` is room for a past
+// race's summary.
+void makeUma3Record(Text& out, std::string_view record, const RunnerKeys& keys,
+                    const Tables& tables, Text& summary) {
+  out.assign(uma3::kWidth, ' ');
   uma3::kRaceHead.put(out, Field{0, uma2::kRaceName.end()}.in(record));
   uma3::kDistance.put(out, uma2::kDistance.in(record));
   uma3::kTrackCode.put(out, uma2::kTrackCode.in(record));
@@ -175,11 +178,8 @@ Text uma3Record(std::string_view record, const RunnerKeys& keys, const Tables& t
   uma3::kHorseName.put(out, uma2::kHorseName.in(record));
   uma3::kWeightCarried.put(out, uma2::kWeightCarried.in(record));
   uma3::kJockeyName.put(out, uma2::kJockeyName.in(record));
-  for (int k = 1; k <= uma3::kPastRaces; ++k) {
-    uma3::pastBlock(k).put(out,
-                           pastRaceBlock(record, k, keys[static_cast<std::size_t>(k - 1)], tables));
-  }
-  return out;
+  for (int k = 1; k <= uma3::kPastRaces; ++k)
+    putPastRaceBlock(out, record, k, keys[static_cast<std::size_t>(k - 1)], tables, summary);
 }
 
 }  // namespace
@@ -197,6 +197,7 @@ void computeSpeedIndices(Runtime& rt) {
   const Text ofTotal = totalText(day.runners);
   int counter = 0;
   std::size_t passed = 0;  // runners passing the filter so far
+  Text out, summary;
   while (!files.atEnd(kInput)) {
     std::string_view record = files.readBytesView(kInput, uma2::kLength);
     files.readBytesView(kInput, uma2::kLineLength - uma2::kLength);
@@ -209,7 +210,8 @@ void computeSpeedIndices(Runtime& rt) {
       const StandardTimeTable& standardTimes = stageTables.standardTimesFor(day.standardTimeKeys());
       tables.emplace(Tables{standardTimes, stageTables.trackVariantsFor(day.trackVariantKeys())});
     }
-    files.writeField(kOutput, uma3Record(record, day.keys[passed++], *tables));
+    makeUma3Record(out, record, day.keys[passed++], *tables, summary);
+    files.writeField(kOutput, out);
     files.endLine(kOutput);
   }
   files.closeAll();
