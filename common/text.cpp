@@ -32,10 +32,14 @@ Text cutToWidth(std::string_view text, std::size_t width) {
 
 Text lineSafe(std::string_view text) {
   Text result(text);
-  for (char breaker : {'\r', '\n', '\x1A'})
-    for (std::size_t at = result.find(breaker); at != Text::npos; at = result.find(breaker, at + 1))
-      result[at] = ' ';
+  makeLineSafe(result);
   return result;
+}
+
+void makeLineSafe(Text& text) {
+  for (char breaker : {'\r', '\n', '\x1A'})
+    for (std::size_t at = text.find(breaker); at != Text::npos; at = text.find(breaker, at + 1))
+      text[at] = ' ';
 }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {

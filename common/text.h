@@ -27,6 +27,8 @@ Text cutToWidth(std::string_view text, std::size_t width);
 /// byte, so valid text is unchanged; a record from outside with one inside a
 /// field cannot break the lines of the files made from it.
 Text lineSafe(std::string_view text);
+/// As lineSafe, in place.
+void makeLineSafe(Text& text);
 
 /// True when the texts are equal but for the case of ASCII letters (file
 /// names are matched so on the drive).

@@ -68,7 +68,8 @@ void convertHorseFile(Runtime& rt) {
     }
     for (int k = 1; k <= kPastRaceCount; ++k)
       line.append(inGroup(jvHorse::pastRace(k), jvPastRace::kTag).in(record));
-    files.writeField(kOutput, lineSafe(line));
+    makeLineSafe(line);
+    files.writeField(kOutput, line);
     files.endLine(kOutput);
   }
   files.closeAll();

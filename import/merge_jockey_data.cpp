@@ -22,11 +22,13 @@ constexpr std::size_t kLineEndBytes = 2;
 void convertJockeyFile(FileTable& files) {
   files.openForReading(kInput, jvJockey::kPath);
   files.openForWriting(kOutput, kisyu::kPath);
+  Text line;
   while (!files.atEnd(kInput)) {
     // Safe fields make a safe line: only the two copied fields are mapped.
     const std::string_view record = files.readBytesView(kInput, jvJockey::kLength);
-    files.writeField(kOutput, lineSafe(jvJockey::kJockeyCode.in(record)));
-    files.writeField(kOutput, lineSafe(jvJockey::kJockeyName.in(record)));
+    line.assign(jvJockey::kJockeyCode.in(record)).append(jvJockey::kJockeyName.in(record));
+    makeLineSafe(line);
+    files.writeField(kOutput, line);
     files.endLine(kOutput);
   }
   files.closeAll();

@@ -29,7 +29,10 @@ bool SheetBlockReader::add(std::string_view line) {
   } else if (kind == sheetLineKind::kContinuation) {
     if (!dropping_ && !open_.runners.empty()) open_.runners.back().lines.emplace_back(line);
   } else if (open_.runners.size() < static_cast<std::size_t>(kSheetBlockRunners)) {
-    open_.runners.push_back(SheetRunner{{Text(line)}});
+    // A runner has four lines on a sheet as it is written.
+    SheetRunner& runner = open_.runners.emplace_back();
+    runner.lines.reserve(4);
+    runner.lines.emplace_back(line);
     dropping_ = false;
   } else {
     dropping_ = true;
