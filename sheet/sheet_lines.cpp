@@ -72,24 +72,46 @@ Text jockeyColumn(std::string_view jockeyName) {
   return cutToWidth(Field{0, kWidth}.in(jockeyName), kWidth);
 }
 
-Text sheetPastBlock(std::string_view tail, int k) {
+namespace {
+
+// The bytes of a past-race block that are the same in every block.
+Text pastBlockFrame() {
   namespace B = sheetPastBlockLayout;
+  Text frame(B::kWidth, ' ');
+  B::kOpenTag.put(frame, "[");
+  B::kCloseTag.put(frame, "] ");
+  B::kOpenFigure.put(frame, "(");
+  B::kCloseFigure.put(frame, ") ");
+  B::kOpenVariant.put(frame, "<");
+  B::kCloseVariant.put(frame, "> ");
+  B::kOpenSummary.put(frame, "[");
+  B::kCloseSummary.put(frame, "] ");
+  return frame;
+}
+
+// Writes past-race block k (1 to 3) of the tail into `line` at the
+// columns of kSheetPastBlockField.
+void putSheetPastBlock(Text& line, std::string_view tail, int k) {
+  static const Text frame = pastBlockFrame();
   std::string_view block = nthBlock(0, uma3PastBlock::kWidth, k).in(tail);
-  Text shown(B::kWidth, ' ');
-  B::kOpenTag.put(shown, "[");
-  B::kPastTag.put(shown, uma3PastBlock::kPastTag.in(block));
-  B::kCloseTag.put(shown, "] ");
-  B::kSpeedIndexText.put(shown, uma3PastBlock::kSpeedIndexText.in(block));
-  B::kOpenFigure.put(shown, "(");
-  B::kPastFigure.put(shown, uma3PastBlock::kPastFigure.in(block));
-  B::kCloseFigure.put(shown, ") ");
-  B::kOpenVariant.put(shown, "<");
-  B::kTrackVariantText.put(shown, uma3PastBlock::kTrackVariantText.in(block));
-  B::kCloseVariant.put(shown, "> ");
-  B::kOpenSummary.put(shown, "[");
-  B::kPastRaceSummary.put(shown, uma3PastBlock::kPastRaceSummary.in(block));
-  B::kCloseSummary.put(shown, "] ");
-  return shown;
+  kSheetPastBlockField.put(line, frame);
+  inSheetPastBlock(sheetPastBlockLayout::kPastTag).put(line, uma3PastBlock::kPastTag.in(block));
+  inSheetPastBlock(sheetPastBlockLayout::kSpeedIndexText)
+      .put(line, uma3PastBlock::kSpeedIndexText.in(block));
+  inSheetPastBlock(sheetPastBlockLayout::kPastFigure)
+      .put(line, uma3PastBlock::kPastFigure.in(block));
+  inSheetPastBlock(sheetPastBlockLayout::kTrackVariantText)
+      .put(line, uma3PastBlock::kTrackVariantText.in(block));
+  inSheetPastBlock(sheetPastBlockLayout::kPastRaceSummary)
+      .put(line, uma3PastBlock::kPastRaceSummary.in(block));
+}
+
+}  // namespace
+
+Text sheetPastBlock(std::string_view tail, int k) {
+  Text line(kSheetPastBlockField.end(), ' ');
+  putSheetPastBlock(line, tail, k);
+  return line.substr(kSheetPastBlockField.offset);
 }
 
 std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
@@ -101,17 +123,17 @@ std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
   runnerLineLayout::kHorseName.put(
       first, cutToWidth(uma3::kHorseName.in(head), runnerLineLayout::kHorseName.width));
   runnerLineLayout::kJockey.put(first, jockeyColumn(uma3::kJockeyName.in(head)));
-  runnerLineLayout::kPastBlock.put(first, sheetPastBlock(tail, 1));
+  putSheetPastBlock(first, tail, 1);
 
   Text second(secondLineLayout::kWidth, ' ');
   secondLineLayout::kOpening.put(second, "D [");
   secondLineLayout::kClassCode.put(second, uma3::kClassCode.in(head));
   secondLineLayout::kClosing.put(second, "]");
-  secondLineLayout::kPastBlock.put(second, sheetPastBlock(tail, 2));
+  putSheetPastBlock(second, tail, 2);
 
   Text third(thirdLineLayout::kWidth, ' ');
   thirdLineLayout::kOpening.put(third, "D");
-  thirdLineLayout::kPastBlock.put(third, sheetPastBlock(tail, 3));
+  putSheetPastBlock(third, tail, 3);
 
   Text closing(closingLineLayout::kWidth, ' ');
   closingLineLayout::kOpening.put(closing, "D");

@@ -14,6 +14,14 @@ Text raceNumberTextOf(std::string_view headerLine) {
 
 }  // namespace
 
+Text SheetBlockReader::takeLine(std::string_view line) {
+  if (spareLines_.empty()) return Text(line);
+  Text taken = std::move(spareLines_.back());
+  spareLines_.pop_back();
+  taken.assign(line);
+  return taken;
+}
+
 bool SheetBlockReader::add(std::string_view line) {
   const char kind = line.empty() ? '\0' : line[0];
   if (kind == sheetLineKind::kRaceHeader) {
@@ -23,16 +31,25 @@ bool SheetBlockReader::add(std::string_view line) {
     std::swap(closed_, open_);
     open_.raceNumberText = closed_.raceNumberText;
     open_.headerLine = closed_.headerLine;
+    for (SheetRunner& runner : open_.runners) {
+      for (Text& kept : runner.lines) spareLines_.push_back(std::move(kept));
+      runner.lines.clear();
+      spareRunners_.push_back(std::move(runner));
+    }
     open_.runners.clear();
     dropping_ = false;
     return true;
   } else if (kind == sheetLineKind::kContinuation) {
-    if (!dropping_ && !open_.runners.empty()) open_.runners.back().lines.emplace_back(line);
+    if (!dropping_ && !open_.runners.empty()) open_.runners.back().lines.push_back(takeLine(line));
   } else if (open_.runners.size() < static_cast<std::size_t>(kSheetBlockRunners)) {
-    // A runner has four lines on a sheet as it is written.
     SheetRunner& runner = open_.runners.emplace_back();
-    runner.lines.reserve(4);
-    runner.lines.emplace_back(line);
+    if (!spareRunners_.empty()) {
+      runner = std::move(spareRunners_.back());
+      spareRunners_.pop_back();
+    } else {
+      runner.lines.reserve(4);  // a runner has four lines on a sheet as it is written
+    }
+    runner.lines.push_back(takeLine(line));
     dropping_ = false;
   } else {
     dropping_ = true;

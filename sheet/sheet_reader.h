@@ -53,9 +53,16 @@ class SheetBlockReader {
   const SheetBlock& block() const { return closed_; }
 
  private:
+  /// A line of the open block, in storage of a block handed out before.
+  Text takeLine(std::string_view line);
+
   SheetBlock open_;
   SheetBlock closed_;
   bool dropping_ = false;  // continuation lines of a runner left out follow
+  // The runners and lines of the blocks handed out, their storage kept for
+  // the blocks to come.
+  std::vector<SheetRunner> spareRunners_;
+  std::vector<Text> spareLines_;
 };
 
 /// Every race block of a sheet's lines (line ends removed), opening lines
