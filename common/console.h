@@ -45,6 +45,10 @@ class Console {
   /// 50 ms on a terminal). The texts shown call it themselves; the file
   /// table calls it as a stage reads and writes (FileTable::setActivityHook).
   void update() { display_.update(screen_); }
+  /// True when every screen drawn while a stage works may be seen: the
+  /// display shows updates, or the screen keeps the rows that leave it.
+  /// Otherwise only the screen a stage leaves behind is.
+  bool updatesSeen() const { return display_.showsUpdates() || screen_.keepsLeavingRows(); }
 
   /// A stage's account of what it wrote ("\TAVI\DATA\H9505075.DAT を作りました"),
   /// which the menu shows in its status row on its next screen. What callers

@@ -61,6 +61,9 @@ class Display {
   /// Called as the screen changes while a stage works: a display on a
   /// terminal shows it as PresentPacer allows. The waits call present().
   virtual void update(const Screen&) {}
+  /// False for a display on which update() shows nothing, so that what a
+  /// stage draws while it works is seen only as it stands at the next wait.
+  virtual bool showsUpdates() const { return true; }
   virtual void beep() = 0;
   /// Hands the terminal to another program, and takes it back.
   virtual void suspend() = 0;
@@ -70,6 +73,7 @@ class Display {
 class NullDisplay : public Display {
  public:
   void present(const Screen&) override { ++presents; }
+  bool showsUpdates() const override { return false; }
   void beep() override { ++beeps; }
   void suspend() override { ++suspends; }
   void resume() override {}

@@ -70,6 +70,7 @@ class Screen {
   /// cleared or scrolled off the top, in order (nullptr stops it), so that
   /// a job's every line can be shown after it.
   void keepLeavingRows(std::vector<Text>* log) { log_ = log; }
+  bool keepsLeavingRows() const { return log_ != nullptr; }
 
   /// Counts every change, so a display can tell when to redraw.
   unsigned long version() const { return version_; }

@@ -45,6 +45,32 @@ Text totalText(int total) {
   return displayForm(static_cast<real>(total)) + ofTotal;
 }
 
+// The progress screen, drawn for every runner where it can be seen. Where
+// nothing shows the screen as the stage works (batch mode), only the last
+// runner's is drawn, when the stage ends or fails: each screen clears the
+// one before, so the screen is left as drawing every one would leave it.
+class Progress {
+ public:
+  Progress(Console& console, int total)
+      : console_(console), ofTotal_(totalText(total)), seen_(console.updatesSeen()) {}
+  ~Progress() {
+    if (!seen_ && counter_ > 0) showProgress(console_, ofTotal_, counter_);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void nextRunner() {
+    ++counter_;
+    if (seen_) showProgress(console_, ofTotal_, counter_);
+  }
+
+ private:
+  Console& console_;
+  const Text ofTotal_;
+  const bool seen_;
+  int counter_ = 0;
+};
+
 // The keys by which past race k (1 to 3) of a runner is looked up.
 struct PastRaceKeys {
   Surface surface;
@@ -94,6 +120,7 @@ struct Day {
 Day countRunners(FileTable& files) {
   files.openForReading(kInput, uma2::kPath);
   Day day;
+  day.keys.reserve(files.contents(kInput).size() / uma2::kLineLength);
   while (!files.atEnd(kInput)) {
     std::string_view line = files.readBytesView(kInput, uma2::kLineLength);
     ++day.runners;
@@ -194,15 +221,13 @@ void computeSpeedIndices(Runtime& rt) {
   files.reserve(kOutput, day.keys.size() * (uma3::kWidth + 2));
   StageTables stageTables(rt);
   std::optional<Tables> tables;
-  const Text ofTotal = totalText(day.runners);
-  int counter = 0;
+  Progress progress(rt.console, day.runners);
   std::size_t passed = 0;  // runners passing the filter so far
   Text out, summary;
   while (!files.atEnd(kInput)) {
     std::string_view record = files.readBytesView(kInput, uma2::kLength);
     files.readBytesView(kInput, uma2::kLineLength - uma2::kLength);
-    ++counter;
-    showProgress(rt.console, ofTotal, counter);
+    progress.nextRunner();
     if (!passesRunnerFilter(record)) continue;
     if (!tables) {
       // The tables do not change during a run: reading them once, for the
