@@ -262,13 +262,14 @@ LhaMember decodeMember(const LHAFileHeader& header, const std::string& archive,
 enum class ArchiveLoad { kLoaded, kNotFound, kNotRegular, kTooLarge, kUnreadable };
 
 // Reads the archive at the system path `archive` whole into `*data`.
-ArchiveLoad loadArchive(const Drive& drive, std::string_view archive, std::string* data) {
+ArchiveLoad loadArchive(const Drive& drive, std::string_view archive,
+                        std::shared_ptr<const std::string>* data) {
   std::optional<std::string> host = drive.hostPath(archive);
   // A file far larger than any archive (a sparse file of a terabyte) is
   // refused before any of it is held in memory.
   if (host && drive.fileSystem().stat(*host).size > kMaxLhaArchiveFileBytes)
     return ArchiveLoad::kTooLarge;
-  int err = host ? drive.fileSystem().readFile(*host, data) : ENOENT;
+  int err = host ? drive.fileSystem().readShared(*host, data) : ENOENT;
   if (err == ENOENT || err == EISDIR || err == ENOTDIR) return ArchiveLoad::kNotFound;
   if (err == EINVAL) return ArchiveLoad::kNotRegular;
   if (err == EFBIG) return ArchiveLoad::kTooLarge;
@@ -329,9 +330,9 @@ std::string printableLhaName(std::string_view name) {
 LhaMemo::LhaMemo() = default;
 LhaMemo::~LhaMemo() = default;
 
-const LhaMemo::Archive& LhaMemo::decoded(std::string bytes) {
+const LhaMemo::Archive& LhaMemo::decoded(std::shared_ptr<const std::string> bytes) {
   for (std::size_t i = 0; i < archives_.size(); ++i) {
-    if (archives_[i]->bytes != bytes) continue;
+    if (archives_[i]->bytes != bytes && *archives_[i]->bytes != *bytes) continue;
     // The most recent stays last.
     std::rotate(archives_.begin() + static_cast<std::ptrdiff_t>(i),
                 archives_.begin() + static_cast<std::ptrdiff_t>(i) + 1, archives_.end());
@@ -347,12 +348,12 @@ void LhaMemo::keep(std::shared_ptr<const Archive> archive) {
   archives_.push_back(std::move(archive));
 }
 
-std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes,
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::shared_ptr<const std::string> bytes,
                                                          const std::vector<std::string>& only) {
   auto archive = std::make_shared<LhaMemo::Archive>();
   archive->bytes = std::move(bytes);
   archive->walk = walkLhaArchive(
-      archive->bytes,
+      *archive->bytes,
       [&](LhaMember&& member) {
         archive->members.push_back(std::move(member));
         return true;

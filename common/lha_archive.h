@@ -73,8 +73,10 @@ class LhaMemo {
   int decodes() const { return decodes_; }
 
   struct Archive;  // the bytes of the archive file and their decoded form
-  /// The archive whose file holds `bytes`, decoded now or before.
-  const Archive& decoded(std::string bytes);
+  /// The archive whose file holds `bytes`, decoded now or before. Bytes
+  /// shared with a kept archive are known again without being compared.
+  /// REQUIRES: `bytes` is not null.
+  const Archive& decoded(std::shared_ptr<const std::string> bytes);
   /// Takes an archive decoded elsewhere (decodeLhaArchive) as the most
   /// recent, without decoding it again; not counted in decodes().
   void keep(std::shared_ptr<const Archive> archive);
@@ -87,7 +89,7 @@ class LhaMemo {
 /// One archive the memo holds: the file's bytes, by which it is known again,
 /// and their decoded form (how the walk ended, every member in order).
 struct LhaMemo::Archive {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;  // never null
   LhaWalk walk;
   std::vector<LhaMember> members;
 };
@@ -138,7 +140,7 @@ struct LhaArchiveFile {
   bool loaded = false;      // it was read: a regular file, no read error
   bool notRegular = false;  // it is no regular file
   bool tooLarge = false;    // it is larger than kMaxLhaArchiveFileBytes, and was not read
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;  // when loaded; as the file system handed them out
 };
 
 /// An archive file larger than this is not read: the day archives are a
@@ -152,7 +154,7 @@ LhaArchiveFile loadLhaArchive(const Drive& drive, std::string_view archive);
 /// `only` not empty those members alone (walkLhaArchive): such an archive
 /// is not one for the memo. Touches nothing but its arguments, so it may
 /// run on any thread.
-std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::string bytes,
+std::shared_ptr<const LhaMemo::Archive> decodeLhaArchive(std::shared_ptr<const std::string> bytes,
                                                          const std::vector<std::string>& only = {});
 
 /// What readLhaArchive gives for a loaded file that decoded as `archive`.

@@ -142,7 +142,7 @@ LhaSummary extractLhaArchive(const Drive& drive, Console& console, std::string_v
   if (memo == nullptr) {
     // Member by member, so that only one member is in memory at a time.
     return extraction.finish(
-        walkLhaArchive(file.bytes, [&](LhaMember&& member) { return extraction.take(member); }));
+        walkLhaArchive(*file.bytes, [&](LhaMember&& member) { return extraction.take(member); }));
   }
   const LhaMemo::Archive& decoded = memo->decoded(std::move(file.bytes));
   LhaWalk walk = decoded.walk;
