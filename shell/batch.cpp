@@ -96,10 +96,17 @@ int runBatch(int argc, char** argv, FileSystem* fileSystem) {
       verbose = true;
     } else if (a == "--no-wait") {
       wait = false;
-    } else if (a == "--drive" && i + 1 < argc) {
-      root = argv[++i];
-    } else if (a.rfind("--drive=", 0) == 0) {
-      root = a.substr(8);
+    } else if (a == "--drive" || a.starts_with("--drive=")) {
+      std::string dir;
+      if (a != "--drive")
+        dir = a.substr(8);
+      else if (i + 1 < argc)
+        dir = argv[++i];
+      if (dir.empty()) {
+        std::fprintf(stderr, "tavirune: --drive needs a directory\n%s", batchUsage().c_str());
+        return 2;
+      }
+      root = dir;
     } else if (a.size() > 1 && a[0] == '-' && words.empty()) {
       std::fprintf(stderr, "tavirune: unknown option %s\n%s", a.c_str(), batchUsage().c_str());
       return 2;
@@ -115,6 +122,14 @@ int runBatch(int argc, char** argv, FileSystem* fileSystem) {
     int nameWords = 1;
     const Job* job = findJob(words, i, &nameWords);
     if (job == nullptr) {
+      // The first word of a job of two words ("payouts") is shown that job's usage.
+      for (const Job& two : jobTable()) {
+        if (!two.name.starts_with(words[i] + " ")) continue;
+        std::string given = words[i];
+        if (i + 1 < words.size()) given += " " + words[i + 1];
+        std::fprintf(stderr, "tavirune: unknown job %s\n%s", given.c_str(), jobUsage(two).c_str());
+        return 2;
+      }
       // A word after a job's arguments is read as the next job.
       std::string after;
       if (!calls.empty())
@@ -129,8 +144,9 @@ int runBatch(int argc, char** argv, FileSystem* fileSystem) {
     const std::size_t start = i + static_cast<std::size_t>(nameWords);
     const int taken = parseJobCall(*job, words, start, &call.args, &error);
     if (taken < 0) {
-      if (!job->restOfLine) {
-        std::fprintf(stderr, "tavirune: %s\n%s", error.c_str(), batchUsage().c_str());
+      // "predict takes 1 argument(s)" names its job already.
+      if (error.starts_with(std::string(job->name) + " ")) {
+        std::fprintf(stderr, "tavirune: %s\n%s", error.c_str(), jobUsage(*job).c_str());
         return 2;
       }
       return printUsageError(std::string(job->name), error, jobUsage(*job));

@@ -64,6 +64,39 @@ TEST(Batch, AWordAfterAJobsArgumentsIsAnUnknownJob) {
   }
 }
 
+TEST(Batch, AUsageErrorSaysWhatIsWrongAndTheJobsUsage) {
+  TestSystem sys;
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"predict"}, "tavirune: predict takes 1 argument(s)\nusage: tavirune predict CODE\n"},
+      {{"index", "a", "1348", "1200", "0"},
+       "tavirune: index: not a number: a\n"
+       "usage: tavirune index STANDARD TIME DISTANCE CORRECTION\n"},
+      {{"payouts", "check"},
+       "tavirune: payouts check takes 1 argument(s)\nusage: tavirune payouts check FILE\n"},
+      // The first word of a job of two words alone, or with another second word.
+      {{"payouts"}, "tavirune: unknown job payouts\nusage: tavirune payouts check FILE\n"},
+      {{"payouts", "list", "x.CSV"},
+       "tavirune: unknown job payouts list\nusage: tavirune payouts check FILE\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--drive", sys.root()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = batch(args);
+    EXPECT_EQ(o.status, 2) << c.err;
+    EXPECT_EQ(o.err, c.err);
+  }
+  // --drive without a directory is no drive: neither the menu nor a job starts.
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--drive"}, {"--drive="}, {"--drive=", "clean"}, {"clean", "--drive"}}) {
+    Outcome o = batch(args);
+    EXPECT_EQ(o.status, 2) << args[0];
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), "tavirune: --drive needs a directory\n");
+  }
+}
+
 TEST(Batch, ARunTimeErrorPrintsItsNumberAndMessageAndFails) {
   TestSystem sys;
   Outcome o = batch({"--drive", sys.root(), "bets", "H9505075"});
