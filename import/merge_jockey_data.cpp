@@ -1,8 +1,8 @@
 #include "import/merge_jockey_data.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/paths.h"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
+constexpr int kJockeys = 3;
 constexpr std::size_t kLineEndBytes = 2;
 
 void convertJockeyFile(FileTable& files) {
@@ -34,34 +35,35 @@ void convertJockeyFile(FileTable& files) {
   files.closeAll();
 }
 
-std::vector<Text> loadJockeyTable(FileTable& files) {
-  std::vector<Text> jockeys;
-  files.openForReading(kInput, kisyu::kPath);
-  while (!files.atEnd(kInput)) jockeys.push_back(files.readLine(kInput));
-  files.closeAll();
-  return jockeys;
-}
-
-// The jockey table's lines by their jockey codes, the first line of a code
-// where the table holds it more than once.
+// The jockey table's names by their jockey codes, the first line of a code
+// where the table holds it more than once: views of the table, open as
+// `number`, valid while it stays open.
 class JockeyIndex {
  public:
-  /// REQUIRES: `jockeys` outlives the index and stays as it is.
-  explicit JockeyIndex(const std::vector<Text>& jockeys) {
-    lines_.reserve(jockeys.size());
-    for (const Text& line : jockeys) lines_.emplace(kisyu::kJockeyCode.in(line), &line);
+  JockeyIndex(FileTable& files, int number) {
+    while (!files.atEnd(number)) {
+      const std::string_view line = files.readLineView(number);
+      names_.push_back({kisyu::kJockeyCode.in(line), kisyu::kJockeyName.in(line)});
+    }
+    std::stable_sort(names_.begin(), names_.end(),
+                     [](const Entry& a, const Entry& b) { return a.code < b.code; });
   }
 
   /// The name of the jockey of `jockeyCode`; blanks for one not in the table.
   std::string_view nameOf(std::string_view jockeyCode) const {
     static const Text blank(kisyu::kJockeyName.width, ' ');
-    auto it = lines_.find(jockeyCode);
-    if (it == lines_.end()) return blank;
-    return kisyu::kJockeyName.in(*it->second);
+    auto it = std::lower_bound(names_.begin(), names_.end(), jockeyCode,
+                               [](const Entry& e, std::string_view code) { return e.code < code; });
+    if (it == names_.end() || it->code != jockeyCode) return blank;
+    return it->name;
   }
 
  private:
-  std::unordered_map<std::string_view, const Text*> lines_;
+  struct Entry {
+    std::string_view code;
+    std::string_view name;
+  };
+  std::vector<Entry> names_;
 };
 
 }  // namespace
@@ -74,8 +76,8 @@ void mergeJockeyData(Runtime& rt) {
 
   FileTable& files = rt.files;
   convertJockeyFile(files);
-  const std::vector<Text> jockeys = loadJockeyTable(files);
-  const JockeyIndex jockeyIndex(jockeys);
+  files.openForReading(kJockeys, kisyu::kPath);
+  const JockeyIndex jockeyIndex(files, kJockeys);
 
   files.openForReading(kInput, uma1::kPath);
   files.openForWriting(kOutput, uma2::kPath);
