@@ -114,8 +114,9 @@ Text sheetPastBlock(std::string_view tail, int k) {
   return line.substr(kSheetPastBlockField.offset);
 }
 
-std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
-  Text first(runnerLineLayout::kWidth, ' ');
+void makeRunnerLines(std::array<Text, 4>& lines, std::string_view head, std::string_view tail) {
+  Text& first = lines[0];
+  first.assign(runnerLineLayout::kWidth, ' ');
   runnerLineLayout::kKind.put(first, "@");
   runnerLineLayout::kBracketNumber.put(first, uma3::kBracketNumber.in(head));
   runnerLineLayout::kDash.put(first, "-");
@@ -125,21 +126,29 @@ std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
   runnerLineLayout::kJockey.put(first, jockeyColumn(uma3::kJockeyName.in(head)));
   putSheetPastBlock(first, tail, 1);
 
-  Text second(secondLineLayout::kWidth, ' ');
+  Text& second = lines[1];
+  second.assign(secondLineLayout::kWidth, ' ');
   secondLineLayout::kOpening.put(second, "D [");
   secondLineLayout::kClassCode.put(second, uma3::kClassCode.in(head));
   secondLineLayout::kClosing.put(second, "]");
   putSheetPastBlock(second, tail, 2);
 
-  Text third(thirdLineLayout::kWidth, ' ');
+  Text& third = lines[2];
+  third.assign(thirdLineLayout::kWidth, ' ');
   thirdLineLayout::kOpening.put(third, "D");
   putSheetPastBlock(third, tail, 3);
 
-  Text closing(closingLineLayout::kWidth, ' ');
+  Text& closing = lines[3];
+  closing.assign(closingLineLayout::kWidth, ' ');
   closingLineLayout::kOpening.put(closing, "D");
   static const Text rule(closingLineLayout::kRule.width, '-');
   closingLineLayout::kRule.put(closing, rule);
-  return {std::move(first), std::move(second), std::move(third), std::move(closing)};
+}
+
+std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail) {
+  std::array<Text, 4> lines;
+  makeRunnerLines(lines, head, tail);
+  return lines;
 }
 
 }  // namespace tavi

@@ -27,5 +27,7 @@ Text sheetPastBlock(std::string_view tail, int k);
 
 /// The runner line, second and third runner lines and the closing line.
 std::array<Text, 4> runnerLines(std::string_view head, std::string_view tail);
+/// As runnerLines, into `lines`, whose storage is used again.
+void makeRunnerLines(std::array<Text, 4>& lines, std::string_view head, std::string_view tail);
 
 }  // namespace tavi

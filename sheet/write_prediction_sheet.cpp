@@ -1,5 +1,7 @@
 #include "sheet/write_prediction_sheet.h"
 
+#include <array>
+
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "import/work_records.h"
@@ -61,6 +63,7 @@ void writePredictionSheet(Runtime& rt) {
   files.reserve(kSheet, runners * 4 * (runnerLineLayout::kWidth + 2));
   bool newRace = true;
   Text previousRaceNumber = "  ";
+  std::array<Text, 4> lines;
   while (!files.atEnd(kInput)) {
     Uma3Parts record = readRecord(files);
     std::string_view raceNumber = uma3::kRaceNumber.in(record.head);
@@ -73,7 +76,8 @@ void writePredictionSheet(Runtime& rt) {
       writeLine(files, raceHeaderLine(record.head));
       newRace = false;
     }
-    for (const Text& line : runnerLines(record.head, record.tail)) writeLine(files, line);
+    makeRunnerLines(lines, record.head, record.tail);
+    for (const Text& line : lines) writeLine(files, line);
   }
   writeLine(files, raceSeparatorLine());
   files.closeAll();
