@@ -76,6 +76,11 @@ TEST(Batch, AUsageErrorSaysWhatIsWrongAndTheJobsUsage) {
        "usage: tavirune index STANDARD TIME DISTANCE CORRECTION\n"},
       {{"payouts", "check"},
        "tavirune: payouts check takes 1 argument(s)\nusage: tavirune payouts check FILE\n"},
+      // An empty word (a script's unset variable) names no code or file.
+      {{"predict", ""}, "tavirune: predict: an empty argument\nusage: tavirune predict CODE\n"},
+      {{"database", "", "--to", "95"},
+       "tavirune: database: an empty argument\n"
+       "usage: tavirune database FILE [--from CODE] [--to CODE]\n"},
       // The first word of a job of two words alone, or with another second word.
       {{"payouts"}, "tavirune: unknown job payouts\nusage: tavirune payouts check FILE\n"},
       {{"payouts", "list", "x.CSV"},

@@ -232,6 +232,11 @@ int parseJobCall(const Job& job, const std::vector<std::string>& words, std::siz
   for (std::size_t i = at; i < end; ++i) {
     const std::string& word = words[i];
     if (!job.restOfLine || !word.starts_with("--")) {
+      // No code, sheet or file is named by nothing (a script's unset variable).
+      if (word.empty()) {
+        *error = "an empty argument";
+        return -1;
+      }
       args->words.push_back(word);
       continue;
     }
