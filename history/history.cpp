@@ -496,7 +496,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
   writeProbabilities();
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
-  std::string modelLine;
+  std::string modelLine = "model: not written: the run was stopped";
+  bool modelFailed = false;
   if (modelRun && !stopped) {
     WalkForward& walk = modelRun->walk;
     walk.finish();
@@ -511,7 +512,9 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
                     std::string(kModelPath) +
                     (backup.empty() ? std::string() : ", the earlier kept as " + backup);
       } catch (const RunError& e) {
-        counts.skipped.push_back(Failure{e.number(), e.context()}.line("model"));
+        // Not a day: told on the model's own line, and the run fails.
+        modelLine = "model: not written: " + Failure{e.number(), e.context()}.text();
+        modelFailed = true;
       }
     } else {
       modelLine = "model: " + std::to_string(walk.fittedRaces()) + " races, fewer than " +
@@ -555,7 +558,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return counts.skipped.empty() && flushed && !observerFailed && !notDurable ? 0 : 1;
+  return counts.skipped.empty() && flushed && !observerFailed && !notDurable && !modelFailed ? 0
+                                                                                             : 1;
 }
 
 }  // namespace tavi

@@ -238,6 +238,19 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
   ASSERT_EQ(full.status, 0) << full.err;
   EXPECT_NE(full.out.find("model: "), std::string::npos) << full.out;
   EXPECT_NE(sys.readFile(kModelPath).find("\nlast_day " + codes.back() + "\n"), std::string::npos);
+  {
+    // MODEL.DAT that cannot be written is the model's failure, not a day's.
+    TestSystem blocked;
+    blocked.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+    blocked.writeFile(kTrackVariantsPath, "");
+    sample::generateSample(twoCourseWorld(blocked));
+    std::filesystem::create_directory(blocked.hostPath(kModelPath));
+    testing::BatchOutcome o =
+        runBatchJob({"--drive", blocked.root(), "history", "--predict", "--model"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.out.find("\nmodel: not written: 実行時エラー "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\ndays skipped: 0\n"), std::string::npos) << o.out;
+  }
 
   // No P file until the days of the earlier dates hold 200 judged races;
   // from then on every day has one.
