@@ -106,18 +106,37 @@ std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::strin
   return ownFileAt(drive, split(resolved));
 }
 
-void writeHostOutput(const Drive& drive, const std::string& hostPath, const std::string& bytes) {
-  const HostName host = split(hostPath);
-  const Text shown = toSjis(hostPath);
+namespace {
+
+// The refusals of a host output path that need no write.
+void refuseUnwritable(const Drive& drive, const std::string& hostPath, const HostName& host,
+                      const Text& shown) {
   if (!isPlainFileName(host.name))
     throw RunError(kErrBadFileName, shown + sj(": ファイル名がありません"));
   if (std::optional<std::string> own = driveFileNamedBy(drive, hostPath))
     throw RunError(kErrPathFileAccess,
                    shown + sj(" はドライブのファイル ") + *own + sj(" なので書き出しません"));
-  FileSystem& fs = drive.fileSystem();
-  const FileInfo target = fs.stat(hostPath);
+  const FileInfo target = drive.fileSystem().stat(hostPath);
   if (target.isDirectory) throw RunError(kErrPathFileAccess, shown + sj(": ディレクトリです"));
   if (target.isSpecial) throw RunError(kErrPathFileAccess, notRegularFileText(shown));
+}
+
+}  // namespace
+
+void checkHostOutput(const Drive& drive, const std::string& hostPath) {
+  const HostName host = split(hostPath);
+  const Text shown = toSjis(hostPath);
+  refuseUnwritable(drive, hostPath, host, shown);
+  // "dir/." follows a directory that is a link, as the write would.
+  const FileInfo directory = drive.fileSystem().stat(join(host.directory, "."));
+  if (!directory.isDirectory) throw RunError(kErrPathNotFound, shown);
+}
+
+void writeHostOutput(const Drive& drive, const std::string& hostPath, const std::string& bytes) {
+  const HostName host = split(hostPath);
+  const Text shown = toSjis(hostPath);
+  refuseUnwritable(drive, hostPath, host, shown);
+  FileSystem& fs = drive.fileSystem();
   removeTemporariesOf(fs, host.directory, host.name);
   const std::string temp = join(host.directory, temporaryFileName(host.name));
   int err = fs.writeNewFile(temp, bytes, /*executable=*/false, /*sync=*/true);

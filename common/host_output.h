@@ -34,4 +34,9 @@ std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::strin
 /// number (61 for a full disk, ...) when the write or the rename fails.
 void writeHostOutput(const Drive& drive, const std::string& hostPath, const std::string& bytes);
 
+/// What writeHostOutput would refuse before it writes, found without writing:
+/// a job checks its output paths with it before the work, so that a path it
+/// cannot write is told at once. Errors: 64, 75 and 76 as writeHostOutput.
+void checkHostOutput(const Drive& drive, const std::string& hostPath);
+
 }  // namespace tavi

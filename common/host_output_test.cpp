@@ -105,6 +105,40 @@ TEST_F(HostOutput, WhatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_EQ(writeError(sys.drive, sys.root() + "/OUT/.."), kErrBadFileName);
 }
 
+// Checked before a job's work, a path is refused as the write would refuse
+// it, and nothing is written.
+TEST_F(HostOutput, TheCheckRefusesWhatTheWriteWouldRefuse) {
+  const std::string root = sys.root();
+  std::filesystem::create_directory_symlink(root + "/OUT", root + "/linked");
+  ASSERT_EQ(::mkfifo((root + "/OUT/fifo").c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {root + "/TAVI/BABA.DAT", kErrPathFileAccess},
+      {root + "/OUT", kErrPathFileAccess},
+      {root + "/OUT/fifo", kErrPathFileAccess},
+      {root + "/OUT/", kErrBadFileName},
+      {root + "/none/page.html", kErrPathNotFound},
+      {root + "/OUT/page.html", 0},
+      {root + "/linked/page.html", 0},
+  };
+  for (const auto& c : cases) {
+    int error = 0;
+    try {
+      checkHostOutput(sys.drive, c.path);
+    } catch (const RunError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(root + "/OUT/page.html")) << c.path;
+    if (c.error != 0) {
+      EXPECT_EQ(writeError(sys.drive, c.path), c.error) << c.path;
+    }
+  }
+  expectOwnFilesUntouched();
+}
+
 TEST_F(HostOutput, AFailedWriteLeavesTheEarlierFileWholeAndNoTemporary) {
   const std::string earlier(4000, 'e');
   sys.writeFile("\\OUT\\e.json", earlier);

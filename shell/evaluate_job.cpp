@@ -36,6 +36,16 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
     std::string from, to, csv, json, html;
   } options{args.value("--from"), args.value("--to"), args.value("--csv"), args.value("--json"),
             args.value("--html")};
+  // An output that cannot be written is told before the sheets are read.
+  for (const std::string* out : {&options.csv, &options.json, &options.html}) {
+    if (out->empty()) continue;
+    try {
+      checkHostOutput(drive, *out);
+    } catch (const RunError& e) {
+      printRunError(e);
+      return 1;
+    }
+  }
   SystemClock clock;
   ProgressBar bar(stderr, clock);
   Evaluation evaluation;

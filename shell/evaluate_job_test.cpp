@@ -168,8 +168,8 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   EXPECT_NE(figures.find("\"evaluated\": " + std::to_string(two.figures.all.races) + ","),
             std::string::npos);
 
-  // An output that is one of the drive's files is refused; what was written
-  // before it stays.
+  // An output that is one of the drive's files is refused before the sheets
+  // are read: nothing is printed, no output written.
   const std::string variants = sys.readFile("\\TAVI\\BABA.DAT");
   std::filesystem::remove(csv);
   o = runBatchJob({"--drive", sys.root(), "evaluate", "--csv", csv, "--json",
@@ -178,7 +178,8 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   EXPECT_NE(o.err.find("実行時エラー 75"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("\\TAVI\\BABA.DAT"), std::string::npos) << o.err;
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
-  EXPECT_TRUE(std::filesystem::exists(csv));
+  EXPECT_EQ(o.out, "");
+  EXPECT_FALSE(std::filesystem::exists(csv));
 }
 
 // The returns against a count of our own: every payouts file of the season

@@ -87,6 +87,8 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
   StandardTimesOutcome outcome;
   std::vector<std::string> codes;
   try {
+    // An output that cannot be written is told before the days are read.
+    if (!request.outPath.empty()) checkHostOutput(drive, request.outPath);
     codes = daysBetween(listMeetingDays(drive), request.from, request.to);
   } catch (const RunError& e) {
     outcome.status = 1;
