@@ -64,7 +64,7 @@ DriveLock::~DriveLock() {
 }
 
 bool DriveLock::acquire(std::string_view what, bool wait,
-                        const std::function<void(const Holder&)>& onWait) {
+                        const std::function<void(const Holder&)>& onBusy) {
   if (held_) return true;
   if (fd_ < 0) {
     std::optional<std::string> host = drive_.hostPath(kDriveLockPath);
@@ -86,8 +86,8 @@ bool DriveLock::acquire(std::string_view what, bool wait,
   }
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) refuseLockAfter(errno);
+    if (onBusy) onBusy(readHolder(fd_));
     if (!wait) return false;
-    if (onWait) onWait(readHolder(fd_));
     if (int err = lockWaiting(fd_); err != 0) refuseLockAfter(err);
   }
   held_ = true;
@@ -109,10 +109,14 @@ void DriveLock::release() {
   ::flock(fd_, LOCK_UN);
 }
 
-std::string driveBusyText(const DriveLock::Holder& holder) {
+std::string driveHolderText(const DriveLock::Holder& holder) {
   std::string who = holder.pid > 0 ? "プロセス " + std::to_string(holder.pid) : "他のプロセス";
   if (!holder.what.empty()) who += " (" + holder.what + ")";
-  return "ドライブは" + who + "が使用中です。終わるまで待ちます。";
+  return who;
+}
+
+std::string driveBusyText(const DriveLock::Holder& holder) {
+  return "ドライブは" + driveHolderText(holder) + "が使用中です。終わるまで待ちます。";
 }
 
 }  // namespace tavi

@@ -32,16 +32,16 @@ class DriveLock {
   DriveLock(const DriveLock&) = delete;
   DriveLock& operator=(const DriveLock&) = delete;
 
-  /// Takes the lock for `what`. When another process holds it: with `wait`,
-  /// calls `onWait` once with what that process wrote and waits until it is
-  /// free; without, returns false at once. Taking a lock already held is a
+  /// Takes the lock for `what`. When another process holds it, calls
+  /// `onBusy` once with what that process wrote; then with `wait` waits
+  /// until it is free, without returns false at once. Taking a lock already held is a
   /// no-op. A lock that cannot be taken throws RunError 75 naming the lock
   /// file and why, so that no job runs unlocked: a lock file that is a
   /// symbolic link or no regular file, one that can be neither created nor
   /// opened (no \TAVI\, a read-only drive without it), a file system
   /// without locks. A linked \TAVI is the error of refuseLinkedDirectories.
   bool acquire(std::string_view what, bool wait,
-               const std::function<void(const Holder&)>& onWait = {});
+               const std::function<void(const Holder&)>& onBusy = {});
 
   /// Gives the lock back; a no-op when it is not held.
   void release();
@@ -57,5 +57,9 @@ class DriveLock {
 /// The message of a batch job that waits: "the drive is in use by process
 /// 1234 (predict 9505075); waiting".
 std::string driveBusyText(const DriveLock::Holder& holder);
+
+/// Who holds the drive, as the messages name it: "process 1234 (predict
+/// 9505075)", or "another process" before it has written its note.
+std::string driveHolderText(const DriveLock::Holder& holder);
 
 }  // namespace tavi

@@ -24,9 +24,11 @@ TEST(DriveLock, ASecondHolderWaitsOrIsRefusedAndLearnsWhoHoldsIt) {
   ASSERT_TRUE(first.acquire("predict 9505075", true));
   EXPECT_TRUE(first.acquire("again", false));  // held already: a no-op
 
+  // Refused without waiting, it learns who holds the drive all the same.
   DriveLock::Holder seen;
   EXPECT_FALSE(second.acquire("results 9504308", false, [&](const auto& h) { seen = h; }));
-  EXPECT_EQ(seen.pid, 0) << "no wait, so no message";
+  EXPECT_EQ(seen.pid, ::getpid());
+  EXPECT_EQ(seen.what, "predict 9505075");
   EXPECT_FALSE(second.held());
 
   first.release();

@@ -38,12 +38,14 @@ std::string jobText(const std::vector<std::string>& words) {
 // Takes the drive's lock for a job; false when --no-wait found it taken
 // (said on standard error). A lock that cannot be taken at all throws.
 bool lockDrive(DriveLock& lock, const Call& call, bool wait) {
-  auto sayWaiting = [](const DriveLock::Holder& holder) {
-    std::fprintf(stderr, "tavirune: %s\n", driveBusyText(holder).c_str());
+  DriveLock::Holder holder;
+  auto sayBusy = [&](const DriveLock::Holder& found) {
+    holder = found;
+    if (wait) std::fprintf(stderr, "tavirune: %s\n", driveBusyText(found).c_str());
   };
-  if (lock.acquire(jobText(call.words), wait, sayWaiting)) return true;
-  std::fprintf(stderr, "tavirune: ドライブは他のプロセスが使用中です (--no-wait): %s\n",
-               jobText(call.words).c_str());
+  if (lock.acquire(jobText(call.words), wait, sayBusy)) return true;
+  std::fprintf(stderr, "tavirune: ドライブは%sが使用中です (--no-wait): %s\n",
+               driveHolderText(holder).c_str(), jobText(call.words).c_str());
   return false;
 }
 

@@ -192,7 +192,8 @@ TEST(Batch, AJobWaitsForTheDrivesLockOrWithNoWaitFailsAtOnce) {
 
   Outcome refused = batch({"--drive", sys.root(), "--no-wait", "clean"});
   EXPECT_EQ(refused.status, kExitDriveBusy);
-  EXPECT_NE(refused.err.find("--no-wait"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("(predict 9505075)が使用中です (--no-wait): clean"), std::string::npos)
+      << refused.err;
   EXPECT_TRUE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   // Neither the calculator nor show needs the lock.
   EXPECT_EQ(batch({"--no-wait", "index", "1345", "1348", "1200", "0"}).status, 0);
