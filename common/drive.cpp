@@ -35,21 +35,33 @@ bool splitSystemPath(std::string_view path, std::vector<std::string>* parts) {
   return !parts->empty();
 }
 
+std::string entryPath(FileSystem& fs, const std::string& directory, const std::string& name,
+                      FileInfo* info);
+
 // Steps from the host directory `path` into its entry `part`; false when
 // that entry is a symbolic link: a directory reached through a link may lie
 // outside the drive.
 bool stepInto(FileSystem& fs, std::string* path, const std::string& part) {
-  *path += "/" + entryNamed(fs, *path, part);
-  return !fs.stat(*path).isSymlink;
+  FileInfo info;
+  *path = entryPath(fs, *path, part, &info);
+  return !info.isSymlink;
 }
 
-}  // namespace
-
-std::string entryNamed(FileSystem& fs, const std::string& directory, const std::string& name) {
-  if (fs.stat(directory + "/" + name).exists) return name;
+// The host path of the entry of `directory` that `name` names, as
+// entryNamed finds it, with the stat of that path in `*info` (when not
+// null; a new file's is that of a missing path).
+std::string entryPath(FileSystem& fs, const std::string& directory, const std::string& name,
+                      FileInfo* info) {
+  const bool statWanted = info != nullptr;
+  FileInfo unused;
+  if (!statWanted) info = &unused;
+  std::string path = directory + "/" + name;
+  *info = fs.stat(path);
+  if (info->exists) return path;
   // A name with few letters is matched by trying each of its spellings, so
   // that a new file in a large directory (years of sheets) costs a few
   // look-ups, not a listing; a name with more letters lists the directory.
+  const std::size_t at = directory.size() + 1;  // where the name starts in `path`
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < name.size(); ++i)
     if (std::isalpha(static_cast<unsigned char>(name[i])) &&
@@ -58,22 +70,38 @@ std::string entryNamed(FileSystem& fs, const std::string& directory, const std::
   constexpr std::size_t kMostLettersTried = 5;
   if (letters.size() <= kMostLettersTried) {
     for (unsigned mask = 1; mask < (1u << letters.size()); ++mask) {
-      std::string spelling = name;
       for (std::size_t b = 0; b < letters.size(); ++b) {
-        char& c = spelling[letters[b]];
-        if (mask & (1u << b))
-          c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
-                                                                            : std::tolower(c));
+        const char c = name[letters[b]];
+        path[at + letters[b]] =
+            (mask & (1u << b)) != 0
+                ? static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
+                                                                                : std::tolower(c))
+                : c;
       }
-      if (fs.stat(directory + "/" + spelling).exists) return spelling;
+      *info = fs.stat(path);
+      if (info->exists) return path;
     }
-    return name;
+    path.replace(at, std::string::npos, name);
+    return path;
   }
   std::vector<DirectoryEntry> entries;
-  if (fs.listDirectory(directory, &entries) != 0) return name;
-  for (const DirectoryEntry& e : entries)
-    if (equalsIgnoringAsciiCase(e.name, name)) return e.name;
-  return name;
+  path.resize(at);
+  if (fs.listDirectory(directory, &entries) == 0) {
+    for (const DirectoryEntry& e : entries) {
+      if (!equalsIgnoringAsciiCase(e.name, name)) continue;
+      path += e.name;
+      if (statWanted) *info = fs.stat(path);
+      return path;
+    }
+  }
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+std::string entryNamed(FileSystem& fs, const std::string& directory, const std::string& name) {
+  return entryPath(fs, directory, name, nullptr).substr(directory.size() + 1);
 }
 
 Drive::Drive(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {
@@ -104,7 +132,7 @@ std::optional<std::string> Drive::hostPath(std::string_view systemPath) const {
   std::string path = root_;
   for (const std::string& part : parts)
     if (!stepInto(fs_, &path, part)) return std::nullopt;
-  return path + "/" + entryNamed(fs_, path, last);
+  return entryPath(fs_, path, last, nullptr);
 }
 
 std::optional<std::pair<std::string, std::string>> Drive::hostDirectoryAndName(
