@@ -250,8 +250,8 @@ class Writer {
                   const std::string& signature, std::string_view archiveStatus) {
     Statement& del = sql("DELETE FROM days WHERE meeting_code = ?1");
     del.bind(1, day.meetingCode).run();
-    Statement putDay(
-        c_, "INSERT INTO days (meeting_code, date, course, sources) VALUES (?1, ?2, ?3, ?4)");
+    Statement& putDay =
+        sql("INSERT INTO days (meeting_code, date, course, sources) VALUES (?1, ?2, ?3, ?4)");
     putDay.bind(1, day.meetingCode);
     if (!day.date.empty()) putDay.bind(2, day.date);
     putDay.bind(3, day.course).bind(4, signature).run();
@@ -611,7 +611,7 @@ class WriteQueue {
     for (;;) {
       std::shared_ptr<Job> job;
       changed_.wait(lock, [&] {
-        if (stopping_) return true;
+        if (stopping_ || !written_.empty()) return true;
         for (const auto& j : jobs_)
           if (!j->taken && !j->ready) {
             job = j;
@@ -620,6 +620,14 @@ class WriteQueue {
         return false;
       });
       if (stopping_) return;
+      if (!written_.empty()) {
+        std::vector<std::shared_ptr<Job>> written;
+        written.swap(written_);
+        lock.unlock();
+        written.clear();
+        lock.lock();
+        continue;
+      }
       job->taken = true;
       lock.unlock();
       try {
@@ -665,6 +673,7 @@ class WriteQueue {
       }
       lock.lock();
       jobs_.pop_front();
+      written_.push_back(std::move(job));
       if (failure) {
         days.reset();  // rolled back
         failure_ = failure;
@@ -688,6 +697,9 @@ class WriteQueue {
   std::mutex mutex_;
   std::condition_variable changed_;  // a job added, made or done; stopping
   std::deque<std::shared_ptr<Job>> jobs_;
+  // Jobs done, whose rows a row builder frees: the writer sets the pace, and
+  // freeing a day's rows on it, under the lock, held it and the builders.
+  std::vector<std::shared_ptr<Job>> written_;
   std::exception_ptr failure_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
