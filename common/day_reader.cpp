@@ -74,6 +74,11 @@ int workersOfThreads(int threads) {
   return threads == 1 ? kNoWorkers : std::min(threads, DayReader::kMaxWorkers);
 }
 
+int resolvedWorkers(int workers) {
+  return std::clamp(workers == kAutomaticWorkers ? automaticWorkers() : workers, 0,
+                    DayReader::kMaxWorkers);
+}
+
 // The workers and the days between the caller and them. The caller reads
 // the files and takes the days in order; the workers decode the days in
 // the order they were read. Workers wait on `queued_` for a day to decode,
@@ -174,8 +179,7 @@ class DayReader::Pool {
 DayReader::DayReader(const Drive& drive, std::vector<std::string> codes,
                      const DayReaderOptions& options)
     : drive_(drive), codes_(std::move(codes)), options_(options) {
-  int workers = options.workers == kAutomaticWorkers ? automaticWorkers() : options.workers;
-  workers = std::clamp(workers, 0, kMaxWorkers);
+  const int workers = resolvedWorkers(options.workers);
   // A pool is of no use for a single day.
   if (workers > 0 && codes_.size() > 1) pool_ = std::make_unique<Pool>(workers, options_);
 }

@@ -114,4 +114,9 @@ int automaticWorkers();
 /// most DayReader::kMaxWorkers; 0 or less is kAutomaticWorkers.
 int workersOfThreads(int threads);
 
+/// The workers that `workers` (as DayReaderOptions::workers) stands for on
+/// this machine: automaticWorkers() for kAutomaticWorkers, else the number,
+/// from 0 to DayReader::kMaxWorkers.
+int resolvedWorkers(int workers);
+
 }  // namespace tavi

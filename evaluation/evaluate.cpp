@@ -57,8 +57,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   evaluation.figures = aggregate(evaluation.sheets);
   // The returns' bootstrap and the judging of the model share nothing but
   // the sheets: on more than one thread they run side by side.
-  const int threads =
-      1 + (workers == kAutomaticWorkers ? automaticWorkers() : std::max(workers, 0));
+  const int threads = 1 + resolvedWorkers(workers);
   std::future<Returns> returns =
       std::async(threads > 1 ? std::launch::async : std::launch::deferred, [&] {
         return aggregateReturns(evaluation.sheets, evaluation.returnDays, kBootstrapSamples,

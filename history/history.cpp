@@ -443,8 +443,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
   std::optional<ModelRun> modelRun;
-  if (options.model)
-    modelRun.emplace(options.workers == kAutomaticWorkers ? automaticWorkers() : options.workers);
+  if (options.model) modelRun.emplace(resolvedWorkers(options.workers));
   DayReader reader(runDrive, days, readOptions);
   HistoryObserver* observer = options.observer;
   bool observerFailed = false;
