@@ -51,6 +51,11 @@ std::string resultRecord(std::string_view raceNumber, const std::vector<std::str
   return r;
 }
 
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 // A day archive of the given member files and a jockey archive.
 void deliver(TestSystem& sys, const std::string& horses, const std::string& card,
              const std::string& results, const std::string& jockeys) {
@@ -60,6 +65,14 @@ void deliver(TestSystem& sys, const std::string& horses, const std::string& card
       LzhMethod::kLh5);
   writeLzhArchive(sys.hostPath("\\JRA-VAN\\KISI.LZH"), {{"JRA#KISI.DAT", jockeys, {}}},
                   LzhMethod::kStored);
+}
+
+// A day of one race of one runner, horse ONE ridden by jockey J, that
+// finishes `finish` (" 1").
+void deliverOneRunner(TestSystem& sys, const char* finish) {
+  deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
+          resultRecord("11", {finish}), testing::jockeyRecord("0042", padded("J", 32)));
 }
 
 int import(TestSystem& sys, const std::string& path, bool wait = true) {
@@ -89,11 +102,6 @@ void expectKeysHold(Connection& c) {
 std::string sixDecimals(double a, double b) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", std::round(harvillePair(a, b) * 1e6) / 1e6);
-  return text;
-}
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
   return text;
 }
 
@@ -333,9 +341,7 @@ TEST(DatabaseImport, RefusesADamagedDatabaseAsDamaged) {
 
 TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
   TestSystem sys;
-  deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),
-          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
-          resultRecord("11", {" 1"}), testing::jockeyRecord("0042", padded("J", 32)));
+  deliverOneRunner(sys, " 1");
   for (int version = 1; version < kSchemaVersion; ++version) {
     const std::string path = sys.root() + "/old" + std::to_string(version) + ".db";
     {
@@ -376,18 +382,14 @@ TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {
 // behind the job: its error ends the job, and the day keeps the rows it had.
 TEST(DatabaseImport, AFailedWriteEndsTheJobAndLeavesTheDayAsItWas) {
   TestSystem sys;
-  const std::string horses = testing::horseRecord("95000001", padded("ONE", 36));
-  const std::string card =
-      testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")});
-  const std::string jockeys = testing::jockeyRecord("0042", padded("J", 32));
-  deliver(sys, horses, card, resultRecord("11", {" 1"}), jockeys);
+  deliverOneRunner(sys, " 1");
   const std::string path = sys.root() + "/h.db";
   ASSERT_EQ(import(sys, path), 0);
   {
     Connection c(path);
     c.exec("CREATE TRIGGER refused BEFORE INSERT ON results BEGIN SELECT RAISE(ABORT, 'no'); END");
   }
-  deliver(sys, horses, card, resultRecord("11", {" 2"}), jockeys);
+  deliverOneRunner(sys, " 2");
   std::string context;
   EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }, &context), kErrDeviceIo);
   EXPECT_EQ(context.find(path + ": no; statement: "), 0u) << context;
@@ -400,11 +402,7 @@ TEST(DatabaseImport, AFailedWriteEndsTheJobAndLeavesTheDayAsItWas) {
 // over) ends the job in the words of the early checks, naming the file.
 TEST(DatabaseImport, DamageFoundLateIsToldAsDamageOfTheFile) {
   TestSystem sys;
-  const std::string horses = testing::horseRecord("95000001", padded("ONE", 36));
-  const std::string card =
-      testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")});
-  const std::string jockeys = testing::jockeyRecord("0042", padded("J", 32));
-  deliver(sys, horses, card, resultRecord("11", {" 1"}), jockeys);
+  deliverOneRunner(sys, " 1");
   const std::string path = sys.root() + "/h.db";
   ASSERT_EQ(import(sys, path), 0);
   std::int64_t page = 0, pageSize = 0;
@@ -421,7 +419,7 @@ TEST(DatabaseImport, DamageFoundLateIsToldAsDamageOfTheFile) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  deliver(sys, horses, card, resultRecord("11", {" 2"}), jockeys);
+  deliverOneRunner(sys, " 2");
   std::string context;
   EXPECT_EQ(testing::runErrorOf([&] { import(sys, path); }, &context), kErrDeviceIo);
   EXPECT_EQ(context.find(path + ": a damaged SQLite database (database disk image is malformed)"),
