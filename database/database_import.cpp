@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <nettle/sha2.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/day_reader.h"
@@ -96,30 +98,106 @@ std::optional<std::string> memberOf(const DecodedDay& day, std::string_view name
   return member->data;
 }
 
+[[noreturn]] void throwFileError(const std::string& path, int err) {
+  throw RunError(err == ENOSPC ? kErrDiskFull : kErrDeviceIo, path + ": " + std::strerror(err));
+}
+
 // The lock of the database file against a second writer: flock on a
 // descriptor of the file itself, held until the run ends. SQLite's own locks
 // are fcntl locks, which flock leaves alone; the descriptor is closed only
-// after the connection, so none of SQLite's locks goes with it.
+// after the connection, so none of SQLite's locks goes with it. A first
+// import puts a new file in the place of the one it locked: a lock taken on
+// a file no longer at the path is given up and taken on the one there.
 class WriterLock {
  public:
-  explicit WriterLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw RunError(kErrDeviceIo, path + ": " + std::strerror(errno));
-  }
+  explicit WriterLock(const std::string& path) : path_(path) { open(); }
   ~WriterLock() {
-    if (fd_ >= 0) ::close(fd_);
+    for (int fd : {fd_, next_})
+      if (fd >= 0) ::close(fd);
   }
   WriterLock(const WriterLock&) = delete;
   WriterLock& operator=(const WriterLock&) = delete;
-  bool tryLock() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  bool tryLock() { return take(LOCK_EX | LOCK_NB); }
   void lock() {
-    while (::flock(fd_, LOCK_EX) != 0)
-      if (errno != EINTR) throw RunError(kErrDeviceIo, std::strerror(errno));
+    if (!take(LOCK_EX)) throwFileError(path_, errno);
+  }
+  /// True when the file locked has no bytes (made by the lock, or so found).
+  bool fileEmpty() const {
+    struct stat held {};
+    return ::fstat(fd_, &held) == 0 && held.st_size == 0;
+  }
+  /// Locks the file at `replacement` as well, before it is renamed to the
+  /// path, so that no other writer finds the path unlocked; replaced() then
+  /// lets go of the file it replaced.
+  void lockReplacement(const std::string& replacement) {
+    next_ = ::open(replacement.c_str(), O_RDWR | O_CLOEXEC);
+    if (next_ < 0 || ::flock(next_, LOCK_EX | LOCK_NB) != 0) throwFileError(replacement, errno);
+  }
+  void replaced() {
+    ::close(fd_);
+    fd_ = std::exchange(next_, -1);
   }
 
  private:
+  void open() {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throwFileError(path_, errno);
+  }
+  bool take(int how) {
+    for (;;) {
+      int rc;
+      while ((rc = ::flock(fd_, how)) != 0 && errno == EINTR) {
+      }
+      if (rc != 0) return false;
+      struct stat held = {};
+      struct stat there = {};
+      if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &there) == 0 &&
+          held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+        return true;
+      ::close(fd_);
+      open();
+    }
+  }
+
+  std::string path_;
   int fd_ = -1;
+  int next_ = -1;  // the replacement's, between lockReplacement and replaced
 };
+
+// True when `path` is missing or has no bytes.
+bool emptyOrMissing(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
+}
+
+// Removes the database at `path` with the journals SQLite keeps beside it.
+void removeWithJournals(const std::string& path) {
+  for (const char* end : {"", "-journal", "-wal", "-shm"}) ::unlink((path + end).c_str());
+}
+
+// Syncs the file at `path` (a directory too) to the disk.
+void syncPath(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwFileError(path, errno);
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (err != 0) throwFileError(path, err);
+}
+
+// Starts writing the file's pages to the disk without waiting for it: a
+// head start for the sync that follows. A failure is the sync's to tell.
+void startWriteback(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::close(fd);
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string isoToday(Clock& clock) {
   Date d = clock.today();
@@ -713,6 +791,14 @@ constexpr int kRowBuilders = 2;
 
 struct ImportSession::State {
   WriterLock lock;
+  // A new database (the file empty, no journal beside it) is built beside
+  // the file, at `building`, without a journal: SQLite's write-ahead log
+  // and its checkpoints took the writing thread a fifth of its time, and
+  // what a killed run built need not be kept, as no one has seen it. It
+  // takes the file's place whole at the end (publish). Empty when the
+  // import writes the file itself.
+  std::string building;
+  bool published = false;
   std::optional<Connection> connection;
   std::optional<Writer> writer;
   std::optional<Checkpointer> checkpointer;
@@ -735,6 +821,33 @@ struct ImportSession::State {
 
   explicit State(const std::string& path) : lock(path) {}
 
+  /// Puts the database built in the place of the file at `path`: the
+  /// journal made WAL (as every database of ours has), the file synced,
+  /// renamed, and its directory synced.
+  void publish(const std::string& path) {
+    queue.reset();
+    writer.reset();
+    {
+      Statement mode(*connection, "PRAGMA journal_mode = WAL");
+      if (!mode.step() || mode.text(0) != "wal")
+        throw RunError(kErrDeviceIo, path + ": the journal cannot be made WAL");
+    }
+    connection.reset();
+    syncPath(building);
+    lock.lockReplacement(building);
+    if (::rename(building.c_str(), path.c_str()) != 0) throwFileError(path, errno);
+    lock.replaced();
+    published = true;
+    syncPath(directoryOf(path));
+  }
+  /// Removes what a build that did not reach its end made.
+  void abandon() {
+    queue.reset();
+    writer.reset();
+    connection.reset();
+    removeWithJournals(building);
+  }
+
   bool storedShaIs(const Source& source) const {
     auto it = storedShas.find(source.archive);
     return it != storedShas.end() && it->second == source.sha256;
@@ -754,11 +867,20 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     say(options.databasePath + ": in use by another import; waiting");
     state_->lock.lock();
   }
-  Connection& c = state_->connection.emplace(options.databasePath);
-  openDatabase(c, options.databasePath);
+  const std::string& path = options.databasePath;
+  if (state_->lock.fileEmpty() && emptyOrMissing(path + "-wal") &&
+      emptyOrMissing(path + "-journal")) {
+    state_->building = buildingPathOf(path);
+    removeWithJournals(state_->building);  // of a run killed before
+  }
+  const bool building = !state_->building.empty();
+  Connection& c = state_->connection.emplace(building ? state_->building : path, path);
+  openDatabase(c, building ? state_->building : path,
+               building ? Journal::kNone : Journal::kWriteAheadLog);
   // A commit is kept whole by the WAL without waiting for the disk; the disk
-  // is waited for at the checkpoints (Checkpointer).
-  c.exec("PRAGMA synchronous = NORMAL");
+  // is waited for at the checkpoints (Checkpointer). A database built beside
+  // the file is synced once, whole, before it takes its place.
+  c.exec(building ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
   c.exec("PRAGMA cache_size = -65536");
   // The journal of each statement of many rows (the undo of its rows, should
   // one of them fail) stays in memory instead of a temporary file.
@@ -778,13 +900,17 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     c.exec("PRAGMA foreign_keys = OFF");
   }
   state_->writer.emplace(c, isoToday(clock));
-  state_->checkpointer.emplace(c, options.databasePath);
+  if (!building) state_->checkpointer.emplace(c, path);
   state_->queue.emplace(*state_->writer, kRowBuilders);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
 
-ImportSession::~ImportSession() = default;
+ImportSession::~ImportSession() {
+  // A new database that did not reach its end leaves the file as it was:
+  // empty. The next run builds it again.
+  if (!state_->building.empty() && !state_->published) state_->abandon();
+}
 
 bool ImportSession::busy() const { return state_->busy; }
 
@@ -886,7 +1012,13 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
 
 void ImportSession::importTables(const Drive& drive) {
   WriteQueue& queue = *state_->queue;
-  queue.add([](Writer& w) { w.makeRunnerIndices(); });
+  // The days' pages of a database built beside its file go to the disk
+  // while the indices are made, so that the sync before it takes the file's
+  // place waits for little (2 ms instead of 14 for a season).
+  queue.add([building = state_->building](Writer& w) {
+    if (!building.empty()) startWriteback(building);
+    w.makeRunnerIndices();
+  });
   for (auto [path, kind] : {std::pair{kStandardTimesPath, "standard_times"},
                             std::pair{kTrackVariantsPath, "track_variants"}}) {
     std::optional<Source> source = readSource(drive, path, kind);
@@ -902,10 +1034,20 @@ void ImportSession::importTables(const Drive& drive) {
     ++state_->summary.tablesImported;
   }
   queue.wait();
+  if (!state_->building.empty()) state_->publish(options_.databasePath);
 }
 
 void ImportSession::printSummary(std::FILE* out) const {
   const ImportSummary& s = summary();
+  if (!state_->building.empty() && !state_->published) {
+    // What was written goes with the run (see ~ImportSession).
+    std::fprintf(out,
+                 "database: %s: not written (a new database takes its file's place only whole, "
+                 "at the end of its run)\n",
+                 options_.databasePath.c_str());
+    std::fflush(out);
+    return;
+  }
   std::fprintf(out, "database: %s\n", options_.databasePath.c_str());
   std::fprintf(out, "days: %d (imported %d, unchanged %d, damaged %d)\n", s.days, s.imported,
                s.unchanged, s.damaged);

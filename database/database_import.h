@@ -9,7 +9,9 @@
 // point leaves every day whole or absent, and the next run completes it.
 //
 // The database file is locked (flock) for the run against a second writer;
-// readers may query it meanwhile (WAL).
+// readers may query it meanwhile (WAL). A new database (an empty or missing
+// file) is built beside it and takes its place whole at the end, so that a
+// run stopped before leaves it empty.
 #pragma once
 
 #include <cstdio>
@@ -33,6 +35,10 @@ struct ImportOptions {
   std::string to;
   bool wait = true;  // wait for another writer, else return kImportBusy
 };
+
+/// Where an import into a new (empty) database file `path` builds it, to
+/// rename it to `path` when done.
+inline std::string buildingPathOf(const std::string& path) { return path + "-new"; }
 
 /// Exit status of a run that found the database locked by another writer.
 inline constexpr int kImportBusy = 3;
@@ -87,7 +93,9 @@ class ImportSession {
   /// a later importDay or by importTables.
   void importDay(const Drive& drive, const DecodedDay& day);
   /// KTIME.DAT and BABA.DAT where they changed, each in one transaction,
-  /// after everything queued before; returns when all is written.
+  /// after everything queued before; returns when all is written and a new
+  /// database is in its file's place. A session ended before it leaves a
+  /// new database's file as it was.
   void importTables(const Drive& drive);
 
   /// What the run did, once what is queued is written (or has failed).

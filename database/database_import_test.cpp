@@ -10,10 +10,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/day_reader.h"
+#include "common/lha_archive.h"
+#include "common/paths.h"
 #include "common/run_error.h"
 #include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
@@ -375,6 +379,45 @@ TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {
   EXPECT_EQ(import(sys, path, /*wait=*/false), kImportBusy);
   EXPECT_EQ(testing::readHostFile(path), before);
   ::close(fd);
+  EXPECT_EQ(import(sys, path, /*wait=*/false), 0);
+}
+
+// A new database is built beside its file and takes the file's place only
+// at the end, with the lock: a session ended before leaves the file empty
+// and nothing beside it; one at its end has the lock on the new file.
+TEST(DatabaseImport, ANewDatabaseTakesItsFilesPlaceWholeAtTheEnd) {
+  TestSystem sys;
+  deliverOneRunner(sys, " 1");
+  const std::string path = sys.root() + "/h.db";
+  ImportOptions options;
+  options.databasePath = path;
+  auto importTheDay = [&](ImportSession& session) {
+    ASSERT_TRUE(session.dayChanged(sys.drive, kCode));
+    DayReader reader(sys.drive, {kCode});
+    DecodedDay day;
+    ASSERT_TRUE(reader.next(&day));
+    ASSERT_TRUE(session.needsJockeyArchive());
+    session.useJockeyArchive(readLhaArchive(sys.drive, kJockeyArchivePath));
+    session.importDay(sys.drive, day);
+  };
+  for (bool toTheEnd : {false, true}) {
+    SCOPED_TRACE(toTheEnd ? "to the end" : "ended before the tables");
+    {
+      ImportSession session(sys.drive, options, sys.clock, {});
+      importTheDay(session);
+      if (toTheEnd) {
+        session.importTables(sys.drive);
+        EXPECT_EQ(import(sys, path, /*wait=*/false), kImportBusy);
+        Connection c(path);
+        EXPECT_EQ(c.integer("SELECT count(*) FROM runners"), 1);
+        Statement mode(c, "PRAGMA journal_mode");
+        ASSERT_TRUE(mode.step());
+        EXPECT_EQ(mode.text(0), "wal");
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(buildingPathOf(path)));
+    EXPECT_EQ(std::filesystem::file_size(path) == 0, !toTheEnd);
+  }
   EXPECT_EQ(import(sys, path, /*wait=*/false), 0);
 }
 

@@ -250,7 +250,7 @@ void dropRunnerIndices(Connection& c) {
 
 void makeRunnerIndices(Connection& c) { c.exec(kRunnerIndices); }
 
-SchemaState openDatabase(Connection& c, const std::string& path) {
+SchemaState openDatabase(Connection& c, const std::string& path, Journal journal) {
   const std::string header = headerOf(path);
   const std::string_view magic = std::string_view(header).substr(0, kSqliteHeader.size());
   if (!header.empty() && !kSqliteHeader.starts_with(magic)) refuse(path, "not an SQLite database");
@@ -283,7 +283,7 @@ SchemaState openDatabase(Connection& c, const std::string& path) {
 
   // The page size of a new file, before the journal mode fixes it.
   if (empty) c.exec("PRAGMA page_size = 8192");
-  c.exec("PRAGMA journal_mode = WAL");
+  c.exec(journal == Journal::kNone ? "PRAGMA journal_mode = OFF" : "PRAGMA journal_mode = WAL");
   c.exec("PRAGMA foreign_keys = ON");
   if (version == kSchemaVersion) return SchemaState::kCurrent;
   Transaction t(c);

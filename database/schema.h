@@ -18,13 +18,20 @@ inline constexpr int kSchemaVersion = 3;
 /// What a file held before it was opened for the import.
 enum class SchemaState { kCreated, kCurrent, kMigrated };
 
+/// How the import's writes are journaled.
+enum class Journal {
+  kWriteAheadLog,  // WAL: readers query beside the import, commits are whole
+  kNone,           // none: for a file no one else sees until it is whole
+};
+
 /// Makes the database at the host path `path` ready for an import: a missing
 /// or empty file gets the schema, one of an older version is migrated, one of
 /// the current version is taken as it is. Foreign keys are on and the journal
-/// is WAL, so that readers can query beside the import.
+/// is `journal`.
 /// Errors (RunError 57), the file left as it was: it is no SQLite database,
 /// it holds tables of another program, or a newer version of the schema.
-SchemaState openDatabase(Connection& connection, const std::string& path);
+SchemaState openDatabase(Connection& connection, const std::string& path,
+                         Journal journal = Journal::kWriteAheadLog);
 
 /// The indices of the runners by horse and by jockey, which an import into
 /// a new database drops and makes again after its last day.

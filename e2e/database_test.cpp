@@ -58,9 +58,11 @@ std::vector<std::string> makeWorld(TestSystem& sys,
   return codes;
 }
 
-int import(TestSystem& sys, const std::string& path, db::ImportSummary* summary = nullptr) {
+int import(TestSystem& sys, const std::string& path, db::ImportSummary* summary = nullptr,
+           const std::string& to = {}) {
   db::ImportOptions options;
   options.databasePath = path;
+  options.to = to;
   std::FILE* out = std::tmpfile();
   int status = db::importHistory(sys.drive, options, sys.clock, {}, out, summary);
   std::fclose(out);
@@ -236,27 +238,43 @@ TEST_F(DatabaseWorld, ASecondRunChangesNothing) {
 
 // Killed at points spread over a whole run (in the schema, in a day's
 // transaction, between days), then run to its end: the database of one
-// clean run.
+// clean run. Into a new file (built beside it) and into one that holds the
+// first half of the days (written in place).
 TEST_F(DatabaseWorld, ARunKilledAndRunAgainGivesTheCleanRunsDatabase) {
   const std::string clean = dump(*path_);
   const std::string path = sys_->root() + "/killed.db";
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(import(*sys_, sys_->root() + "/timed.db"), 0);
-  const auto whole = std::chrono::steady_clock::now() - start;
-  constexpr int kPoints = 6;
-  for (int k = 1; k < kPoints; ++k) {
-    for (const char* end : {"", "-wal", "-shm"}) fs::remove(path + end);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      import(*sys_, path);
-      _exit(0);
-    }
-    std::this_thread::sleep_for(whole * k / kPoints);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+  for (bool halfThere : {false, true}) {
+    SCOPED_TRACE(halfThere ? "into the first half of the days" : "into a new file");
+    auto prepare = [&] {
+      for (const char* end : {"", "-wal", "-shm", "-new"}) fs::remove(path + end);
+      if (halfThere) {
+        ASSERT_EQ(import(*sys_, path, nullptr, (*codes_)[kDays / 2 - 1]), 0);
+      }
+    };
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(import(*sys_, path), 0);
-    EXPECT_EQ(dump(path), clean) << "killed after " << k << "/" << kPoints << " of a run";
+    const auto whole = std::chrono::steady_clock::now() - start;
+    constexpr int kPoints = 6;
+    for (int k = 1; k < kPoints; ++k) {
+      prepare();
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        import(*sys_, path);
+        _exit(0);
+      }
+      std::this_thread::sleep_for(whole * k / kPoints);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      // A new file is empty until the database built beside it is whole.
+      if (!halfThere && fs::file_size(path) != 0) {
+        EXPECT_EQ(dump(path), clean);
+      }
+      ASSERT_EQ(import(*sys_, path), 0);
+      EXPECT_EQ(dump(path), clean) << "killed after " << k << "/" << kPoints << " of a run";
+      EXPECT_FALSE(fs::exists(db::buildingPathOf(path)));
+    }
   }
 }
 
