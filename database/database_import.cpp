@@ -206,6 +206,12 @@ std::string isoToday(Clock& clock) {
   return text;
 }
 
+// The page cache of the import.
+constexpr const char* kPageCache = "PRAGMA cache_size = -65536";  // 64 MiB
+// The journal of each statement of many rows (the undo of its rows, should
+// one of them fail) stays in memory instead of a temporary file.
+constexpr const char* kTempInMemory = "PRAGMA temp_store = MEMORY";
+
 class Writer {
  public:
   Writer(Connection& c, std::string importedAt) : c_(c), importedAt_(std::move(importedAt)) {}
@@ -220,7 +226,19 @@ class Writer {
     return *it->second;
   }
 
-  void makeRunnerIndices() { db::makeRunnerIndices(c_); }
+  /// Makes the runners' indices where they are missing. SQLite's sorter
+  /// sorts as many of an index's entries at once as the page cache would
+  /// hold, in memory when temporary files are kept there, and merges what it
+  /// sorted in temporary files otherwise: sorted in runs of 2 MiB merged from
+  /// files, ten seasons' indices take 0.45 s instead of 1.15 s (one season's
+  /// 0.04 s either way).
+  void makeRunnerIndices() {
+    c_.exec("PRAGMA temp_store = FILE");
+    c_.exec("PRAGMA cache_size = -2048");
+    db::makeRunnerIndices(c_);
+    c_.exec(kPageCache);
+    c_.exec(kTempInMemory);
+  }
 
   void putImport(const Source& source, const std::optional<std::string>& meetingCode,
                  std::string_view status, const std::map<std::string, int>& refused) {
@@ -881,10 +899,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   // is waited for at the checkpoints (Checkpointer). A database built beside
   // the file is synced once, whole, before it takes its place.
   c.exec(building ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
-  c.exec("PRAGMA cache_size = -65536");
-  // The journal of each statement of many rows (the undo of its rows, should
-  // one of them fail) stays in memory instead of a temporary file.
-  c.exec("PRAGMA temp_store = MEMORY");
+  c.exec(kPageCache);
+  c.exec(kTempInMemory);
   {
     Statement days(c, "SELECT meeting_code, sources FROM days");
     while (days.step()) state_->storedSources.emplace(days.text(0), days.text(1));
