@@ -230,7 +230,7 @@ class Writer {
   /// sorts as many of an index's entries at once as the page cache would
   /// hold, in memory when temporary files are kept there, and merges what it
   /// sorted in temporary files otherwise: sorted in runs of 2 MiB merged from
-  /// files, ten seasons' indices take 0.45 s instead of 1.15 s (one season's
+  /// files, ten seasons' indices take 0.45 s instead of 0.9 s (one season's
   /// 0.04 s either way).
   void makeRunnerIndices() {
     c_.exec("PRAGMA temp_store = FILE");
