@@ -121,10 +121,14 @@ class WriterLock {
   void lock() {
     if (!take(LOCK_EX)) throwFileError(path_, errno);
   }
-  /// True when the file locked has no bytes (made by the lock, or so found).
-  bool fileEmpty() const {
-    struct stat held {};
-    return ::fstat(fd_, &held) == 0 && held.st_size == 0;
+  /// True when the file locked has no bytes (made by the lock, or so found)
+  /// and a new file may take its place: the path is no symbolic link, and no
+  /// other name links to the file.
+  bool replaceableEmptyFile() const {
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(fd_, &held) == 0 && held.st_size == 0 && held.st_nlink == 1 &&
+           ::lstat(path_.c_str(), &named) == 0 && S_ISREG(named.st_mode);
   }
   /// Locks the file at `replacement` as well, before it is renamed to the
   /// path, so that no other writer finds the path unlocked; replaced() then
@@ -809,10 +813,10 @@ constexpr int kRowBuilders = 2;
 
 struct ImportSession::State {
   WriterLock lock;
-  // A new database (the file empty, no journal beside it) is built beside
-  // the file, at `building`, without a journal: SQLite's write-ahead log
-  // and its checkpoints took the writing thread a fifth of its time, and
-  // what a killed run built need not be kept, as no one has seen it. It
+  // A new database (the file empty and replaceable, no journal beside it)
+  // is built beside the file, at `building`, without a journal: SQLite's
+  // write-ahead log and its checkpoints took the job a fifth of its time,
+  // and what a killed run built need not be kept, as no one has seen it. It
   // takes the file's place whole at the end (publish). Empty when the
   // import writes the file itself.
   std::string building;
@@ -886,7 +890,7 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     state_->lock.lock();
   }
   const std::string& path = options.databasePath;
-  if (state_->lock.fileEmpty() && emptyOrMissing(path + "-wal") &&
+  if (state_->lock.replaceableEmptyFile() && emptyOrMissing(path + "-wal") &&
       emptyOrMissing(path + "-journal")) {
     state_->building = buildingPathOf(path);
     removeWithJournals(state_->building);  // of a run killed before

@@ -384,7 +384,8 @@ TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {
 
 // A new database is built beside its file and takes the file's place only
 // at the end, with the lock: a session ended before leaves the file empty
-// and nothing beside it; one at its end has the lock on the new file.
+// and nothing beside it; one at its end has the lock on the new file. A
+// link is no file to replace.
 TEST(DatabaseImport, ANewDatabaseTakesItsFilesPlaceWholeAtTheEnd) {
   TestSystem sys;
   deliverOneRunner(sys, " 1");
@@ -419,6 +420,13 @@ TEST(DatabaseImport, ANewDatabaseTakesItsFilesPlaceWholeAtTheEnd) {
     EXPECT_EQ(std::filesystem::file_size(path) == 0, !toTheEnd);
   }
   EXPECT_EQ(import(sys, path, /*wait=*/false), 0);
+  // An empty file named by a link is written through the link, not replaced.
+  const std::string target = sys.root() + "/target.db", link = sys.root() + "/link.db";
+  std::fclose(std::fopen(target.c_str(), "w"));
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(import(sys, link), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_GT(std::filesystem::file_size(target), 0u);
 }
 
 // SQLite refusing a day's rows (here a trigger) while the days are written
