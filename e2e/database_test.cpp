@@ -246,7 +246,8 @@ TEST_F(DatabaseWorld, ARunKilledAndRunAgainGivesTheCleanRunsDatabase) {
   for (bool halfThere : {false, true}) {
     SCOPED_TRACE(halfThere ? "into the first half of the days" : "into a new file");
     auto prepare = [&] {
-      for (const char* end : {"", "-wal", "-shm", "-new"}) fs::remove(path + end);
+      for (const char* end : {"", "-wal", "-shm"}) fs::remove(path + end);
+      fs::remove(db::buildingPathOf(path));
       if (halfThere) {
         ASSERT_EQ(import(*sys_, path, nullptr, (*codes_)[kDays / 2 - 1]), 0);
       }
