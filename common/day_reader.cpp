@@ -1,7 +1,6 @@
 #include "common/day_reader.h"
 
 #include <sched.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "common/paths.h"
+#include "common/signal_free_threads.h"
 #include "common/text.h"
 
 namespace tavi {
@@ -88,17 +88,14 @@ class DayReader::Pool {
   Pool(int workers, const DayReaderOptions& options) : options_(options) {
     // The workers take no signals: Ctrl-C is the caller's to handle, between
     // two days.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
-      for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+      startWithoutSignals([&] {
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+      });
     } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       stop();
       throw;
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   ~Pool() { stop(); }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -26,6 +25,7 @@
 #include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/run_error.h"
+#include "common/signal_free_threads.h"
 #include "common/text.h"
 #include "database/day_rows.h"
 #include "database/schema.h"
@@ -532,34 +532,6 @@ std::string signatureOf(const std::vector<Source>& sources, const std::string& j
   return text + std::string(kJockeyArchivePath) + " " + jockeySha + "\n";
 }
 
-// The writing of the database behind the caller, who reads and decodes the
-// days: the rows of each day are made by a few threads of their own, and
-// one more thread writes them with everything else, one job after another
-// in the order they were given, so that the database is the one writing on
-// the caller's thread would give. At most kAhead jobs wait; the caller is
-// held while as many do. Days that follow each other in the queue share a
-// transaction, up to kDaysAtOnce of them: each is whole or absent whatever
-// stops the run, and the commits (the pages they write again) are fewer. A
-// transaction ends when no next day is ready, so that no day waits for the
-// rows of another to be committed. The first failure (a RunError of
-// SQLite, memory) ends the writing, its transaction rolled back: nothing
-// queued after it is done, and it is thrown to the caller at its next add
-// or wait(). The threads take no signals: Ctrl-C is the caller's.
-// Threads started with every signal blocked: Ctrl-C is the caller's.
-template <typename Start>
-void startWithoutSignals(Start start) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    start();
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 // Checkpoints of the write-ahead log on a connection and a thread of their
 // own, while the writer goes on: each time the writer's commits have added
 // kFrames pages to the log, the pages committed are copied into the
@@ -630,6 +602,19 @@ class Checkpointer {
   std::thread thread_;
 };
 
+// The writing of the database behind the caller, who reads and decodes the
+// days: the rows of each day are made by a few threads of their own, and
+// one more thread writes them with everything else, one job after another
+// in the order they were given, so that the database is the one writing on
+// the caller's thread would give. At most kAhead jobs wait; the caller is
+// held while as many do. Days that follow each other in the queue share a
+// transaction, up to kDaysAtOnce of them: each is whole or absent whatever
+// stops the run, and the commits (the pages they write again) are fewer. A
+// transaction ends when no next day is ready, so that no day waits for the
+// rows of another to be committed. The first failure (a RunError of
+// SQLite, memory) ends the writing, its transaction rolled back: nothing
+// queued after it is done, and it is thrown to the caller at its next add
+// or wait(). The threads take no signals: Ctrl-C is the caller's.
 class WriteQueue {
  public:
   using Write = std::function<void(Writer&)>;
