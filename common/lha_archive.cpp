@@ -213,8 +213,8 @@ bool decode(const LHAFileHeader& header, const std::string& archive, std::size_t
 }
 
 // Decodes the member whose header the reader has just returned, under the
-// rules every reader of an archive shares: stored directories, symbolic
-// links, names that are not one plain file name and the names of our own
+// rules every reader of an archive shares: stored directories are skipped;
+// symbolic links, names that are not one plain file name and the names of our own
 // temporary files are refused, and so are unknown methods, data cut short,
 // members beyond kMaxMemberLength and members whose length or CRC do not
 // check out. `dataStart` is where the compressed data begins in `archive`.
@@ -232,6 +232,7 @@ LhaMember decodeMember(const LHAFileHeader& header, const std::string& archive,
   if (method == LHA_COMPRESS_TYPE_DIR) {
     if (header.path != nullptr) outcome.shown = header.path;
     if (header.symlink_target != nullptr) return refuse(sj("シンボリックリンクは展開しません - "));
+    outcome.skipped = true;
     return refuse(sj("ディレクトリは展開しません - "));
   }
   const std::string& name = storedAs.file;
@@ -390,6 +391,7 @@ LhaArchiveData lhaArchiveData(const LhaMemo::Archive& archive, bool withData) {
     return result;
   }
   for (const LhaMember& member : archive.members) {
+    if (member.skipped) continue;
     if (member.decoded) {
       result.members.push_back({member.name, withData ? *member.data : std::string()});
     } else {

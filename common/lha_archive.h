@@ -24,8 +24,12 @@ namespace tavi {
 /// What one member of an archive came to: its bytes under its file name (the
 /// last component of the stored name, as stored), or why it was refused
 /// ("CRC エラーです - ") and the stored name that is shown with the refusal.
+/// A stored directory holds no bytes to extract: it is skipped, with the
+/// reason shown ("ディレクトリは展開しません - "), and does not make the
+/// archive damaged.
 struct LhaMember {
   bool decoded = false;
+  bool skipped = false;  // a directory entry: not decoded, and no fault of the archive
   std::string name;
   std::shared_ptr<const std::string> data;  // shared with the files written of it
   Text refusal;
@@ -105,7 +109,8 @@ struct LhaMemberData {
 struct LhaArchiveData {
   bool found = false;                  // the archive file exists
   bool readable = false;               // it was read and is an LHA archive
-  int failed = 0;                      // members refused, plus one for a damaged header
+  int failed = 0;                      // members refused, plus one for a damaged header;
+                                       // a directory entry skipped is not one
   std::vector<LhaMemberData> members;  // in the archive's order
   bool notRegular = false;             // the file is no regular file (a FIFO, a device)
   bool tooLarge = false;               // the file is larger than an archive may be

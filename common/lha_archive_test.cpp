@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/run_error.h"
 #include "common/testing/lha_fixtures.h"
 #include "common/testing/test_system.h"
 
@@ -57,7 +58,8 @@ TEST(LhaReadArchiveTest, DecodesTheMembersExtractionWouldWrite) {
        {{"INNER.DAT", kFixtureInner}, {"jra#kisi.dat", kFixtureJockeys}}},
       {"truncated.lzh", true, 1, {{"JRA#UMAJ.DAT", kFixtureHorses}}},
       {"truncated_header.lzh", true, 1, {{"JRA#UMAJ.DAT", kFixtureHorses}}},
-      {"with_dir.lzh", true, 1, {{"XX", "XX"}, {"INNER.DAT", kFixtureInner}}},
+      // A stored directory is skipped: the archive is sound.
+      {"with_dir.lzh", true, 0, {{"XX", "XX"}, {"INNER.DAT", kFixtureInner}}},
       {"dotdot.lzh", true, 1, {}},
   };
   for (const Case& c : cases) {
@@ -69,6 +71,8 @@ TEST(LhaReadArchiveTest, DecodesTheMembersExtractionWouldWrite) {
     EXPECT_TRUE(archive.found);
     EXPECT_EQ(archive.readable, c.readable);
     EXPECT_EQ(archive.failed, c.failed);
+    EXPECT_EQ(lhaArchiveFault("\\JRA-VAN\\DAY.LZH", archive).number,
+              c.failed == 0 ? 0 : kErrDeviceIo);
     EXPECT_EQ(membersOf(archive), c.members);
     EXPECT_TRUE(namesIn(sys.hostPath("\\TAVI\\WORK")).empty());
     EXPECT_EQ(sys.screen.textUtf8(), TestSystem().screen.textUtf8());

@@ -43,6 +43,10 @@ class Extraction {
   // failed write never replaces an earlier file. A failed write stops the
   // extraction (false): the disk is full or the directory refuses it.
   bool take(const LhaMember& member) {
+    if (member.skipped) {
+      console_.show(member.refusal + printableLhaName(member.shown));
+      return true;
+    }
     if (!member.decoded) return refuse(member.refusal, member.shown);
     const std::string& name = member.name;
     std::string target = directoryHost_ + "/" + entryNamed(fs_, directoryHost_, name);

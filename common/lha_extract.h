@@ -22,7 +22,7 @@ namespace tavi {
 struct LhaSummary {
   bool archiveRead = false;      // the archive was found and was an LHA archive
   int extracted = 0;             // members written
-  int failed = 0;                // members skipped or refused
+  int failed = 0;                // members refused (a directory entry skipped is not one)
   int writeError = 0;            // the run-time error of a member that could not be written
   std::string failedFile;        // that member, as a system path of the directory
   bool tooLarge = false;         // the members together are too long; none is left
