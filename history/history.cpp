@@ -1,6 +1,5 @@
 #include "history/history.h"
 
-#include <malloc.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -72,17 +71,6 @@ class StopOnInterrupt {
  private:
   struct sigaction previous_ {};
 };
-
-// A day's files (hundreds of kilobytes each: the archive, its members, the
-// work files) are allocated and freed many times a day. By default the C
-// library maps blocks that large afresh each time and gives the top of the
-// heap back to the system, and every page of them is faulted in again at
-// the next use; keeping freed memory in the heap for the run spares tens
-// of thousands of page faults a season and leaves the peak as it was.
-void keepFreedMemoryForTheRun() {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
-}
 
 // Why a job or a day failed: the run-time error's number and context.
 struct Failure {
@@ -418,7 +406,6 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   if (work) inMemory.emplace(*work, drive.root());
   const Drive& runDrive = inMemory ? *inMemory : cachedDrive;
 
-  keepFreedMemoryForTheRun();
   StopOnInterrupt stop;
   Memos memos;
   RunCounts counts;                 // of the days whose files are durable
