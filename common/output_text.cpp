@@ -2,16 +2,6 @@
 
 namespace tavi::output {
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 std::string jsonString(std::string_view utf8) {
   std::string out = "\"";
   for (char c : utf8) {

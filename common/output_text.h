@@ -1,6 +1,7 @@
 // The small pieces of text that outputs for scripts and people are made of:
-// numbers by printf pattern, percentages, right-aligned cells, CSV fields
-// and JSON values. Shared by every job that writes a report, a CSV or a JSON.
+// numbers by printf pattern, percentages, right-aligned cells and JSON
+// values. Shared by every job that writes a report, a CSV or a JSON (CSV
+// fields are common/csv.h's).
 #pragma once
 
 #include <cstdio>
@@ -27,10 +28,6 @@ inline std::string percent(double rate) { return format("%.1f%%", 100 * rate); }
 inline std::string right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
-
-/// One CSV field: a text holding a comma, a quote or a line end is quoted,
-/// with its quotes doubled; any other text is itself.
-std::string csvField(std::string_view text);
 
 /// A JSON string of UTF-8 text: quotes and backslashes escaped, control
 /// characters as \u00XX.

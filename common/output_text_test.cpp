@@ -11,20 +11,6 @@ TEST(OutputText, FormatKeepsLongTextWhole) {
   EXPECT_EQ(format("%5.1f%%", 12.345), " 12.3%");
 }
 
-TEST(OutputText, CsvFieldQuotesOnlyWhatNeedsIt) {
-  const struct {
-    std::string_view text, field;
-  } cases[] = {
-      {"", ""},
-      {"plain", "plain"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\r", "\"cr\r\""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
-}
-
 TEST(OutputText, JsonStringEscapes) {
   EXPECT_EQ(jsonString("a\"b\\c\n"), "\"a\\\"b\\\\c\\u000a\"");
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "common/csv.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -72,9 +73,7 @@ std::string dayNote(DayStatus day) {
 
 // A field of the sheet's or the record's bytes, as one CSV field: a line
 // end inside (a hand-edited sheet) becomes a space, so a row stays one line.
-std::string csvField(const Text& sjisValue) {
-  return output::csvField(toUtf8(lineSafe(sjisValue)));
-}
+std::string csvText(const Text& sjisValue) { return csvField(toUtf8(lineSafe(sjisValue))); }
 
 std::string margin(real value) { return format("%g", static_cast<double>(value)); }
 
@@ -211,12 +210,12 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       fields.push_back(m && m->topPickFinish > 0 ? std::to_string(m->topPickFinish) : "");
       fields.push_back(m && m->hasPairs ? (m->pairHit ? "1" : "0") : "");
       fields.push_back(m ? format("%.6f", m->winnerProbability) : "");
-      for (std::size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + csvField(fields[f]);
+      for (std::size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + csvText(fields[f]);
       out += "," + returnsCsvFields(returns) + "\n";
     }
     for (const UnmatchedRecord& r : sheet.unmatched)
-      out += csvField(sheet.meetingCode) + "," + csvField(r.raceNumber) +
-             ",,,,,,,not_on_sheet,,,,," + returnsCsvFields(nullptr) + "\n";
+      out += csvText(sheet.meetingCode) + "," + csvText(r.raceNumber) + ",,,,,,,not_on_sheet,,,,," +
+             returnsCsvFields(nullptr) + "\n";
   }
   return out;
 }
