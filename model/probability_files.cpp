@@ -8,8 +8,9 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 
-#include "common/output_text.h"
+#include "common/csv.h"
 
 namespace tavi {
 
@@ -17,154 +18,92 @@ namespace {
 
 constexpr long kMicros = 1000000;
 constexpr int kPairsPerRace = 6;
-constexpr std::string_view kProbabilityHeader =
-    "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,sheet_rank";
-constexpr std::string_view kPairHeader = "meeting_code,race,position,combination,probability";
-
-using output::csvField;
-
-// Appends `field` as a CSV field.
-void appendField(std::string& text, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-    text += field;
-  else
-    text += csvField(field);
-}
-
-void appendCount(std::string& text, long value) {
-  char digits[24];
-  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
+using Columns = std::span<const std::string_view>;
+constexpr std::string_view kProbabilityColumns[] = {"meeting_code", "race",        "horse_number",
+                                                    "horse_name",   "probability", "fair_odds",
+                                                    "model_rank",   "sheet_rank"};
+constexpr std::string_view kPairColumns[] = {"meeting_code", "race", "position", "combination",
+                                             "probability"};
 
 // Millionths as a decimal with six places: 1234567 is 1.234567.
 // REQUIRES: units >= 0.
-void appendMicros(std::string& text, long units) {
-  appendCount(text, units / kMicros);
-  char places[7] = "000000";
+std::string micros(long units) {
+  char text[32];
+  char* end = std::to_chars(text, text + 24, units / kMicros).ptr;
+  *end++ = '.';
   for (long rest = units % kMicros, k = 5; k >= 0; --k, rest /= 10)
-    places[k] = static_cast<char>('0' + rest % 10);
-  text += '.';
-  text.append(places, 6);
+    end[k] = static_cast<char>('0' + rest % 10);
+  return std::string(text, end + 6);
 }
 
 // With one decimal, rounded as printf's %.1f rounds.
-void appendOneDecimal(std::string& text, double value) {
+std::string oneDecimal(double value) {
   char digits[400];
-  text.append(
+  return std::string(
       digits,
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1).ptr);
 }
 
-// The fields of one CSV line; nullopt for an unclosed quote.
-std::optional<std::vector<std::string>> splitCsv(std::string_view line, std::size_t expected) {
-  std::vector<std::string> fields;
-  fields.reserve(expected);
-  fields.emplace_back();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const std::size_t stop = line.find_first_of(",\"", i);
-    fields.back().append(line.substr(i, stop == line.npos ? line.npos : stop - i));
-    if (stop == line.npos) break;
-    i = stop + 1;
-    if (line[stop] == ',') {
-      fields.emplace_back();
-      continue;
-    }
-    // A quoted part: up to the quote that ends it, "" standing for one.
-    for (;;) {
-      const std::size_t quote = line.find('"', i);
-      if (quote == line.npos) return std::nullopt;
-      fields.back().append(line.substr(i, quote - i));
-      i = quote + 1;
-      if (i >= line.size() || line[i] != '"') break;
-      fields.back() += '"';
-      ++i;
-    }
-  }
-  return fields;
-}
-
-// The records of a text without their line ends (LF or CR LF), each with the
-// number of the line it begins on: a line end inside quotes belongs to the
-// field, as the writer quotes it. A last record without an end counts, an
-// empty text has none.
-struct Record {
-  std::string_view text;
-  std::size_t line;
-};
-std::vector<Record> recordsOf(std::string_view text) {
-  std::vector<Record> records;
-  std::size_t line = 1;
-  while (!text.empty()) {
-    bool quoted = false;
-    std::size_t end = 0, breaks = 0;
-    for (; end < text.size(); ++end) {
-      if (text[end] == '"') quoted = !quoted;
-      if (text[end] == '\n') {
-        if (!quoted) break;
-        ++breaks;
-      }
-    }
-    std::string_view record = text.substr(0, end);
-    if (record.ends_with('\r')) record.remove_suffix(1);
-    records.push_back({record, line});
-    line += breaks + 1;
-    if (end == text.size()) break;
-    text.remove_prefix(end + 1);
-  }
-  return records;
-}
-
-bool readNumber(const std::string& text, double* value) {
+bool readNumber(std::string_view text, double* value) {
   if (text.empty() || text.size() > 40) return false;
   // Both round correctly: from_chars, the quicker, reads the writer's
   // numbers; strtod what a hand-edited file may hold besides (a sign, spaces).
   const char* last = text.data() + text.size();
   if (auto [ptr, ec] = std::from_chars(text.data(), last, *value); ec == std::errc() && ptr == last)
     return std::isfinite(*value);
+  const std::string copy(text);
   char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(*value);
+  *value = std::strtod(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size() && std::isfinite(*value);
 }
 
-bool readCount(const std::string& text, int* value) {
+bool readCount(std::string_view text, int* value) {
   if (text.empty() || text.size() > 6) return false;
-  for (char c : text)
+  *value = 0;
+  for (char c : text) {
     if (c < '0' || c > '9') return false;
-  *value = std::atoi(text.c_str());
+    *value = *value * 10 + (c - '0');
+  }
   return true;
 }
 
-// Reads the rows of `text` under `header`, each of `fieldCount` fields,
-// through `readRow`, which says what is wrong with a row or nothing.
+std::string joined(Columns columns) {
+  std::string text;
+  for (std::string_view column : columns) text += (text.empty() ? "" : ",") + std::string(column);
+  return text;
+}
+
+// Reads the rows of `text` under the header of `columns` through `readRow`,
+// which says what is wrong with a row or nothing.
 template <typename Row, typename ReadRow>
-std::optional<std::vector<Row>> parseRows(std::string_view text, std::string_view header,
-                                          std::size_t fieldCount, ReadRow readRow,
+std::optional<std::vector<Row>> parseRows(std::string_view text, Columns columns, ReadRow readRow,
                                           std::string* error,
                                           std::vector<std::size_t>* rowLines = nullptr) {
-  // A spreadsheet that saved the file may have put a byte order mark first.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::vector<Record> lines = recordsOf(text);
-  if (lines.empty() || lines[0].text != header) {
-    *error = "line 1: the header is not \"" + std::string(header) + "\"";
+  CsvReader reader(text);
+  if (!reader.next() ||
+      !std::equal(reader.fields().begin(), reader.fields().end(), columns.begin(), columns.end())) {
+    *error = "line 1: the header is not \"" + joined(columns) + "\"";
     return std::nullopt;
   }
   std::vector<Row> rows;
-  for (std::size_t n = 1; n < lines.size(); ++n) {
-    const auto where = [&] { return "line " + std::to_string(lines[n].line) + ": "; };
-    std::optional<std::vector<std::string>> fields = splitCsv(lines[n].text, fieldCount);
-    if (!fields || fields->size() != fieldCount) {
-      *error = where() + "not " + std::to_string(fieldCount) + " fields";
+  while (reader.next()) {
+    const auto where = [&] { return "line " + std::to_string(reader.line()) + ": "; };
+    if (!reader.error().empty()) {
+      *error = where() + reader.error();
+      return std::nullopt;
+    }
+    if (reader.fields().size() != columns.size()) {
+      *error = where() + "not " + std::to_string(columns.size()) + " fields";
       return std::nullopt;
     }
     Row row;
-    std::string wrong = readRow(*fields, &row);
+    std::string wrong = readRow(reader.fields(), &row);
     if (!wrong.empty()) {
       *error = where() + wrong;
       return std::nullopt;
     }
     rows.push_back(std::move(row));
-    if (rowLines) rowLines->push_back(lines[n].line);
+    if (rowLines) rowLines->push_back(reader.line());
   }
   return rows;
 }
@@ -216,7 +155,9 @@ double harvillePair(double a, double b) {
 
 std::string probabilityFileText(std::string_view meetingCode,
                                 const std::vector<RaceChances>& races) {
-  std::string text = std::string(kProbabilityHeader) + "\n";
+  std::string text;
+  CsvWriter csv(text);
+  csv.record(kProbabilityColumns);
   for (const RaceChances& race : races) {
     std::vector<double> p;
     for (const RunnerChance& r : race.runners) p.push_back(r.probability);
@@ -230,29 +171,18 @@ std::string probabilityFileText(std::string_view meetingCode,
     for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<int>(k + 1);
     for (std::size_t i = 0; i < race.runners.size(); ++i) {
       const RunnerChance& r = race.runners[i];
-      appendField(text, meetingCode);
-      text += ',';
-      appendField(text, race.race);
-      text += ',';
-      appendField(text, r.horseNumber);
-      text += ',';
-      appendField(text, r.horseName);
-      text += ',';
-      appendMicros(text, units[i]);
-      text += ',';
-      appendOneDecimal(text, double(kMicros) / double(units[i]));
-      text += ',';
-      appendCount(text, rank[i]);
-      text += ',';
-      appendCount(text, r.sheetRank);
-      text += '\n';
+      csv.field(meetingCode).field(race.race).field(r.horseNumber).field(r.horseName);
+      csv.field(micros(units[i])).field(oneDecimal(double(kMicros) / double(units[i])));
+      csv.number(rank[i]).number(r.sheetRank).endRecord();
     }
   }
   return text;
 }
 
 std::string pairFileText(std::string_view meetingCode, const std::vector<RaceChances>& races) {
-  std::string text = std::string(kPairHeader) + "\n";
+  std::string text;
+  CsvWriter csv(text);
+  csv.record(kPairColumns);
   for (const RaceChances& race : races) {
     // A pair is two runners, the one of the smaller number first; its
     // combination text is made only when a tie of probabilities needs it
@@ -283,16 +213,9 @@ std::string pairFileText(std::string_view meetingCode, const std::vector<RaceCha
                       });
     for (std::size_t k = 0; k < written; ++k) {
       const double p = std::clamp(pairs[k].probability, 0.0, 1.0);
-      appendField(text, meetingCode);
-      text += ',';
-      appendField(text, race.race);
-      text += ',';
-      appendCount(text, static_cast<long>(k + 1));
-      text += ',';
-      appendField(text, combination(pairs[k]));
-      text += ',';
-      appendMicros(text, std::lround(p * double(kMicros)));
-      text += '\n';
+      csv.field(meetingCode).field(race.race).number(static_cast<long long>(k + 1));
+      csv.field(combination(pairs[k])).field(micros(std::lround(p * double(kMicros))));
+      csv.endRecord();
     }
   }
   return text;
@@ -301,23 +224,24 @@ std::string pairFileText(std::string_view meetingCode, const std::vector<RaceCha
 std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view text,
                                                                 std::string* error,
                                                                 std::string_view meetingCode) {
-  auto readRow = [](std::vector<std::string>& f, ProbabilityRow* row) -> std::string {
-    row->meetingCode = std::move(f[0]);
-    row->race = std::move(f[1]);
-    row->horseNumber = std::move(f[2]);
-    row->horseName = std::move(f[3]);
+  auto readRow = [](const std::vector<std::string_view>& f, ProbabilityRow* row) -> std::string {
+    row->meetingCode = f[0];
+    row->race = f[1];
+    row->horseNumber = f[2];
+    row->horseName = f[3];
     if (!readNumber(f[4], &row->probability) || !isProbability(row->probability))
-      return "probability \"" + f[4] + "\" is no number from 0 to 1";
+      return "probability \"" + std::string(f[4]) + "\" is no number from 0 to 1";
     if (!readNumber(f[5], &row->fairOdds) || row->fairOdds < 1)
-      return "fair_odds \"" + f[5] + "\" is no number of 1 or more";
+      return "fair_odds \"" + std::string(f[5]) + "\" is no number of 1 or more";
     if (!readCount(f[6], &row->modelRank) || row->modelRank < 1)
-      return "model_rank \"" + f[6] + "\" is no rank";
-    if (!readCount(f[7], &row->sheetRank)) return "sheet_rank \"" + f[7] + "\" is no rank";
+      return "model_rank \"" + std::string(f[6]) + "\" is no rank";
+    if (!readCount(f[7], &row->sheetRank))
+      return "sheet_rank \"" + std::string(f[7]) + "\" is no rank";
     return {};
   };
   std::vector<std::size_t> rowLines;
   std::optional<std::vector<ProbabilityRow>> rows =
-      parseRows<ProbabilityRow>(text, kProbabilityHeader, 8, readRow, error, &rowLines);
+      parseRows<ProbabilityRow>(text, kProbabilityColumns, readRow, error, &rowLines);
   if (!rows) return rows;
   // Each race's runners once, and its probabilities adding up to no more
   // than 1: the writer's add up exactly, a hand-rounded file's nearly; a file
@@ -354,19 +278,19 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
 }
 
 std::optional<std::vector<PairRow>> parsePairFile(std::string_view text, std::string* error) {
-  auto readRow = [](std::vector<std::string>& f, PairRow* row) -> std::string {
-    row->meetingCode = std::move(f[0]);
-    row->race = std::move(f[1]);
+  auto readRow = [](const std::vector<std::string_view>& f, PairRow* row) -> std::string {
+    row->meetingCode = f[0];
+    row->race = f[1];
     if (!readCount(f[2], &row->position) || row->position < 1 || row->position > kPairsPerRace)
-      return "position \"" + f[2] + "\" is not 1 to 6";
+      return "position \"" + std::string(f[2]) + "\" is not 1 to 6";
     row->combination = f[3];
     if (row->combination.size() != 5 || row->combination[2] != '-')
-      return "combination \"" + f[3] + "\" is not two numbers such as 03-11";
+      return "combination \"" + std::string(f[3]) + "\" is not two numbers such as 03-11";
     if (!readNumber(f[4], &row->probability) || !isProbability(row->probability))
-      return "probability \"" + f[4] + "\" is no number from 0 to 1";
+      return "probability \"" + std::string(f[4]) + "\" is no number from 0 to 1";
     return {};
   };
-  return parseRows<PairRow>(text, kPairHeader, 5, readRow, error);
+  return parseRows<PairRow>(text, kPairColumns, readRow, error);
 }
 
 }  // namespace tavi

@@ -100,7 +100,7 @@ TEST(ProbabilityFile, ADamagedFileNamesItsLine) {
       {header + "9505075,01,01,A,1.5,2.0,1,1\n", "line 2: probability"},
       {header + "9505075,01,01,A,0.5,inf,1,1\n", "line 2: fair_odds"},
       {header + "9505075,01,01,A,0.5,2.0,-1,1\n", "line 2: model_rank"},
-      {header + "9505075,01,01,\"A,0.5,2.0,1,1\n", "line 2: not 8"},
+      {header + "9505075,01,01,\"A,0.5,2.0,1,1\n", "line 2: a quote not closed"},
       {header + "9505075,01,01,A,0.5,2.0,1,1\n9505075,01,01,A,0.5,2.0,2,1\n", "line 3: horse 01"},
       {header + "9505075,01,01,A,0.5,2.0,1,1\n9505075,02,01,A,0.9,1.1,1,1\n"
                 "9505075,02,02,B,0.2,5.0,2,2\n",
