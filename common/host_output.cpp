@@ -1,10 +1,12 @@
 #include "common/host_output.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
+#include <map>
 #include <string_view>
+#include <vector>
 
 #include "common/file_table.h"
 #include "common/numbered_backup.h"
@@ -33,62 +35,90 @@ std::string join(const std::string& directory, std::string_view name) {
   return (directory.ends_with('/') ? directory : directory + "/") + std::string(name);
 }
 
-// The names the drive owns in each of its directories.
-bool anyName(std::string_view) { return true; }
+// Links in a chain followed to find where it leads, as many as the system
+// follows.
+constexpr int kMostLinksFollowed = 40;
 
-bool sheetOrBettingFile(std::string_view name) {
-  return name.size() > kSheetExtension.size() &&
-         equalsIgnoringAsciiCase(name.substr(name.size() - kSheetExtension.size()),
-                                 kSheetExtension);
-}
-
-// The tables, their backups, the lock file and the program.
-bool programFile(std::string_view name) {
-  const std::size_t point = name.find('.');
-  const std::string_view stem = name.substr(0, point);
-  const std::string_view lock = kDriveLockPath.substr(kTaviDirectory.size());
-  for (std::string_view table : {kStandardTimesName, kTrackVariantsName}) {
-    if (equalsIgnoringAsciiCase(name, table)) return true;
-    if (equalsIgnoringAsciiCase(stem, table.substr(0, table.find('.'))) &&
-        point != std::string_view::npos && backupNumber(name.substr(point + 1)) >= 0)
-      return true;
-  }
-  return equalsIgnoringAsciiCase(name, lock) || equalsIgnoringAsciiCase(name, "TAVIRUNE") ||
-         equalsIgnoringAsciiCase(name, "TAVIRUNE.EXE");
-}
-
-struct OwnDirectory {
-  std::string_view path;
-  bool (*owns)(std::string_view name);
-};
-
-constexpr OwnDirectory kOwnDirectories[] = {
-    {kWorkDirectory, anyName},
-    {kArchiveDirectory, anyName},
-    {kDataDirectory, sheetOrBettingFile},
-    {kTaviDirectory, programFile},
-};
-
-// The identity of the directory a host path leads to, links followed.
-struct DirectoryId {
+// The identity of a file or directory a host path leads to, links followed.
+struct FileId {
   dev_t device;
   ino_t inode;
-  bool operator==(const DirectoryId&) const = default;
+  bool operator==(const FileId&) const = default;
 };
 
-std::optional<DirectoryId> directoryId(const std::string& hostPath) {
+std::optional<FileId> fileId(const std::string& hostPath, bool directory) {
   struct stat st;
-  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return DirectoryId{st.st_dev, st.st_ino};
+  if (::stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode) != static_cast<int>(directory))
+    return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
 }
 
-std::optional<std::string> ownFileAt(const Drive& drive, const HostName& host) {
-  std::optional<DirectoryId> directory = directoryId(host.directory);
+// True when `name` is one of the names `own` gives.
+bool ownsName(const DriveFileNames& own, std::string_view name) {
+  if (wildcardMatch(own.pattern, name)) return true;
+  if (!own.numberedBackups) return false;
+  const std::size_t point = name.rfind('.');
+  const std::string_view stem = own.pattern.substr(0, own.pattern.rfind('.'));
+  return point != std::string_view::npos && equalsIgnoringAsciiCase(name.substr(0, point), stem) &&
+         backupNumber(name.substr(point + 1)) >= 0;
+}
+
+// The drive's directories as host paths, each found once.
+class OwnDirectories {
+ public:
+  explicit OwnDirectories(const Drive& drive) : drive_(drive) {}
+  /// The host path of `directory`, nullopt where the drive has none.
+  const std::optional<std::string>& host(std::string_view directory) {
+    auto [it, added] = hosts_.try_emplace(directory);
+    if (added)
+      it->second = directory == "\\" ? std::optional<std::string>(drive_.root())
+                                     : drive_.hostPath(withoutClosingSeparator(directory));
+    return it->second;
+  }
+  int list(const std::string& hostDirectory, std::vector<DirectoryEntry>* entries) const {
+    return drive_.fileSystem().listDirectory(hostDirectory, entries);
+  }
+
+ private:
+  const Drive& drive_;
+  std::map<std::string_view, std::optional<std::string>> hosts_;
+};
+
+std::string systemPathOf(const DriveFileNames& own, std::string_view name) {
+  return std::string(own.directory) + std::string(name);
+}
+
+// The drive's own file that `host` names by its directory and name.
+std::optional<std::string> ownFileAt(OwnDirectories& directories, const HostName& host) {
+  std::optional<FileId> directory = fileId(host.directory, /*directory=*/true);
   if (!directory) return std::nullopt;
-  for (const OwnDirectory& own : kOwnDirectories) {
-    std::optional<std::string> ownHost = drive.hostPath(withoutClosingSeparator(own.path));
-    if (!ownHost || directoryId(*ownHost) != directory || !own.owns(host.name)) continue;
-    return std::string(own.path) + host.name;
+  for (const DriveFileNames& own : kDriveFiles) {
+    if (!ownsName(own, host.name)) continue;
+    const std::optional<std::string>& ownHost = directories.host(own.directory);
+    if (ownHost && fileId(*ownHost, /*directory=*/true) == directory)
+      return systemPathOf(own, host.name);
+  }
+  return std::nullopt;
+}
+
+// The drive's own file that the file at `hostPath` is under another name (a
+// hard link), looked for only when the file has more than one name.
+std::optional<std::string> ownFileLinkedTo(OwnDirectories& directories,
+                                           const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+    return std::nullopt;
+  const FileId file{st.st_dev, st.st_ino};
+  for (const DriveFileNames& own : kDriveFiles) {
+    const std::optional<std::string>& ownHost = directories.host(own.directory);
+    std::vector<DirectoryEntry> entries;
+    if (!ownHost || ::stat(ownHost->c_str(), &st) != 0 || st.st_dev != file.device ||
+        directories.list(*ownHost, &entries) != 0)
+      continue;
+    for (const DirectoryEntry& entry : entries)
+      if (ownsName(own, entry.name) &&
+          fileId(*ownHost + "/" + entry.name, /*directory=*/false) == file)
+        return systemPathOf(own, entry.name);
   }
   return std::nullopt;
 }
@@ -96,14 +126,22 @@ std::optional<std::string> ownFileAt(const Drive& drive, const HostName& host) {
 }  // namespace
 
 std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::string& hostPath) {
-  const HostName host = split(hostPath);
-  if (std::optional<std::string> own = ownFileAt(drive, host)) return own;
-  if (!drive.fileSystem().stat(hostPath).isSymlink) return std::nullopt;
+  OwnDirectories directories(drive);
+  std::string path = hostPath;
   // A link is replaced, not written through; one that leads to a file of
-  // the drive is refused all the same, as what the user meant.
-  char resolved[PATH_MAX];
-  if (::realpath(hostPath.c_str(), resolved) == nullptr) return std::nullopt;
-  return ownFileAt(drive, split(resolved));
+  // the drive (or to where one would be made) is refused all the same, as
+  // what the user meant. So is each link of a chain.
+  for (int links = 0; links <= kMostLinksFollowed; ++links) {
+    const HostName host = split(path);
+    if (std::optional<std::string> own = ownFileAt(directories, host)) return own;
+    if (!drive.fileSystem().stat(path).isSymlink) break;
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return std::nullopt;
+    const std::string_view to(target, static_cast<std::size_t>(size));
+    path = to.starts_with('/') ? std::string(to) : join(host.directory, to);
+  }
+  return ownFileLinkedTo(directories, hostPath);
 }
 
 namespace {

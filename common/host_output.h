@@ -1,5 +1,6 @@
 // The files a job writes to a host path named on its command line (report
-// --out, evaluate --csv, --json and --html, standard-times --out). The path
+// --out, evaluate --csv, --json and --html, standard-times --out, the
+// database of database FILE and history --database). The path
 // is the exact host path named: unlike a path of the drive, no component of
 // it is looked up without regard to case. Such a file never takes the place
 // of one of the drive's own files, and it is written in one piece as the
@@ -13,14 +14,12 @@
 
 namespace tavi {
 
-/// The system path of the drive's own file that the host path `hostPath`
-/// names, after its directory's symbolic links (and a link the path itself
-/// is) are followed and with its file name matched without regard to case,
-/// as the drive matches names: any file of \TAVI\WORK\ or \JRA-VAN\, a .DAT
-/// file of \TAVI\DATA\ (the sheets and betting files), and in \TAVI\ the
-/// tables KTIME.DAT and BABA.DAT with their numbered backups (KTIME.BAK,
-/// KTIME.BA1, ...), the lock file and the program. nullopt for any other
-/// path.
+/// The system path of the drive's own file (kDriveFiles of paths.h) that
+/// the host path `hostPath` names: its directory found by what it is (after
+/// symbolic links and ".."), its file name matched without regard to case as
+/// the drive matches names, a link the path is followed (to where it leads,
+/// whether or not a file is there yet), and a file of more than one name
+/// compared with the drive's files. nullopt for any other path.
 std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::string& hostPath);
 
 /// Writes `bytes` to the host file `hostPath` in one piece: to a temporary

@@ -35,9 +35,12 @@ class HostOutput : public ::testing::Test {
   }
 
   static constexpr const char* kOwnFiles[] = {
-      "\\TAVI\\KTIME.DAT",      "\\TAVI\\BABA.DAT",           "\\TAVI\\BABA.BA1",
-      "\\TAVI\\TAVIRUNE.LCK",   "\\TAVI\\DATA\\H9505075.DAT", "\\TAVI\\DATA\\K9505075.DAT",
-      "\\JRA-VAN\\9505075.LZH", "\\TAVI\\WORK\\UMA.DAT",
+      "\\TAVI\\KTIME.DAT",          "\\TAVI\\BABA.DAT",           "\\TAVI\\BABA.BA1",
+      "\\TAVI\\TAVIRUNE.LCK",       "\\TAVI\\MODEL.DAT",          "\\TAVI\\MODEL.BAK",
+      "\\TAVI\\DATA\\H9505075.DAT", "\\TAVI\\DATA\\K9505075.DAT", "\\TAVI\\DATA\\P9505075.CSV",
+      "\\TAVI\\DATA\\Q9505075.CSV", "\\TAVI\\DATA\\C9505075.CSV", "\\TAVI\\PAYOUT\\9505075.CSV",
+      "\\TAVI\\ODDS\\9505075.CSV",  "\\TAVI\\MARKS\\9505075.CSV", "\\TAVI\\TICKETS\\9505075.CSV",
+      "\\JRA-VAN\\9505075.LZH",     "\\TAVI\\WORK\\UMA.DAT",
   };
 
   void expectOwnFilesUntouched() {
@@ -54,32 +57,69 @@ TEST_F(HostOutput, TheDrivesOwnFilesAreRefusedByAnyNameThatLeadsToThem) {
   const std::string refused[] = {
       root + "/TAVI/KTIME.DAT",
       root + "/TAVI/ktime.dat",  // a new name the drive would take for the table
-      root + "/TAVI/BABA.DAT",          root + "/TAVI/baba.ba1",
-      root + "/TAVI/BABA.B10",          root + "/TAVI/TAVIRUNE.LCK",
-      root + "/TAVI/DATA/H9505075.DAT", root + "/TAVI/DATA/k9505075.dat",
-      root + "/TAVI/DATA/H9912311.DAT", root + "/JRA-VAN/9505075.LZH",
-      root + "/JRA-VAN/page.html",      root + "/TAVI/WORK/UMA.DAT",
-      root + "/TAVI/DATA/../KTIME.DAT", root + "/OUT/linked/KTIME.DAT",
+      root + "/TAVI/BABA.DAT",
+      root + "/TAVI/baba.ba1",
+      root + "/TAVI/BABA.B10",
+      root + "/TAVI/TAVIRUNE.LCK",
+      root + "/TAVI/DATA/H9505075.DAT",
+      root + "/TAVI/DATA/k9505075.dat",
+      root + "/TAVI/DATA/H9912311.DAT",
+      root + "/JRA-VAN/9505075.LZH",
+      root + "/JRA-VAN/page.html",
+      root + "/TAVI/WORK/UMA.DAT",
+      root + "/TAVI/DATA/../KTIME.DAT",
+      root + "/OUT/linked/KTIME.DAT",
       root + "/OUT/variants.json",  // a link to BABA.DAT
+      root + "/TAVI/MODEL.DAT",
+      root + "/TAVI/model.ba2",
+      root + "/TAVI/DATA/p9505075.csv",  // beside P9505075.CSV, the drive's file
+      root + "/TAVI/DATA/Q9912311.CSV",
+      root + "/TAVI/DATA/C9505075.CSV",
+      root + "/TAVI/PAYOUT/9505075.CSV",
+      root + "/TAVI/PAYOUT/../PAYOUT/9505075.csv",
+      root + "/TAVI/PAYOUT/9912311.CSV",
+      root + "/TAVI/ODDS/9505075.CSV",
+      root + "/TAVI/MARKS/9505075.CSV",
+      root + "/TAVI/TICKETS/9912311.CSV",
+      root + "/TAVI/doc",  // where a directory of the drive goes (none yet)
+      root + "/JRA-VAN",
+      root + "/OUT/linked/DATA/../PAYOUT/9505075.CSV",
+      root + "/OUT/model.json",  // a link to where MODEL.BA1 would be made
   };
+  std::filesystem::create_symlink(root + "/TAVI/MODEL.BA1", root + "/OUT/model.json");
   for (const std::string& path : refused) {
     EXPECT_EQ(writeError(sys.drive, path), kErrPathFileAccess) << path;
     EXPECT_FALSE(std::filesystem::exists(root + "/TAVI/ktime.dat")) << path;
   }
+  EXPECT_FALSE(std::filesystem::exists(root + "/TAVI/doc"));
+  EXPECT_FALSE(std::filesystem::exists(root + "/TAVI/MODEL.BA1"));
   expectOwnFilesUntouched();
   EXPECT_TRUE(std::filesystem::is_symlink(root + "/OUT/variants.json"));
 
   // Beside them, the pages and anything else of the user's.
   const std::string written[] = {
-      root + "/TAVI/DATA/H9505075.html",
-      root + "/TAVI/KTIME.NEW",
-      root + "/TAVI/BABA.TXT",
-      root + "/page.html",
+      root + "/TAVI/DATA/H9505075.html", root + "/TAVI/KTIME.NEW",
+      root + "/TAVI/BABA.TXT",           root + "/page.html",
+      root + "/TAVI/DATA/evaluate.csv",  root + "/TAVI/PAYOUT/notes.txt",
+      root + "/TAVI/MODEL.JSON",
   };
   for (const std::string& path : written) {
     EXPECT_EQ(writeError(sys.drive, path, "page"), 0) << path;
     EXPECT_EQ(testing::readHostFile(path), "page") << path;
   }
+}
+
+// A file of the drive under a second name of the user's is the drive's
+// file: written in place (as the database is), it would be destroyed.
+TEST_F(HostOutput, ASecondNameOfADriveFileIsTheDrivesFile) {
+  const std::string root = sys.root();
+  std::filesystem::create_hard_link(root + "/TAVI/BABA.DAT", root + "/OUT/variants.db");
+  EXPECT_EQ(driveFileNamedBy(sys.drive, root + "/OUT/variants.db"), "\\TAVI\\BABA.DAT");
+  EXPECT_EQ(writeError(sys.drive, root + "/OUT/variants.db"), kErrPathFileAccess);
+  sys.writeFile("\\OUT\\mine.db", "mine");
+  std::filesystem::create_hard_link(root + "/OUT/mine.db", root + "/OUT/also.db");
+  EXPECT_EQ(driveFileNamedBy(sys.drive, root + "/OUT/also.db"), std::nullopt);
+  expectOwnFilesUntouched();
 }
 
 TEST_F(HostOutput, ThePathIsTheExactPathNamed) {

@@ -103,6 +103,10 @@ std::string pairsPath(std::string_view code) {
   return std::string(kDataDirectory) + "Q" + std::string(code) + ".CSV";
 }
 
+std::string combinationsPath(std::string_view code) {
+  return std::string(kDataDirectory) + "C" + std::string(code) + std::string(kCsvExtension);
+}
+
 std::string_view withoutSheetExtension(std::string_view typedName) {
   if (typedName.size() > kSheetExtension.size() &&
       equalsIgnoringAsciiCase(typedName.substr(typedName.size() - kSheetExtension.size()),
@@ -118,6 +122,18 @@ std::string bettingPath(std::string_view sheetName) {
 
 std::string payoutPath(std::string_view code) {
   return std::string(kPayoutDirectory) + std::string(code) + std::string(kPayoutExtension);
+}
+
+std::string oddsPath(std::string_view code) {
+  return std::string(kOddsDirectory) + std::string(code) + std::string(kCsvExtension);
+}
+
+std::string marksPath(std::string_view code) {
+  return std::string(kMarksDirectory) + std::string(code) + std::string(kCsvExtension);
+}
+
+std::string ticketsPath(std::string_view code) {
+  return std::string(kTicketsDirectory) + std::string(code) + std::string(kCsvExtension);
 }
 
 std::string payoutMeetingCode(std::string_view fileName) {

@@ -19,6 +19,14 @@ constexpr std::string_view kArchiveDirectory = "\\JRA-VAN\\";  // the delivered 
 /// The payouts of the race days, one file a day, put there by the user (made
 /// when first written).
 constexpr std::string_view kPayoutDirectory = "\\TAVI\\PAYOUT\\";
+/// The odds before the start of the race days, one file a day:
+/// <code>.CSV (oddsPath).
+constexpr std::string_view kOddsDirectory = "\\TAVI\\ODDS\\";
+/// The marks the user puts on the runners, one file a day: <code>.CSV
+/// (marksPath).
+constexpr std::string_view kMarksDirectory = "\\TAVI\\MARKS\\";
+/// The user's own tickets, one file a day: <code>.CSV (ticketsPath).
+constexpr std::string_view kTicketsDirectory = "\\TAVI\\TICKETS\\";
 
 constexpr std::string_view kStandardTimesName = "KTIME.DAT";
 constexpr std::string_view kTrackVariantsName = "BABA.DAT";
@@ -29,13 +37,18 @@ constexpr std::string_view kModelPath = "\\TAVI\\MODEL.DAT";
 constexpr std::string_view kModelName = "MODEL.DAT";
 /// The lock file of the drive (drive_lock.h).
 constexpr std::string_view kDriveLockPath = "\\TAVI\\TAVIRUNE.LCK";
+/// The program in \TAVI\, as the installer copies it and by its name on
+/// this system.
+constexpr std::string_view kProgramName = "TAVIRUNE.EXE";
+constexpr std::string_view kProgramHostName = "TAVIRUNE";
 
 /// The archive of the jockey file, delivered apart from the day archives.
 constexpr std::string_view kJockeyArchivePath = "\\JRA-VAN\\KISI.LZH";
 constexpr std::string_view kJockeyArchiveName = "KISI.LZH";
 constexpr std::string_view kArchiveExtension = ".LZH";
 constexpr std::string_view kSheetExtension = ".DAT";
-constexpr std::string_view kPayoutExtension = ".CSV";
+constexpr std::string_view kCsvExtension = ".CSV";
+constexpr std::string_view kPayoutExtension = kCsvExtension;
 
 /// True when `path` is `directory` followed by `name`.
 constexpr bool isPathIn(std::string_view path, std::string_view directory, std::string_view name) {
@@ -166,6 +179,10 @@ std::string probabilitiesPath(std::string_view code);
 /// The most likely pairs of meeting `code`'s races: \TAVI\DATA\Q<code>.CSV.
 std::string pairsPath(std::string_view code);
 
+/// The model's likeliest combinations of every bet type for meeting
+/// `code`'s races: \TAVI\DATA\C<code>.CSV.
+std::string combinationsPath(std::string_view code);
+
 /// A sheet's or betting file's name as the user may type it, with or
 /// without its extension: "H9505075.DAT" and "h9505075.dat" give "H9505075"
 /// and "h9505075", any other name stays as it is.
@@ -178,9 +195,82 @@ std::string bettingPath(std::string_view sheetName);
 /// The payouts file of meeting `code`: \TAVI\PAYOUT\<code>.CSV.
 std::string payoutPath(std::string_view code);
 
+/// The odds before the start of meeting `code`'s races: \TAVI\ODDS\<code>.CSV.
+std::string oddsPath(std::string_view code);
+
+/// The user's marks on meeting `code`'s runners: \TAVI\MARKS\<code>.CSV.
+std::string marksPath(std::string_view code);
+
+/// The user's tickets of meeting `code`: \TAVI\TICKETS\<code>.CSV.
+std::string ticketsPath(std::string_view code);
+
 /// The meeting code a file name of the payouts directory names: seven
 /// digits and ".CSV" in any case ("9505075.csv" gives "9505075"); empty for
 /// any other name.
 std::string payoutMeetingCode(std::string_view fileName);
+
+/// The last component of a directory of the drive ("\TAVI\WORK\" gives
+/// "WORK").
+constexpr std::string_view directoryName(std::string_view directory) {
+  directory = withoutClosingSeparator(directory);
+  return directory.substr(directory.rfind('\\') + 1);
+}
+/// The directory a directory of the drive is in ("\TAVI\WORK\" gives
+/// "\TAVI\", "\TAVI\" the root "\").
+constexpr std::string_view parentDirectory(std::string_view directory) {
+  directory = withoutClosingSeparator(directory);
+  return directory.substr(0, directory.rfind('\\') + 1);
+}
+static_assert(directoryName(kWorkDirectory) == "WORK");
+static_assert(parentDirectory(kWorkDirectory) == kTaviDirectory);
+static_assert(parentDirectory(kTaviDirectory) == "\\");
+
+/// Names of the drive's own files in one of its directories.
+struct DriveFileNames {
+  std::string_view directory;  // a directory of the drive, "\" its root
+  std::string_view pattern;    // a DOS wildcard pattern, matched without case
+  /// Also the numbered backups of the name (STEM.BAK, STEM.BA1, ...:
+  /// numbered_backup.h).
+  bool numberedBackups = false;
+};
+
+/// A directory of the drive as a name in the directory above it: a file of
+/// that name would stand in the directory's way.
+constexpr DriveFileNames directoryEntry(std::string_view directory) {
+  return {parentDirectory(directory), directoryName(directory)};
+}
+
+/// The drive's own files: every file the programs read or write on the
+/// drive, and the names of its directories. No output a user names on the
+/// command line (a report page, a CSV or JSON file, the database) may be one
+/// of them (common/host_output.h); a new file of the drive is named here.
+inline constexpr DriveFileNames kDriveFiles[] = {
+    directoryEntry(kTaviDirectory),
+    directoryEntry(kArchiveDirectory),
+    directoryEntry(kWorkDirectory),
+    directoryEntry(kDataDirectory),
+    directoryEntry(kDocDirectory),
+    directoryEntry(kPayoutDirectory),
+    directoryEntry(kOddsDirectory),
+    directoryEntry(kMarksDirectory),
+    directoryEntry(kTicketsDirectory),
+    {kTaviDirectory, kStandardTimesName, true},
+    {kTaviDirectory, kTrackVariantsName, true},
+    {kTaviDirectory, kModelName, true},
+    {kTaviDirectory, kDriveLockPath.substr(kTaviDirectory.size())},
+    {kTaviDirectory, kProgramName},
+    {kTaviDirectory, kProgramHostName},
+    {kArchiveDirectory, "*"},    // the day archives and the jockey archive
+    {kWorkDirectory, "*"},       // the work files and what the archives deliver
+    {kDataDirectory, "*.DAT"},   // the sheets (H*.DAT) and betting files (K*.DAT)
+    {kDataDirectory, "P*.CSV"},  // win probabilities
+    {kDataDirectory, "Q*.CSV"},  // likeliest pairs
+    {kDataDirectory, "C*.CSV"},  // likeliest combinations
+    {kDocDirectory, "*.DOC"},
+    {kPayoutDirectory, "*.CSV"},
+    {kOddsDirectory, "*.CSV"},
+    {kMarksDirectory, "*.CSV"},
+    {kTicketsDirectory, "*.CSV"},
+};
 
 }  // namespace tavi

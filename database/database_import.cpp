@@ -21,6 +21,7 @@
 
 #include "common/day_reader.h"
 #include "common/file_table.h"
+#include "common/host_output.h"
 #include "common/lha_archive.h"
 #include "common/meeting_days.h"
 #include "common/paths.h"
@@ -864,6 +865,9 @@ struct ImportSession::State {
 ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, Clock& clock,
                              const ImportProgress& progress)
     : options_(options), clock_(clock), progress_(progress), start_(clock.seconds()) {
+  // Before the lock makes the file: no file of the drive (the lock file
+  // among them) is ever made a database.
+  checkHostOutput(drive, options.databasePath);
   state_ = std::make_unique<State>(options.databasePath);
   if (!state_->lock.tryLock()) {
     if (!options.wait) {

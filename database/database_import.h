@@ -115,7 +115,10 @@ class ImportSession {
 
 /// Runs the job. The summary goes to `out`. Returns 0, or kImportBusy when
 /// the database is locked and `options.wait` is false.
-/// Errors (RunError): 53 when \JRA-VAN\ is missing; 57 when the file is no
+/// Errors (RunError): 53 when \JRA-VAN\ is missing; 64, 75 or 76 when the
+/// file cannot be an output (checkHostOutput of host_output.h: one of the
+/// drive's own files, the lock file among them, a directory, a missing
+/// directory), before anything is made; 57 when the file is no
 /// SQLite database, another program's or of a newer schema (nothing is
 /// changed then), or SQLite fails; 61 when the disk is full.
 /// REQUIRES: from and to are empty or meeting bounds.

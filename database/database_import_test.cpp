@@ -309,6 +309,34 @@ TEST(DatabaseImport, RefusesFilesThatAreNoDatabaseOfOurs) {
   }
 }
 
+// No file of the drive becomes a database, by any name that leads to it:
+// refused before anything is made, the file left as it was and nothing
+// beside it.
+TEST(DatabaseImport, RefusesTheDrivesOwnFiles) {
+  TestSystem sys;
+  deliverOneRunner(sys, " 1");
+  sys.writeFile("\\TAVI\\BABA.DAT", "");
+  sys.writeFile("\\TAVI\\TAVIRUNE.LCK", "");
+  sys.writeFile("\\TAVI\\DATA\\P9505075.CSV", "race,horse_number\r\n");
+  const std::string root = sys.root();
+  const char* refused[] = {
+      "/TAVI/BABA.DAT",     "/TAVI/TAVIRUNE.LCK",      "/TAVI/DATA/H9912319.DAT",
+      "/TAVI/WORK/X",       "/TAVI/DATA/p9505075.csv", "/TAVI/WORK/../MODEL.DAT",
+      "/TAVI/DATA/../ODDS",
+  };
+  for (const char* path : refused) {
+    const std::string host = root + path;
+    const bool existed = std::filesystem::exists(host);
+    const std::string before = existed ? testing::readHostFile(host) : std::string();
+    EXPECT_EQ(testing::runErrorOf([&] { import(sys, host); }), kErrPathFileAccess) << path;
+    EXPECT_EQ(std::filesystem::exists(host), existed) << path;
+    EXPECT_EQ(existed ? testing::readHostFile(host) : std::string(), before) << path;
+    for (const char* beside : {"-new", "-wal", "-shm", "-journal"})
+      EXPECT_FALSE(std::filesystem::exists(host + beside)) << path << beside;
+  }
+  EXPECT_EQ(import(sys, root + "/TAVI/DATA/history.db"), 0);
+}
+
 // A database of ours cut short, or with its first page overwritten, is told
 // as damaged, not as a file of another kind, and left as it is.
 TEST(DatabaseImport, RefusesADamagedDatabaseAsDamaged) {

@@ -63,6 +63,7 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName,
 std::string writeSheetReport(const Drive& drive, std::string_view typedName,
                              const std::optional<std::string>& out) {
   const std::string_view sheetName = withoutSheetExtension(typedName);
+  if (out) checkHostOutput(drive, *out);
   std::string page = sheetPage(loadRaceDay(drive, sheetName));
   if (!out) return writePage(drive, sheetPagePath(sheetName), page);
   writeHostOutput(drive, *out, page);

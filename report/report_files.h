@@ -33,8 +33,9 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName,
 
 /// Writes the sheet's page to the host file `out` (writeHostOutput), else
 /// to sheetPagePath(sheetName); returns the host path written.
-/// Errors: those of loadRaceDay, then those of writeHostOutput or the file
-/// table's write errors.
+/// Errors: those of checkHostOutput for `out`, before anything is read;
+/// those of loadRaceDay; then those of writeHostOutput or the file table's
+/// write errors.
 std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +234,64 @@ TEST(Batch, NoJobRunsWithoutTheLockAndADryRunWritesNoLockFile) {
   EXPECT_NE(o.out.find("9505075: "), std::string::npos) << o.out;
   EXPECT_FALSE(std::filesystem::exists(sys.hostPath(kDriveLockPath)));
   EXPECT_EQ(sys.readFile("\\TAVI\\WORK\\UMA.DAT"), "x");
+}
+
+// Every file under `root`, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    files[e.path().string()] = e.is_regular_file() ? testing::readHostFile(e.path().string()) : "";
+  return files;
+}
+
+// The paths made, changed or removed between two listings of filesUnder.
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, bytes] : after)
+    if (auto it = before.find(path); it == before.end() || it->second != bytes)
+      changed.push_back(path);
+  for (const auto& entry : before)
+    if (!after.contains(entry.first)) changed.push_back(entry.first);
+  return changed;
+}
+
+// No output a job is told to write is one of the drive's own files, by any
+// name: the job fails with error 75 and writes nothing.
+TEST(Batch, NoOutputNamedIsOneOfTheDrivesFiles) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\BABA.DAT", "");
+  sys.writeFile("\\TAVI\\MODEL.DAT", "model");
+  sys.writeFile("\\TAVI\\MODEL.BAK", "earlier model");
+  sys.writeFile("\\TAVI\\DATA\\P9505075.CSV", "probabilities");
+  sys.writeFile("\\TAVI\\PAYOUT\\9505075.CSV", "payouts typed by hand");
+  sys.writeFile("\\JRA-VAN\\9505075.LZH",
+                testing::readHostFile(testing::sourcePath("import/testdata/9505075.LZH")));
+  const std::string d = sys.root();
+  const std::vector<std::string> cases[] = {
+      {"database", d + "/TAVI/BABA.DAT"},
+      {"database", d + "/TAVI/TAVIRUNE.LCK"},  // held by the job itself
+      {"database", d + "/TAVI/DATA/H9912319.DAT"},
+      {"database", d + "/TAVI/DATA/p9505075.csv"},
+      {"history", "--predict", "--database", d + "/TAVI/BABA.DAT"},
+      {"history", "--dry-run", "--database", d + "/TAVI/WORK/X"},
+      {"evaluate", "--csv", d + "/TAVI/MODEL.DAT"},
+      {"evaluate", "--json", d + "/TAVI/PAYOUT/../PAYOUT/9505075.csv"},
+      {"evaluate", "--html", d + "/TAVI/DATA/C9505075.CSV"},
+      {"standard-times", "--out", d + "/TAVI/MODEL.BAK"},
+      {"report", "H9505075", "--out", d + "/TAVI/DATA/P9505075.CSV"},
+  };
+  const std::map<std::string, std::string> before = filesUnder(d);
+  for (const std::vector<std::string>& c : cases) {
+    std::vector<std::string> args = {"--drive", d, "--no-wait"};
+    args.insert(args.end(), c.begin(), c.end());
+    Outcome o = batch(args);
+    EXPECT_EQ(o.status, 1) << c.back() << o.err;
+    EXPECT_NE(o.err.find("実行時エラー 75"), std::string::npos) << o.err;
+    std::map<std::string, std::string> after = filesUnder(d);
+    after.erase(sys.hostPath(kDriveLockPath));  // made by the first job
+    EXPECT_EQ(changedFiles(before, after), std::vector<std::string>{}) << c.back();
+  }
 }
 
 }  // namespace

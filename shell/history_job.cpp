@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/day_reader.h"
+#include "common/host_output.h"
 #include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/progress_bar.h"
@@ -80,6 +81,8 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   SystemClock clock;
   std::optional<db::ImportSession> session;
   std::optional<DatabaseFiller> filler;
+  // A dry run refuses what the run would refuse (the session checks its own).
+  if (args.has("--database") && options.dryRun) checkHostOutput(drive, options.databasePath);
   if (args.has("--database") && !options.dryRun) {
     db::ImportOptions database;
     database.databasePath = args.value("--database");
