@@ -169,6 +169,10 @@ std::string_view returnBetKey(ReturnBet bet) {
       return "favourite_win";
     case ReturnBet::kValueWin:
       return "value_win";
+    case ReturnBet::kModelTopWin:
+      return "model_top_win";
+    case ReturnBet::kModelTopPlace:
+      return "model_top_place";
   }
   return "";
 }
@@ -185,6 +189,30 @@ std::string_view returnBetLabel(ReturnBet bet) {
       return "favourite win";
     case ReturnBet::kValueWin:
       return "value bets win";
+    case ReturnBet::kModelTopWin:
+      return "model top win";
+    case ReturnBet::kModelTopPlace:
+      return "model top place";
+  }
+  return "";
+}
+
+ReturnsSource Returns::source() const {
+  if (daysWithPayouts == 0) return ReturnsSource::kNone;
+  if (daysWithSamplePayouts == daysWithPayouts) return ReturnsSource::kSample;
+  return daysWithSamplePayouts == 0 ? ReturnsSource::kDelivered : ReturnsSource::kMixed;
+}
+
+std::string_view returnsSourceKey(ReturnsSource source) {
+  switch (source) {
+    case ReturnsSource::kNone:
+      return "";
+    case ReturnsSource::kSample:
+      return "sample";
+    case ReturnsSource::kDelivered:
+      return "delivered";
+    case ReturnsSource::kMixed:
+      return "mixed";
   }
   return "";
 }
@@ -261,11 +289,18 @@ RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const Payo
 
   // Value bets: probability x final odds (the yen of 100 / 100) above 1.
   if (probabilities != nullptr) {
-    for (const auto& [horse, probability] : *probabilities) {
-      const PayoutRow* odds = oddsOf(rows, horse);
+    for (const RunnerProbability& runner : *probabilities) {
+      const PayoutRow* odds = oddsOf(rows, runner.horse);
       if (odds == nullptr || odds->yen == 0) continue;
-      if (probability * static_cast<double>(odds->yen) / 100.0 > 1.0)
-        bet(ReturnBet::kValueWin, BetType::kWin, horse);
+      if (runner.probability * static_cast<double>(odds->yen) / 100.0 > 1.0)
+        bet(ReturnBet::kValueWin, BetType::kWin, runner.horse);
+    }
+    // The model's top pick: its rank 1, as the P file gives it.
+    for (const RunnerProbability& runner : *probabilities) {
+      if (runner.modelRank != 1) continue;
+      bet(ReturnBet::kModelTopWin, BetType::kWin, runner.horse);
+      bet(ReturnBet::kModelTopPlace, BetType::kPlace, runner.horse);
+      break;
     }
   }
   return r;
@@ -287,7 +322,8 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
     } else if (rows) {
       day.hasPFile = true;
       for (const ProbabilityRow& row : *rows)
-        probabilities[row.race].emplace_back(horseValue(row.horseNumber), row.probability);
+        probabilities[row.race].push_back(
+            {horseValue(row.horseNumber), row.probability, row.modelRank});
     } else {
       day.pFileError = error;
     }
@@ -304,6 +340,7 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
       continue;
     }
     day.races.push_back(raceReturns(race, day.payouts.ofRace(race.raceNumber), chances));
+    day.races.back().source = day.payouts.source;
   }
   return day;
 }
@@ -319,6 +356,7 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
   for (std::size_t d = 0; d < days.size() && d < sheets.size(); ++d) {
     const DayReturns& day = days[d];
     out.daysWithPayouts += day.payouts.found;
+    out.daysWithSamplePayouts += day.payouts.found && day.payouts.source == PayoutSource::kSample;
     out.daysWithPFile += day.hasPFile;
     out.badLines += static_cast<int>(day.payouts.bad.size());
     for (std::size_t i = 0; i < day.races.size() && i < sheets[d].races.size(); ++i) {

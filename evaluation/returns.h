@@ -8,6 +8,9 @@
 //                  win: the baseline
 //   value_win      where the day has a P file of the model: every runner
 //                  whose probability times its final odds is above 1, to win
+//   model_top_win, model_top_place
+//                  where the day has a P file: the model's top pick (its
+//                  model_rank 1) to win and to place
 //
 // Only races the evaluation judges count, and only those whose day has a
 // payouts file with rows of the race: the others are counted and listed,
@@ -25,13 +28,35 @@
 
 namespace tavi {
 
-enum class ReturnBet { kTopWin, kTopPlace, kQuinellaSix, kFavouriteWin, kValueWin };
-constexpr int kReturnBets = 5;
+// In the order of the CSV's columns, which only ever grow at the end.
+enum class ReturnBet {
+  kTopWin,
+  kTopPlace,
+  kQuinellaSix,
+  kFavouriteWin,
+  kValueWin,
+  kModelTopWin,
+  kModelTopPlace
+};
+constexpr int kReturnBets = 7;
 constexpr std::array<ReturnBet, kReturnBets> kAllReturnBets = {
-    ReturnBet::kTopWin, ReturnBet::kTopPlace, ReturnBet::kQuinellaSix, ReturnBet::kFavouriteWin,
+    ReturnBet::kTopWin,       ReturnBet::kTopPlace, ReturnBet::kQuinellaSix,
+    ReturnBet::kFavouriteWin, ReturnBet::kValueWin, ReturnBet::kModelTopWin,
+    ReturnBet::kModelTopPlace};
+/// The bets in the order the table, the JSON and the page show them: the
+/// sheet's top pick, the model's beside it, then the rest.
+constexpr std::array<ReturnBet, kReturnBets> kShownReturnBets = {
+    ReturnBet::kTopWin,        ReturnBet::kTopPlace,     ReturnBet::kModelTopWin,
+    ReturnBet::kModelTopPlace, ReturnBet::kFavouriteWin, ReturnBet::kQuinellaSix,
     ReturnBet::kValueWin};
+/// True for the bets that only a day with a P file has.
+constexpr bool needsPFile(ReturnBet bet) {
+  return bet == ReturnBet::kValueWin || bet == ReturnBet::kModelTopWin ||
+         bet == ReturnBet::kModelTopPlace;
+}
 
-/// "top_win", "top_place", "quinella_six", "favourite_win", "value_win".
+/// "top_win", "top_place", "quinella_six", "favourite_win", "value_win",
+/// "model_top_win", "model_top_place".
 std::string_view returnBetKey(ReturnBet bet);
 /// "top pick win", ... as the table shows them.
 std::string_view returnBetLabel(ReturnBet bet);
@@ -56,15 +81,22 @@ struct RaceReturns {
   Text meetingCode;
   Text raceNumber;
   PayoutStatus status = PayoutStatus::kNotJudged;
-  bool hasOdds = false;   // the file gives the race's odds (a favourite)
-  bool hasPFile = false;  // the day's P file has the race
-  int favourite = 0;      // horse number of the favourite; 0 when none
+  bool hasOdds = false;                            // the file gives the race's odds (a favourite)
+  bool hasPFile = false;                           // the day's P file has the race
+  PayoutSource source = PayoutSource::kDelivered;  // of the day's payouts file (kPaid)
+  int favourite = 0;                               // horse number of the favourite; 0 when none
   std::array<BetOutcome, kReturnBets> bets;
   const BetOutcome& of(ReturnBet bet) const { return bets[static_cast<std::size_t>(bet)]; }
 };
 
-/// A P file's probabilities of one race: horse number and probability.
-using RaceProbabilities = std::vector<std::pair<int, double>>;
+/// One runner of a race of a P file.
+struct RunnerProbability {
+  int horse = 0;
+  double probability = 0;
+  int modelRank = 0;  // 1 the model's top pick
+};
+/// A P file's probabilities of one race.
+using RaceProbabilities = std::vector<RunnerProbability>;
 
 /// The returns of one judged race (RaceOutcome::kEvaluated) from the rows of
 /// its day's payouts file (`rows` empty: the file has none of the race) and,
@@ -109,15 +141,25 @@ struct ReturnGroup {
   const ReturnTally& of(ReturnBet bet) const { return bets[static_cast<std::size_t>(bet)]; }
 };
 
+/// Where the payouts of the returns came from, by the days' files.
+enum class ReturnsSource { kNone, kSample, kDelivered, kMixed };
+
 struct Returns {
   ReturnGroup all;
   std::vector<ReturnGroup> byMonth, byCourse, byClass, byFieldSize;
   int racesWithoutPayouts = 0;  // judged races without rows in a payouts file
   int daysWithPayouts = 0;
+  int daysWithSamplePayouts = 0;  // of those, days whose file is the sample's
   int daysWithPFile = 0;
   int badLines = 0;
   int bootstrapSamples = 0;
+  /// kNone without a day with payouts; kSample when every such day's file
+  /// is the sample's, kDelivered when none is, else kMixed.
+  ReturnsSource source() const;
 };
+
+/// "sample", "delivered", "mixed"; "" for kNone.
+std::string_view returnsSourceKey(ReturnsSource source);
 
 /// The resamples of each bootstrap interval of the returns.
 inline constexpr int kBootstrapSamples = 1000;

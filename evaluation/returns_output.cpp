@@ -49,7 +49,7 @@ std::string jsonGroup(const ReturnGroup& g, bool withKey) {
   if (withKey)
     out += "\"key\": " + jsonString(g.key) + ", \"label\": " + jsonString(toUtf8(g.label)) + ", ";
   out += "\"races\": " + std::to_string(g.races);
-  for (ReturnBet bet : kAllReturnBets)
+  for (ReturnBet bet : kShownReturnBets)
     out += ", \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(g.of(bet));
   return out + "}";
 }
@@ -68,21 +68,40 @@ std::string returnCell(const ReturnTally& t) {
          format("%.0f", 100 * t.high) + ")";
 }
 
+// The bets a run shows: those of the P files only when a day has one.
+bool shown(const Returns& r, ReturnBet bet) { return !needsPFile(bet) || r.daysWithPFile > 0; }
+
+// Where the payouts came from, as the heading of the table says it.
+std::string sourceWords(const Returns& r) {
+  switch (r.source()) {
+    case ReturnsSource::kSample:
+      return "the sample's payouts (its own market, written by the sample generator, not a race "
+             "day's)";
+    case ReturnsSource::kMixed:
+      return "mixed payouts (" + std::to_string(r.daysWithSamplePayouts) + " of " +
+             std::to_string(r.daysWithPayouts) +
+             " day(s) the sample's own market, the others delivered)";
+    default:
+      return "delivered payouts";
+  }
+}
+
 }  // namespace
 
 std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) {
   if (r.daysWithPayouts == 0) return "";
-  std::string out = "\nreturns of 100-yen tickets: " + std::to_string(r.all.races) +
-                    " judged races with payouts on " + std::to_string(r.daysWithPayouts) +
-                    " day(s), " + std::to_string(r.racesWithoutPayouts) +
+  std::string out = "\nreturns of 100-yen tickets on " + sourceWords(r) + ": " +
+                    std::to_string(r.all.races) + " judged races with payouts on " +
+                    std::to_string(r.daysWithPayouts) + " day(s), " +
+                    std::to_string(r.racesWithoutPayouts) +
                     " without; intervals: 95% bootstrap over the races (" +
                     std::to_string(r.bootstrapSamples) + " draws)\n\n";
   out += padRight("", kLabelWidth) + right("races", 7) + right("tickets", 9) + right("stake", 10) +
          right("payout", 10) + right("return", 8) + right("95% interval", 16) + right("hits", 7) +
          right("rate", 7) + "\n";
-  for (ReturnBet bet : kAllReturnBets) {
+  for (ReturnBet bet : kShownReturnBets) {
     const ReturnTally& t = r.all.of(bet);
-    if (bet == ReturnBet::kValueWin && r.daysWithPFile == 0) continue;
+    if (!shown(r, bet)) continue;
     out += padRight(returnBetLabel(bet), kLabelWidth) + right(std::to_string(t.races), 7) +
            right(std::to_string(t.tickets), 9) + right(std::to_string(t.stake()), 10) +
            right(std::to_string(t.payout), 10) +
@@ -93,9 +112,8 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
   }
 
   out += "\n" + padRight("return by group", kLabelWidth) + right("races", 6);
-  for (ReturnBet bet : kAllReturnBets)
-    if (bet != ReturnBet::kValueWin || r.daysWithPFile > 0)
-      out += right(std::string(returnBetLabel(bet)), 20);
+  for (ReturnBet bet : kShownReturnBets)
+    if (shown(r, bet)) out += right(std::string(returnBetLabel(bet)), 20);
   out += "\n";
   const std::pair<const char*, const std::vector<ReturnGroup>*> groups[] = {
       {"month", &r.byMonth},
@@ -106,16 +124,16 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
     for (const ReturnGroup& g : *list) {
       out += toUtf8(padRight(Text(kind) + " " + g.label, kLabelWidth)) +
              right(std::to_string(g.races), 6);
-      for (ReturnBet bet : kAllReturnBets)
-        if (bet != ReturnBet::kValueWin || r.daysWithPFile > 0)
-          out += right(returnCell(g.of(bet)), 20);
+      for (ReturnBet bet : kShownReturnBets)
+        if (shown(r, bet)) out += right(returnCell(g.of(bet)), 20);
       out += "\n";
     }
   }
   out +=
       "\nreturn: payout / stake; hits: races in which the bet paid; a ticket on a horse\n"
       "that did not run is refunded and counts neither way. favourite: popularity 1 of\n"
-      "the day's odds. value bets: the P file's probability x final odds above 1.\n";
+      "the day's odds. model top: the P file's model_rank 1. value bets: the P file's\n"
+      "probability x final odds above 1.\n";
 
   std::string notes;
   for (const DayReturns& day : days) {
@@ -157,10 +175,13 @@ std::string returnsJson(const Returns& r, const std::vector<DayReturns>& days) {
   out += "    \"races\": " + std::to_string(r.all.races) + ",\n";
   out += "    \"races_without_payouts\": " + std::to_string(r.racesWithoutPayouts) + ",\n";
   out += "    \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) + ",\n";
+  out += "    \"days_with_sample_payouts\": " + std::to_string(r.daysWithSamplePayouts) + ",\n";
+  const std::string_view source = returnsSourceKey(r.source());
+  out += "    \"payouts_source\": " + (source.empty() ? "null" : jsonString(source)) + ",\n";
   out += "    \"days_with_p_file\": " + std::to_string(r.daysWithPFile) + ",\n";
   out += "    \"bad_lines\": " + std::to_string(r.badLines) + ",\n";
   out += "    \"bootstrap_samples\": " + std::to_string(r.bootstrapSamples) + ",\n";
-  for (ReturnBet bet : kAllReturnBets)
+  for (ReturnBet bet : kShownReturnBets)
     out += "    \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(r.all.of(bet)) + ",\n";
   out += "    \"by_month\": " + jsonGroups(r.byMonth) + ",\n";
   out += "    \"by_course\": " + jsonGroups(r.byCourse) + ",\n";
@@ -189,7 +210,7 @@ std::string returnsCsvHeader() {
     const std::string key(returnBetKey(bet));
     header += "," + key + "_stake," + key + "_payout";
   }
-  return header;
+  return header + ",payouts_source";
 }
 
 std::string returnsCsvFields(const RaceReturns* race) {
@@ -199,11 +220,12 @@ std::string returnsCsvFields(const RaceReturns* race) {
   fields += "," + (paid && race->favourite > 0 ? std::to_string(race->favourite) : "");
   for (ReturnBet bet : kAllReturnBets) {
     const BetOutcome* o = paid ? &race->of(bet) : nullptr;
-    const bool placed =
-        o != nullptr && (o->tickets > 0 || bet != ReturnBet::kValueWin || race->hasPFile);
+    const bool placed = o != nullptr && (o->tickets > 0 || !needsPFile(bet) || race->hasPFile);
     fields += "," + (placed ? std::to_string(o->stake()) : "");
     fields += "," + (placed ? std::to_string(o->payout) : "");
   }
+  fields += ",";
+  if (paid) fields += race->source == PayoutSource::kSample ? "sample" : "delivered";
   return fields;
 }
 

@@ -44,7 +44,7 @@ void expectBet(const RaceReturns& r, ReturnBet bet, Expected e) {
 }
 
 TEST(RaceReturns, AWinByTheTopPick) {
-  RaceProbabilities model = {{1, 0.5}, {2, 0.3}, {3, 0.1}, {4, 0.1}};
+  RaceProbabilities model = {{1, 0.5, 1}, {2, 0.3, 2}, {3, 0.1, 3}, {4, 0.1, 4}};
   RaceReturns r = returnsOf(judged({{"01", 1}, {"02", 2}, {"03", 3}, {"04", 4}, {"05", 5}}),
                             "01,win,01,350,2\n01,place,01,140,2\n01,place,02,120,1\n"
                             "01,quinella,01-02,800,1\n01,odds,01,350,2\n01,odds,02,200,1\n"
@@ -58,6 +58,35 @@ TEST(RaceReturns, AWinByTheTopPick) {
   expectBet(r, ReturnBet::kFavouriteWin, {1, 0, 0});  // the favourite came second
   // 0.5 x 3.5 and 0.1 x 20 are above 1; 0.3 x 2 and 0.1 x 9 are not.
   expectBet(r, ReturnBet::kValueWin, {2, 350, 0});
+  expectBet(r, ReturnBet::kModelTopWin, {1, 350, 0});
+  expectBet(r, ReturnBet::kModelTopPlace, {1, 140, 0});
+}
+
+// The model's top pick is the P file's rank 1, whatever the sheet picks; a
+// race without a P file has no ticket of it, and one on a horse that did
+// not run is refunded.
+TEST(RaceReturns, TheModelsTopPickIsItsRankOne) {
+  const SheetEvaluation sheet = judged({{"01", 1}, {"02", 2}, {"03", 3}, {"04", 4}, {"05", 5}});
+  const std::string rows =
+      "01,win,01,350,2\n01,place,01,140,2\n01,place,02,120,1\n01,place,03,310,3\n"
+      "01,odds,01,350,2\n01,odds,02,200,1\n01,odds,03,900,3\n01,odds,04,2000,4\n"
+      "01,odds,05,0,\n";
+  struct Case {
+    RaceProbabilities model;
+    Expected win, place;
+  } cases[] = {
+      {{{1, 0.3, 2}, {2, 0.4, 1}, {3, 0.3, 3}}, {1, 0, 0}, {1, 120, 0}},
+      {{{3, 0.35, 1}, {2, 0.35, 2}, {1, 0.3, 3}}, {1, 0, 0}, {1, 310, 0}},
+      {{{5, 0.9, 1}, {1, 0.1, 2}}, {0, 0, 1}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    RaceReturns r = returnsOf(sheet, rows, &c.model);
+    expectBet(r, ReturnBet::kModelTopWin, c.win);
+    expectBet(r, ReturnBet::kModelTopPlace, c.place);
+  }
+  RaceReturns none = returnsOf(sheet, rows);
+  expectBet(none, ReturnBet::kModelTopWin, {0, 0, 0});
+  EXPECT_EQ(returnsCsvFields(&none), "paid,2,100,350,100,140,500,0,100,0,,,,,,,delivered");
 }
 
 TEST(RaceReturns, ADeadHeatPaysEachWinnerItsOwnRow) {
@@ -155,9 +184,59 @@ TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
   EXPECT_EQ(r.byMonth[0].key, "1995-05");
   EXPECT_EQ(r.byMonth[1].key, "1995-06");
   EXPECT_DOUBLE_EQ(r.byMonth[0].of(ReturnBet::kTopWin).low, 3.5);
-  EXPECT_EQ(returnsCsvFields(&days[0].races[0]), "paid,1,100,350,100,0,100,0,100,350,,");
+  EXPECT_EQ(returnsCsvFields(&days[0].races[0]),
+            "paid,1,100,350,100,0,100,0,100,350,,,,,,,delivered");
   // Drawn on several threads, every group has the same intervals.
   EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, 4), days), returnsJson(r, days));
+}
+
+// Every output of the returns says whose payouts they are: the table's
+// heading, the JSON and each CSV row.
+TEST(Returns, SayWhereTheirPayoutsCameFrom) {
+  testing::TestSystem sys;
+  std::vector<SheetEvaluation> sheets;
+  std::vector<DayReturns> days;
+  const DayResults results = dayResults({resultRecord("01", {{"01", 1}, {"02", 2}})});
+  const std::string rows = "01,win,01,350,1\n01,odds,01,350,1\n01,odds,02,180,2\n";
+  struct Case {
+    std::vector<PayoutSource> days;
+    std::string key, heading;
+  } cases[] = {
+      {{PayoutSource::kSample, PayoutSource::kSample},
+       "\"sample\"",
+       "returns of 100-yen tickets on the sample's payouts (its own market, written by the "
+       "sample generator, not a race day's): 2 judged races"},
+      {{PayoutSource::kDelivered},
+       "\"delivered\"",
+       "returns of 100-yen tickets on delivered payouts: 1 judged races"},
+      {{PayoutSource::kDelivered, PayoutSource::kSample},
+       "\"mixed\"",
+       "returns of 100-yen tickets on mixed payouts (1 of 2 day(s) the sample's own market, the "
+       "others delivered): 2 judged races"},
+  };
+  for (const Case& c : cases) {
+    sheets.clear();
+    days.clear();
+    for (PayoutSource source : c.days) {
+      sheets.push_back(evaluateSheet(kSheetName, sheetLines({{"01", {{"01", 90}, {"02", 80}}}}),
+                                     std::nullopt, results));
+      sys.writeFile(payoutPath("9505075"), payoutsText(parsePayouts("race,bet,combination,yen,"
+                                                                    "popularity\n" +
+                                                                        rows,
+                                                                    nullptr)
+                                                           .rows,
+                                                       source));
+      days.push_back(dayReturns(sys.drive, sheets.back(), results));
+      EXPECT_TRUE(returnsCsvFields(&days.back().races[0])
+                      .ends_with(source == PayoutSource::kSample ? ",sample" : ",delivered"));
+    }
+    const Returns r = aggregateReturns(sheets, days, 10);
+    EXPECT_NE(returnsJson(r, days).find("\"payouts_source\": " + c.key), std::string::npos)
+        << returnsJson(r, days);
+    EXPECT_NE(returnsTable(r, days).find(c.heading), std::string::npos) << returnsTable(r, days);
+  }
+  EXPECT_NE(returnsJson(aggregateReturns({}, {}, 10), {}).find("\"payouts_source\": null"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ std::string combinationText(const PayoutRow& row) {
 }  // namespace
 
 const std::string_view kPayoutHeader = "race,bet,combination,yen,popularity";
+const std::string_view kSamplePayoutsMark = "# source: sample";
 
 std::string_view betKey(BetType bet) {
   for (const auto& [type, key] : kBetKeys)
@@ -211,6 +212,10 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
       // A file without its header: its first line may still be a row.
     }
     if (trimmed(line).empty()) continue;
+    if (trimmed(line).starts_with('#')) {
+      if (trimmed(line) == kSamplePayoutsMark) day.source = PayoutSource::kSample;
+      continue;
+    }
     PayoutRow row;
     row.line = number;
     std::string reason = readRow(line, &row);
@@ -279,8 +284,9 @@ DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults*
   return day;
 }
 
-std::string payoutsText(const std::vector<PayoutRow>& rows) {
+std::string payoutsText(const std::vector<PayoutRow>& rows, PayoutSource source) {
   std::string text = std::string(kPayoutHeader) + "\n";
+  if (source == PayoutSource::kSample) text += std::string(kSamplePayoutsMark) + "\n";
   for (const PayoutRow& row : rows) {
     text += row.race + "," + std::string(betKey(row.bet)) + "," + combinationText(row) + "," +
             std::to_string(row.yen) + "," +
@@ -290,7 +296,7 @@ std::string payoutsText(const std::vector<PayoutRow>& rows) {
 }
 
 void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
-                     const std::vector<PayoutRow>& rows) {
+                     const std::vector<PayoutRow>& rows, PayoutSource source) {
   for (std::string_view directory : {kTaviDirectory, kPayoutDirectory}) {
     std::optional<std::string> host = drive.hostPath(withoutClosingSeparator(directory));
     if (!host) throw RunError(kErrBadFileName, std::string(directory));
@@ -302,7 +308,7 @@ void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
   }
   FileTable files(drive);
   files.openForWriting(kWriteFile, payoutPath(meetingCode));
-  files.writeField(kWriteFile, payoutsText(rows));
+  files.writeField(kWriteFile, payoutsText(rows, source));
   files.close(kWriteFile);
 }
 

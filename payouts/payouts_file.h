@@ -9,6 +9,11 @@
 //   01,quinella,03-07,1230,5
 //   01,odds,03,520,3
 //
+// A line that begins with # is a comment. The line `# source: sample`
+// marks a file that the sample generator wrote from its own market: its
+// payouts are the sample's, not the ones a race day paid; every other file
+// is taken as delivered.
+//
 // The reader never throws on the file's contents: every line it cannot use
 // is named with its reason and counted, and only the good rows are kept.
 #pragma once
@@ -33,6 +38,12 @@ std::optional<BetType> betOfKey(std::string_view key);
 
 /// The header line of the file, without its line end.
 extern const std::string_view kPayoutHeader;
+/// The comment line that marks a file of the sample's market.
+extern const std::string_view kSamplePayoutsMark;
+
+/// Where a file's payouts come from: a race day (a newspaper, a data
+/// service, the user's own), or the sample generator's market.
+enum class PayoutSource { kDelivered, kSample };
 
 /// One row of the file.
 struct PayoutRow {
@@ -54,8 +65,9 @@ struct BadPayoutLine {
 
 struct DayPayouts {
   std::string meetingCode;
-  bool found = false;                          // a payouts file of the day was read
-  std::string fileName;                        // its name as on the disk
+  bool found = false;                              // a payouts file of the day was read
+  std::string fileName;                            // its name as on the disk
+  PayoutSource source = PayoutSource::kDelivered;  // kSample: the file has kSamplePayoutsMark
   std::vector<std::string> duplicates;         // other files of the day, in another case: not read
   bool resultsChecked = false;                 // the rows were checked against the day's races
   std::vector<PayoutRow> rows;                 // the good rows, in file order
@@ -86,7 +98,9 @@ const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
 /// yen is not a whole number of at least 100 (at least 0 for odds), its
 /// popularity is neither empty nor a whole number of at least 1, or it
 /// repeats the race, bet and combination of an earlier row. A first line
-/// that is not the header is bad and read as a row.
+/// that is not the header is bad and read as a row. Comment lines are
+/// neither rows nor bad; kSamplePayoutsMark among them makes the source
+/// kSample.
 DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields);
 
 /// The payouts of day `meetingCode` from \TAVI\PAYOUT\, checked against the
@@ -120,13 +134,15 @@ class PayoutDirectory {
 };
 
 /// The text of a payouts file of `rows`, in the order given: the header,
-/// then one line each, LF line ends.
-std::string payoutsText(const std::vector<PayoutRow>& rows);
+/// for kSample the mark, then one line each, LF line ends.
+std::string payoutsText(const std::vector<PayoutRow>& rows,
+                        PayoutSource source = PayoutSource::kDelivered);
 
 /// Writes the payouts of day `meetingCode` to \TAVI\PAYOUT\<code>.CSV,
 /// making \TAVI\ and \TAVI\PAYOUT\ when they are missing and replacing an
 /// earlier file in one piece. Throws RunError as the file table does.
 void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
-                     const std::vector<PayoutRow>& rows);
+                     const std::vector<PayoutRow>& rows,
+                     PayoutSource source = PayoutSource::kDelivered);
 
 }  // namespace tavi

@@ -92,6 +92,33 @@ TEST(PayoutsFile, HandWrittenFormsAreRead) {
   EXPECT_EQ(paid(day.ofRace("03"), BetType::kWin, 11), 0);
 }
 
+// The sample generator's files carry a comment that says so; any other
+// comment is ignored, and a file without the mark is delivered.
+TEST(PayoutsFile, TheSampleMarkSaysWhereThePayoutsComeFrom) {
+  const std::vector<PayoutRow> rows = {{"01", BetType::kWin, 7, 0, 350, 2, 0}};
+  EXPECT_EQ(payoutsText(rows, PayoutSource::kSample),
+            "race,bet,combination,yen,popularity\n# source: sample\n01,win,07,350,2\n");
+  struct Case {
+    std::string text;
+    PayoutSource source;
+  } cases[] = {
+      {payoutsText(rows, PayoutSource::kSample), PayoutSource::kSample},
+      {payoutsText(rows), PayoutSource::kDelivered},
+      {"race,bet,combination,yen,popularity\r\n01,win,07,350,2\r\n  # source: sample \r\n",
+       PayoutSource::kSample},
+      {"race,bet,combination,yen,popularity\n# copied from the paper\n01,win,07,350,2\n",
+       PayoutSource::kDelivered},
+      {"race,bet,combination,yen,popularity\n# source: sampled by hand\n01,win,07,350,2\n",
+       PayoutSource::kDelivered},
+  };
+  for (const Case& c : cases) {
+    DayPayouts day = parsePayouts(c.text, nullptr);
+    EXPECT_TRUE(day.bad.empty()) << c.text;
+    EXPECT_EQ(day.rows.size(), 1u) << c.text;
+    EXPECT_EQ(day.source, c.source) << c.text;
+  }
+}
+
 TEST(PayoutsFile, DeadHeatsPayEachCombination) {
   DayPayouts day = parsePayouts(
       "race,bet,combination,yen,popularity\n01,win,03,250,1\n01,win,05,410,3\n"

@@ -111,5 +111,25 @@ TEST(EvaluationPageTest, ThePageIsTheSameForTheSameEvaluation) {
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
+// The returns' heading says whose payouts they are, and the model's top
+// pick has its bars only where a P file gave it.
+TEST(EvaluationPageTest, TheReturnsSayWhoseTheirPayoutsAre) {
+  Evaluation e = twoDays();
+  e.returns.daysWithPayouts = 2;
+  const std::string delivered = evaluationPage(e, "", "");
+  EXPECT_NE(delivered.find("<h3>回収率</h3>"), std::string::npos);
+  EXPECT_EQ(delivered.find("モデル★の単勝"), std::string::npos);
+  e.returns.daysWithSamplePayouts = 2;
+  e.returns.daysWithPFile = 1;
+  const std::string sample = evaluationPage(e, "", "");
+  EXPECT_NE(sample.find("<h3>回収率（サンプルの払戻）</h3>"), std::string::npos);
+  EXPECT_NE(sample.find("払戻はサンプル世界の市場のもの"), std::string::npos);
+  EXPECT_NE(sample.find("モデル★の単勝"), std::string::npos);
+  EXPECT_NE(sample.find("モデル★の複勝"), std::string::npos);
+  e.returns.daysWithSamplePayouts = 1;
+  EXPECT_NE(evaluationPage(e, "", "").find("<h3>回収率（一部サンプルの払戻）</h3>"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavi::report

@@ -108,6 +108,7 @@ struct RaceDay {
   bool resultsFound = false;        // the day's archive holds its results
   bool hasProbabilities = false;    // a P file gave some runner a probability
   bool payoutsFound = false;        // the day has a payouts file (race_payouts.h)
+  bool samplePayouts = false;       // that file is the sample's market's
 };
 
 /// Gives the runners of `day` the probabilities of the P file's text (the

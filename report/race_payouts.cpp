@@ -33,6 +33,7 @@ std::string yenText(long long yen) {
 void attachPayouts(RaceDay& day, const DayPayouts& payouts) {
   if (!payouts.found) return;
   day.payoutsFound = true;
+  day.samplePayouts = payouts.source == PayoutSource::kSample;
   for (Race& race : day.races) {
     for (const PayoutRow* row : payouts.ofRace(race.raceNumber)) {
       if (row->bet != BetType::kOdds) {

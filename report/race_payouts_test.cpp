@@ -52,6 +52,13 @@ TEST(RacePayouts, OddsGoToTheirRunnersAndTheBetsIntoOneLine) {
   EXPECT_NE(withPayouts.find(">3.5<"), std::string::npos);
   EXPECT_NE(withPayouts.find(">0.8<"), std::string::npos);
   EXPECT_NE(withPayouts.find("払戻: 単勝 7 350円"), std::string::npos);
+
+  // The sample's payouts say so on the line.
+  RaceDay sample = dayOfOneRace();
+  payouts.source = PayoutSource::kSample;
+  attachPayouts(sample, payouts);
+  EXPECT_NE(sheetPage(sample).find("払戻（サンプル世界の市場、実際の払戻ではありません）: 単勝 7"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -15,17 +15,36 @@ struct BetStyle {
   const char* colour;
 };
 
+// In the order of kShownReturnBets.
 constexpr BetStyle kStyles[] = {{ReturnBet::kTopWin, "本命の単勝", "#d08c00"},
                                 {ReturnBet::kTopPlace, "本命の複勝", "#7a9a3a"},
-                                {ReturnBet::kQuinellaSix, "買い目6点の馬連", "#4a7fc1"},
+                                {ReturnBet::kModelTopWin, "モデル★の単勝", "#c0392b"},
+                                {ReturnBet::kModelTopPlace, "モデル★の複勝", "#16a085"},
                                 {ReturnBet::kFavouriteWin, "1番人気の単勝", "#888888"},
+                                {ReturnBet::kQuinellaSix, "買い目6点の馬連", "#4a7fc1"},
                                 {ReturnBet::kValueWin, "確率×オッズ>1の単勝", "#b0457a"}};
 
 std::vector<BetStyle> shownBets(const Returns& returns) {
   std::vector<BetStyle> shown;
   for (const BetStyle& style : kStyles)
-    if (style.bet != ReturnBet::kValueWin || returns.daysWithPFile > 0) shown.push_back(style);
+    if (!needsPFile(style.bet) || returns.daysWithPFile > 0) shown.push_back(style);
   return shown;
+}
+
+// Where the payouts came from, as the page says it.
+std::string sourceNote(const Returns& r) {
+  switch (r.source()) {
+    case ReturnsSource::kSample:
+      return "払戻はサンプル世界の市場のもの（サンプル生成プログラムが書いたもの）で、実際の払戻で"
+             "は"
+             "ありません。";
+    case ReturnsSource::kMixed:
+      return "払戻のある " + std::to_string(r.daysWithPayouts) + " 日のうち " +
+             std::to_string(r.daysWithSamplePayouts) +
+             " 日はサンプル世界の市場のもので、実際の払戻ではありません。";
+    default:
+      return "払戻は利用者が用意したファイルのものです。";
+  }
 }
 
 std::string oneDecimal(double value) {
@@ -93,7 +112,11 @@ BarChart monthlyReturnChart(const Returns& returns) {
 void writeReturnsSection(HtmlWriter& html, const Evaluation& evaluation) {
   const Returns& r = evaluation.returns;
   if (r.daysWithPayouts == 0) return;
-  html.element("h3", "回収率");
+  html.element("h3", r.source() == ReturnsSource::kDelivered ? "回収率"
+                     : r.source() == ReturnsSource::kSample ? "回収率（サンプルの払戻）"
+                                                            : "回収率（一部サンプルの払戻）");
+  html.element("p", {{"class", r.source() == ReturnsSource::kDelivered ? "sub" : "note"}},
+               sourceNote(r));
   html.element("p", {{"class", "sub"}},
                "払戻のある " + std::to_string(r.daysWithPayouts) + " 日の評価したレース " +
                    std::to_string(r.all.races) + "（払戻のないレース " +

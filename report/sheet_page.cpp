@@ -147,7 +147,7 @@ void writePastCell(HtmlWriter& html, const PastRace& p, std::string_view when) {
 }
 
 void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile,
-               bool hasProbabilities, bool dayHasPayouts) {
+               bool hasProbabilities, bool dayHasPayouts, bool samplePayouts) {
   std::string number = std::to_string(std::max(0, std::atoi(race.raceNumber.c_str())));
   html.open("section", {{"class", "race"}, {"id", "r" + race.raceNumber}});
   html.open("h2");
@@ -199,7 +199,13 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
     }
     html.element("p", {{"class", race.topWon || race.pairHit ? "hitnote" : "note"}}, text);
     const std::string paid = payoutsLine(race);
-    if (!paid.empty()) html.element("p", {{"class", "sub"}}, "払戻: " + paid);
+    // The sample generator's payouts come from its own market: said on
+    // every line, so that no one takes them for a race day's.
+    if (!paid.empty())
+      html.element(
+          "p", {{"class", "sub"}},
+          (samplePayouts ? "払戻（サンプル世界の市場、実際の払戻ではありません）: " : "払戻: ") +
+              paid);
   } else if (dayHasResults) {
     html.element("p", {{"class", "note"}}, "このレースの結果は成績データにありません。");
   }
@@ -366,7 +372,7 @@ std::string sheetPage(const RaceDay& day) {
   for (const Entry& e : entries) {
     if (e.race != nullptr)
       writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities,
-                day.payoutsFound);
+                day.payoutsFound, day.samplePayouts);
     else
       writeMissing(html, *e.missing);
   }

@@ -89,7 +89,7 @@ SampleSummary generateSample(const SampleOptions& options, const DayReport& repo
     writeDayArchive(output, day, files, options.method);
     const std::string code = meetingCode(day);
     try {
-      writeDayPayouts(drive, code, files.payouts);
+      writeDayPayouts(drive, code, files.payouts, PayoutSource::kSample);
     } catch (const RunError& e) {
       throw std::runtime_error("cannot write the payouts of " + code + " (run-time error " +
                                std::to_string(e.number()) + ")");
