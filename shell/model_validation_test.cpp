@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
+#include <tuple>
 
 #include "common/paths.h"
 #include "common/testing/test_system.h"
@@ -75,6 +77,7 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   std::map<std::pair<std::string, std::string>, bool> judged;
   for (const JudgedRace& race : m.races) judged[{race.meetingCode, race.raceNumber}] = true;
   int races = 0, topWins = 0, runners = 0;
+  long long topWinPayout = 0, topPlacePayout = 0;
   double logLoss = 0;
   for (const std::string& code : codes) {
     if (!sys.exists(probabilitiesPath(code))) continue;
@@ -87,11 +90,29 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
       recordOf[std::string(jvResult::kRaceNumber.in(r))] = r;
     std::map<std::string, std::vector<const ProbabilityRow*>> byRace;
     for (const ProbabilityRow& row : *rows) byRace[row.race].push_back(&row);
+    // What the payouts file paid each race's win and place, by horse.
+    std::map<std::tuple<std::string, std::string, int>, long long> paidOf;
+    std::istringstream payouts(sys.readFile(payoutPath(code)));
+    std::string line;
+    while (std::getline(payouts, line)) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+      if (f.size() >= 4 && (f[1] == "win" || f[1] == "place"))
+        paidOf[{f[0], f[1], std::stoi(f[2])}] = std::stoll(f[3]);
+    }
     for (const auto& [race, rs] : byRace) {
       if (!judged.count({code, race})) continue;
       ++races;
       runners += static_cast<int>(rs.size());
       for (const ProbabilityRow* row : rs) {
+        if (row->modelRank == 1) {
+          const int horse = std::stoi(row->horseNumber);
+          auto win = paidOf.find({race, "win", horse});
+          auto place = paidOf.find({race, "place", horse});
+          topWinPayout += win == paidOf.end() ? 0 : win->second;
+          topPlacePayout += place == paidOf.end() ? 0 : place->second;
+        }
         const int k = std::stoi(row->horseNumber);
         const std::string finish(
             jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(recordOf.at(race)));
@@ -107,6 +128,16 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   int binned = 0;
   for (const CalibrationBin& bin : m.calibration) binned += bin.runners;
   EXPECT_EQ(binned, runners);
+
+  // The model's top pick's returns against the same count and the payouts
+  // files: the sample's, and so said.
+  const ReturnTally& topWin = e.returns.all.of(ReturnBet::kModelTopWin);
+  const ReturnTally& topPlace = e.returns.all.of(ReturnBet::kModelTopPlace);
+  EXPECT_EQ(topWin.tickets, races);
+  EXPECT_EQ(topPlace.tickets, races);
+  EXPECT_EQ(topWin.payout, topWinPayout);
+  EXPECT_EQ(topPlace.payout, topPlacePayout);
+  EXPECT_EQ(e.returns.source(), ReturnsSource::kSample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ModelValidation,
