@@ -39,6 +39,8 @@ td.name small{display:block;font-weight:normal;color:#555}
 td.past small{display:block;color:#555}
 td.finish{font-weight:bold;text-align:center}
 td.win{background:#cdeccd}
+td.record{white-space:pre;font-family:monospace}
+tr.total th{font-weight:bold}
 svg{display:block}
 svg text{font-family:inherit}
 .legend{font-size:.85rem;border:1px solid #ccc;padding:.3rem .6rem;margin:.5rem 0}

@@ -13,7 +13,8 @@
 #   6. the model: the fit of one season, and history --predict --model
 #      beside history --predict;
 #   7. the database job writing a new file, one season and ten, each beside
-#      history --predict in the same run, and the database's size.
+#      history --predict in the same run, and the database's size;
+#   8. the tally job on one season: by jockey, by popularity, by sheet rank.
 # Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1, 4 and the
 # one-season history and database only)
 # The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
@@ -33,7 +34,7 @@ done
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
   -DTAVI_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench database_bench \
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench database_bench tally_bench \
   >/dev/null
 
 scratch=${BENCH_DIR:-}
@@ -116,3 +117,6 @@ if ((!quick)); then
     -v b="$(field database_s "$(grep '^RESULT' <<<"$dten")")" \
     'BEGIN { printf "database: ten seasons / one season: %.2f (target at most 10.5)\n", b / a }'
 fi
+echo
+echo "== the tally job, one season"
+build-bench/bench/tally_bench --seed "$seed" --dir "$scratch/tally-bench-$$"

@@ -12,6 +12,7 @@
 #include "shell/payouts_job.h"
 #include "shell/report_job.h"
 #include "shell/standard_times_command.h"
+#include "shell/tally_job.h"
 
 namespace tavi {
 
@@ -165,6 +166,27 @@ const std::vector<Job>& jobTable() {
                    {"--threads", OptionValue::kCount}},
        .run = runEvaluateJob,
        .check = checkEvaluate},
+      {.name = "tally",
+       .synopsis = "BY [--from CODE] [--to CODE] [--course CC] [--surface turf|dirt] "
+                   "[--class CODE] [--min-starts N] [--csv FILE] [--json FILE] [--html FILE]",
+       .help = "the starts of the days by one condition: first-second-third-others, the\n"
+               "rates and the returns of win and place bets; BY is jockey, course,\n"
+               "surface, distance, class, field-size, popularity, month, sheet-rank,\n"
+               "model-rank or mark\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .restOfLine = true,
+       .options = {{"--from", kBound},
+                   {"--to", kBound},
+                   {"--course", kFile},
+                   {"--surface", kFile},
+                   {"--class", kFile},
+                   {"--min-starts", OptionValue::kCount},
+                   {"--csv", kFile},
+                   {"--json", kFile},
+                   {"--html", kFile}},
+       .run = runTallyJob,
+       .check = checkTallyCall},
       {.name = "fit",
        .synopsis = "[--from CODE] [--to CODE]",
        .help = "the win model of the days' races and results, written to \\TAVI\\MODEL.DAT;\n"

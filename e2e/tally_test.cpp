@@ -1,0 +1,161 @@
+// The tallies against the same questions asked of the history database in
+// SQL, on a generated world predicted by history --predict --model (sheets
+// and P files) whose payouts files are the generator's but for one day left
+// without: every condition's rows, the counts and the yen paid, key by key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/testing/test_system.h"
+#include "database/database_import.h"
+#include "database/sqlite.h"
+#include "sample/generator.h"
+#include "shell/testing/run_batch.h"
+#include "tally/start_reader.h"
+#include "tally/tally_table.h"
+
+namespace tavi {
+namespace {
+
+using testing::TestSystem;
+
+// The starts of the database, one row each with the value of every
+// condition, as docs/database.md asks for them.
+constexpr const char* kStarts = R"sql(
+WITH starts AS (
+  SELECT ra.race_id, ru.horse_number, re.finish, ra.date, ra.course, ra.surface, ra.distance,
+         ra.class_code, ru.jockey_code, pr.sheet_rank, pr.model_rank,
+         (SELECT count(*) FROM runners f WHERE f.race_id = ra.race_id) AS field_size,
+         (SELECT p.popularity FROM payouts p WHERE p.race_id = ra.race_id AND p.bet = 'odds'
+            AND p.combination = printf('%02d', ru.horse_number)) AS popularity,
+         EXISTS (SELECT 1 FROM payouts p WHERE p.race_id = ra.race_id) AS paid,
+         (SELECT coalesce(sum(p.yen), 0) FROM payouts p WHERE p.race_id = ra.race_id
+            AND p.bet = 'win' AND p.combination = printf('%02d', ru.horse_number)) AS win_yen,
+         (SELECT coalesce(sum(p.yen), 0) FROM payouts p WHERE p.race_id = ra.race_id
+            AND p.bet = 'place' AND p.combination = printf('%02d', ru.horse_number)) AS place_yen
+  FROM results re
+  JOIN runners ru USING (race_id, horse_number)
+  JOIN races ra USING (race_id)
+  LEFT JOIN predictions pr USING (race_id, horse_number)
+  WHERE re.finish IS NOT NULL)
+)sql";
+
+constexpr const char* kCounts = R"sql(
+SELECT key, count(*), sum(finish = 1), sum(finish = 2), sum(finish = 3), sum(finish > 3),
+       sum(paid), sum(win_yen * paid), sum(place_yen * paid)
+FROM (SELECT *, %s AS key FROM starts) GROUP BY key
+)sql";
+
+// The key of each condition in SQL.
+const std::map<tally::TallyBy, std::string> kKeySql = {
+    {tally::TallyBy::kJockey, "jockey_code"},
+    {tally::TallyBy::kCourse, "course"},
+    {tally::TallyBy::kSurface, "coalesce(surface, 'none')"},
+    {tally::TallyBy::kDistance,
+     "CASE WHEN distance IS NULL OR distance <= 0 THEN 'none' WHEN distance <= 1400 THEN "
+     "'0-1400' WHEN distance <= 1800 THEN '1401-1800' WHEN distance <= 2400 THEN '1801-2400' "
+     "ELSE '2401-' END"},
+    {tally::TallyBy::kClass, "coalesce(class_code, 'none')"},
+    {tally::TallyBy::kFieldSize,
+     "CASE WHEN field_size <= 8 THEN '1-8' WHEN field_size <= 12 THEN '9-12' ELSE '13-18' END"},
+    {tally::TallyBy::kPopularity, "coalesce(CAST(popularity AS TEXT), 'none')"},
+    {tally::TallyBy::kMonth, "substr(date, 1, 7)"},
+    {tally::TallyBy::kSheetRank, "coalesce(CAST(sheet_rank AS TEXT), 'none')"},
+    {tally::TallyBy::kModelRank, "coalesce(CAST(model_rank AS TEXT), 'none')"},
+};
+
+using Counts = std::vector<long long>;  // starts, 1st, 2nd, 3rd, others, paid, win and place yen
+
+Counts countsOf(const tally::TallyCounts& c) {
+  return {c.starts, c.first, c.second, c.third, c.others, c.startsPaid, c.winYen, c.placeYen};
+}
+
+class TallyWorld : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sys_ = new TestSystem;
+    sys_->writeFile("\\TAVI\\KTIME.DAT",
+                    testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
+    sample::SampleOptions options;
+    options.drive = sys_->root();
+    options.seed = 41;
+    // Enough races before the last days for the model to be fitted.
+    options.days = 26;
+    options.racesPerDay = 10;
+    codes_ = new std::vector<std::string>(sample::generateSample(options).meetingCodes);
+    testing::BatchOutcome o =
+        testing::runBatchJob({"--drive", sys_->root(), "history", "--predict", "--model"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    // One day without payouts: its starts count, its returns do not.
+    std::filesystem::remove(sys_->root() + "/TAVI/PAYOUT/" + (*codes_)[3] + ".CSV");
+    path_ = new std::string(sys_->root() + "/history.db");
+    db::ImportOptions import;
+    import.databasePath = *path_;
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(db::importHistory(sys_->drive, import, sys_->clock, {}, out), 0);
+    std::fclose(out);
+  }
+  static void TearDownTestSuite() {
+    delete sys_;
+    delete codes_;
+    delete path_;
+  }
+
+  static std::map<std::string, Counts> byTally(tally::TallyBy by) {
+    tally::Tallier tallier(by, {});
+    tally::readStarts(sys_->drive, {}, {}, tally::sourcesFor(by),
+                      [&](const tally::Start& s) { tallier.add(s); });
+    std::map<std::string, Counts> rows;
+    for (const tally::TallyRow& row : tallier.table().rows) rows[row.key] = countsOf(row.counts);
+    rows["(total)"] = countsOf(tallier.table().total);
+    return rows;
+  }
+
+  static std::map<std::string, Counts> bySql(const std::string& key) {
+    db::Connection c(*path_);
+    char query[2048];
+    std::snprintf(query, sizeof query, kCounts, key.c_str());
+    db::Statement s(c, std::string(kStarts) + query);
+    std::map<std::string, Counts> rows;
+    Counts total(8, 0);
+    while (s.step()) {
+      Counts counts;
+      for (int i = 1; i <= 8; ++i) counts.push_back(s.integer(i));
+      for (std::size_t i = 0; i < 8; ++i) total[i] += counts[i];
+      rows[s.text(0)] = counts;
+    }
+    rows["(total)"] = total;
+    return rows;
+  }
+
+  static TestSystem* sys_;
+  static std::vector<std::string>* codes_;
+  static std::string* path_;
+};
+TestSystem* TallyWorld::sys_ = nullptr;
+std::vector<std::string>* TallyWorld::codes_ = nullptr;
+std::string* TallyWorld::path_ = nullptr;
+
+TEST_F(TallyWorld, EveryConditionEqualsTheDatabasesCount) {
+  for (const auto& [by, key] : kKeySql) {
+    const std::map<std::string, Counts> tallied = byTally(by);
+    EXPECT_EQ(tallied, bySql(key)) << tally::byKey(by);
+    EXPECT_GT(tallied.size(), 2u) << tally::byKey(by);
+  }
+}
+
+TEST_F(TallyWorld, ReturnsCountOnlyTheStartsOfRacesWithPayouts) {
+  const Counts total = byTally(tally::TallyBy::kCourse).at("(total)");
+  EXPECT_GT(total[5], 0);
+  EXPECT_LT(total[5], total[0]);
+  // Every paid race has one winner or more, so some yen to win came back.
+  EXPECT_GT(total[6], 0);
+  EXPECT_GT(total[7], 0);
+}
+
+}  // namespace
+}  // namespace tavi

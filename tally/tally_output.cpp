@@ -1,0 +1,169 @@
+#include "tally/tally_output.h"
+
+#include <algorithm>
+
+#include "common/output_text.h"
+#include "common/sjis.h"
+#include "common/text.h"
+
+namespace tavi::tally {
+
+namespace {
+
+using output::csvField;
+using output::format;
+using output::jsonNumber;
+using output::jsonString;
+using output::percent;
+using output::right;
+
+constexpr std::size_t kLabelWidth = 24;
+constexpr std::size_t kRateWidth = 8;
+
+std::string count(long long value, std::size_t width) {
+  return right(std::to_string(value), width);
+}
+
+std::string percentOr(const std::optional<double>& value) {
+  return value ? percent(*value) : "-";
+}
+
+std::string jsonOr(const std::optional<double>& value) {
+  return value ? jsonNumber(*value) : "null";
+}
+
+std::string csvOr(const std::optional<double>& value) {
+  return value ? format("%.6f", *value) : "";
+}
+
+std::string tableRow(const Text& label, const TallyCounts& c, std::size_t width) {
+  std::string row = toUtf8(padRight(label, kLabelWidth)) + " " + placeRecord(c, width);
+  for (const std::string& cell : {percent(c.winRate()), percent(c.top2Rate()),
+                                  percent(c.top3Rate()), percentOr(c.winReturn()),
+                                  percentOr(c.placeReturn())})
+    row += right(cell, kRateWidth);
+  return row + right(std::to_string(c.startsPaid), kRateWidth + 2) + "\n";
+}
+
+std::string jsonCounts(const TallyCounts& c) {
+  return "\"starts\": " + std::to_string(c.starts) + ", \"first\": " + std::to_string(c.first) +
+         ", \"second\": " + std::to_string(c.second) + ", \"third\": " + std::to_string(c.third) +
+         ", \"others\": " + std::to_string(c.others) +
+         ", \"win_rate\": " + jsonNumber(c.winRate()) +
+         ", \"top2_rate\": " + jsonNumber(c.top2Rate()) +
+         ", \"top3_rate\": " + jsonNumber(c.top3Rate()) + ", \"win_return\": " +
+         jsonOr(c.winReturn()) + ", \"place_return\": " + jsonOr(c.placeReturn()) +
+         ", \"starts_with_payouts\": " + std::to_string(c.startsPaid) +
+         ", \"win_paid_yen\": " + std::to_string(c.winYen) +
+         ", \"place_paid_yen\": " + std::to_string(c.placeYen);
+}
+
+std::string csvRow(std::string_view key, const Text& label, const TallyCounts& c) {
+  std::string row = csvField(key) + "," + csvField(toUtf8(lineSafe(label)));
+  for (long long n : {c.starts, c.first, c.second, c.third, c.others})
+    row += "," + std::to_string(n);
+  row += "," + format("%.6f", c.winRate()) + "," + format("%.6f", c.top2Rate()) + "," +
+         format("%.6f", c.top3Rate()) + "," + csvOr(c.winReturn()) + "," + csvOr(c.placeReturn()) +
+         "," + std::to_string(c.startsPaid);
+  return row + "\n";
+}
+
+std::string conditions(const TallyRun& run) {
+  std::string text;
+  if (!run.from.empty()) text += " from " + run.from;
+  if (!run.to.empty()) text += " to " + run.to;
+  if (!run.filter.course.empty()) text += ", course " + run.filter.course;
+  if (!run.filter.surface.empty()) text += ", " + run.filter.surface;
+  if (!run.filter.classCode.empty()) text += ", class " + toUtf8(run.filter.classCode);
+  return text;
+}
+
+}  // namespace
+
+std::string placeRecord(const TallyCounts& c, std::size_t width) {
+  return count(c.first, width) + "-" + count(c.second, width) + "-" + count(c.third, width) + "-" +
+         count(c.others, width) + "/" + count(c.starts, width);
+}
+
+std::size_t recordWidth(const TallyTable& table) {
+  // Every count is at most the starts of its row, and those of the total.
+  return std::max<std::size_t>(4, std::to_string(table.total.starts).size());
+}
+
+Text shownLabel(const TallyRow& row) {
+  if (row.label.starts_with(row.key) || row.key == kNoKey || row.key == toUtf8(row.label))
+    return row.label;
+  return row.key + " " + row.label;
+}
+
+std::string tallyText(const TallyTable& table, const TallyRun& run) {
+  const StartsRead& r = run.read;
+  std::string out = "tally by " + std::string(byKey(table.by)) + conditions(run) + ": " +
+                    std::to_string(table.total.starts) + " starts of " +
+                    std::to_string(r.daysWithResults) + " days with results (" +
+                    std::to_string(r.days) + " day archives)\n";
+  if (r.daysWithPayouts == 0)
+    out += "returns: no day has a payouts file in \\TAVI\\PAYOUT\\\n";
+  else
+    out += "returns: over the " + std::to_string(table.total.startsPaid) +
+           " starts in races with payouts (" + std::to_string(r.daysWithPayouts) +
+           " days with a payouts file), 100 yen on each\n";
+  if (table.by == TallyBy::kSheetRank)
+    out += "sheets: " + std::to_string(r.daysWithSheet) + " days with a sheet\n";
+  if (table.by == TallyBy::kModelRank)
+    out += "P files: " + std::to_string(r.daysWithPFile) + " days with one\n";
+  if (table.by == TallyBy::kMark)
+    out += "marks: " + std::to_string(r.daysWithMarks) + " days with a marks file, " +
+           std::to_string(r.badMarkLines) + " bad lines left out\n";
+  const std::size_t width = recordWidth(table);
+  std::string record = right("1st", width) + "-" + right("2nd", width) + "-" + right("3rd", width) +
+                       "-" + right("oth", width) + "/" + right("runs", width);
+  out += "\n" + std::string(kLabelWidth + 1, ' ') + record;
+  for (const char* name : {"win", "top 2", "top 3", "win ret", "plc ret"})
+    out += right(name, kRateWidth);
+  out += right("paid", kRateWidth + 2) + "\n";
+  for (const TallyRow& row : table.rows) out += tableRow(shownLabel(row), row.counts, width);
+  out += tableRow(sj("計"), table.total, width);
+  if (table.rowsLeftOut > 0)
+    out += "\n" + std::to_string(table.rowsLeftOut) + " rows of fewer than " +
+           std::to_string(run.minStarts) + " starts left out (counted in the total)\n";
+  out +=
+      "\nrecord: first-second-third-others/starts; win, top 2, top 3: the rates of the\n"
+      "first place, of the first two and of the first three; win ret, plc ret: paid\n"
+      "back over staked on 100 yen a start to win and to place, over the paid starts.\n";
+  return out;
+}
+
+std::string tallyCsv(const TallyTable& table) {
+  std::string out =
+      "key,label,starts,first,second,third,others,win_rate,top2_rate,top3_rate,win_return,"
+      "place_return,starts_with_payouts\n";
+  for (const TallyRow& row : table.rows) out += csvRow(row.key, row.label, row.counts);
+  return out + csvRow("total", sj("計"), table.total);
+}
+
+std::string tallyJson(const TallyTable& table, const TallyRun& run) {
+  const StartsRead& r = run.read;
+  std::string out = "{\n  \"by\": " + jsonString(byKey(table.by)) + ",\n";
+  out += "  \"from\": " + jsonString(run.from) + ",\n  \"to\": " + jsonString(run.to) + ",\n";
+  out += "  \"course\": " + jsonString(run.filter.course) +
+         ", \"surface\": " + jsonString(run.filter.surface) +
+         ", \"class\": " + jsonString(toUtf8(run.filter.classCode)) +
+         ", \"min_starts\": " + std::to_string(run.minStarts) + ",\n";
+  out += "  \"days\": " + std::to_string(r.days) +
+         ", \"days_with_results\": " + std::to_string(r.daysWithResults) +
+         ", \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) + ",\n";
+  out += "  \"rows\": [";
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const TallyRow& row = table.rows[i];
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += "{\"key\": " + jsonString(row.key) + ", \"label\": " + jsonString(toUtf8(row.label)) +
+           ", " + jsonCounts(row.counts) + "}";
+  }
+  out += table.rows.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"rows_left_out\": " + std::to_string(table.rowsLeftOut) + ",\n";
+  out += "  \"total\": {" + jsonCounts(table.total) + "}\n}\n";
+  return out;
+}
+
+}  // namespace tavi::tally
