@@ -11,18 +11,16 @@ namespace {
 
 using output::percent;
 
-std::string percentOr(const std::optional<double>& value) {
-  return value ? percent(*value) : "-";
-}
+std::string percentOr(const std::optional<double>& value) { return value ? percent(*value) : "-"; }
 
-void row(HtmlWriter& html, const std::string& label, const tally::TallyCounts& c,
-         std::size_t width, bool total) {
+void row(HtmlWriter& html, const std::string& label, const tally::TallyCounts& c, std::size_t width,
+         bool total) {
   html.open("tr", total ? Attributes{{"class", "total"}} : Attributes{});
   html.element(total ? "th" : "td", label);
   html.element("td", {{"class", "num record"}}, tally::placeRecord(c, width));
-  for (const std::string& cell : {percent(c.winRate()), percent(c.top2Rate()),
-                                  percent(c.top3Rate()), percentOr(c.winReturn()),
-                                  percentOr(c.placeReturn()), std::to_string(c.startsPaid)})
+  for (const std::string& cell :
+       {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate()),
+        percentOr(c.winReturn()), percentOr(c.placeReturn()), std::to_string(c.startsPaid)})
     html.element("td", {{"class", "num"}}, cell);
   html.close();
 }

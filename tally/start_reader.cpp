@@ -74,7 +74,7 @@ JockeyNames jockeyNamesOf(const LhaArchiveData& archive) {
 // The race of a day with its runners, as the race card gives them.
 struct CardRace {
   int number = 0;
-  Start common;  // the race's fields
+  Start common;                      // the race's fields
   std::vector<std::string> jockeys;  // of horse number k + 1
 };
 
@@ -100,10 +100,9 @@ std::vector<CardRace> raceCardOf(const LhaMemberData* card, const MeetingCode& c
     if (surface.letter == "S") s.surface = "turf";
     if (surface.letter == "D") s.surface = "dirt";
     s.distance = paddedValue(jvRace::kDistance.in(record));
-    s.classCode = raceClassCode(jvRace::kRaceTypeCode.in(record),
-                                jvRace::kConditionCode1.in(record),
-                                jvRace::kConditionCode2.in(record),
-                                jvRace::kConditionCode3.in(record));
+    s.classCode =
+        raceClassCode(jvRace::kRaceTypeCode.in(record), jvRace::kConditionCode1.in(record),
+                      jvRace::kConditionCode2.in(record), jvRace::kConditionCode3.in(record));
     for (int k = 1; k <= jvRace::kRunnerCount; ++k) {
       std::string_view entry = jvRace::runner(k).in(record);
       if (isBlank(jvRunner::kHorseId.in(entry))) break;

@@ -37,21 +37,21 @@ struct Start {
   std::string meetingCode;  // "9505075"
   int race = 0;             // the race number of the day
   int horseNumber = 0;
-  int finish = 0;           // 1 to 18
-  std::string course;       // "05"
-  std::string surface;      // "turf", "dirt"; empty when the track code gives none
-  int distance = 0;         // metres; 0 when the race card gives none
-  Text classCode;           // "A4"; two spaces for none
-  int fieldSize = 0;        // the runners of the race card
-  std::string jockeyCode;   // as on the race card
-  Text jockeyName;          // Shift-JIS, as in the jockey file; empty when it lacks the code
-  int popularity = 0;       // of the odds row; 0 for none
-  int sheetRank = 0;        // 1 the sheet's best; 0 when no sheet ranks the runner
-  int modelRank = 0;        // of the P file; 0 for none
-  std::string mark;         // UTF-8 ("◎"); empty when the runner has none
-  bool racePaid = false;    // the day's payouts file has good rows of the race
-  long long winYen = 0;     // what 100 yen on it to win paid back (0: nothing)
-  long long placeYen = 0;   // to place
+  int finish = 0;          // 1 to 18
+  std::string course;      // "05"
+  std::string surface;     // "turf", "dirt"; empty when the track code gives none
+  int distance = 0;        // metres; 0 when the race card gives none
+  Text classCode;          // "A4"; two spaces for none
+  int fieldSize = 0;       // the runners of the race card
+  std::string jockeyCode;  // as on the race card
+  Text jockeyName;         // Shift-JIS, as in the jockey file; empty when it lacks the code
+  int popularity = 0;      // of the odds row; 0 for none
+  int sheetRank = 0;       // 1 the sheet's best; 0 when no sheet ranks the runner
+  int modelRank = 0;       // of the P file; 0 for none
+  std::string mark;        // UTF-8 ("◎"); empty when the runner has none
+  bool racePaid = false;   // the day's payouts file has good rows of the race
+  long long winYen = 0;    // what 100 yen on it to win paid back (0: nothing)
+  long long placeYen = 0;  // to place
 };
 
 /// What the reader reads beside the race cards, the results and the payouts.
@@ -64,12 +64,12 @@ struct StartSources {
 
 /// What the run read.
 struct StartsRead {
-  int days = 0;                // day archives in the range
-  int daysWithResults = 0;     // of those, with a good results file
-  int daysWithPayouts = 0;     // with a payouts file
-  int daysWithSheet = 0;       // with a sheet (when sheets are read)
-  int daysWithPFile = 0;       // with a P file that reads (when read)
-  int daysWithMarks = 0;       // with a marks file (when read)
+  int days = 0;             // day archives in the range
+  int daysWithResults = 0;  // of those, with a good results file
+  int daysWithPayouts = 0;  // with a payouts file
+  int daysWithSheet = 0;    // with a sheet (when sheets are read)
+  int daysWithPFile = 0;    // with a P file that reads (when read)
+  int daysWithMarks = 0;    // with a marks file (when read)
   long long starts = 0;
   long long startsPaid = 0;    // of which in a race with payouts
   int badMarkLines = 0;        // lines of the marks files left out

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/csv.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -10,7 +11,6 @@ namespace tavi::tally {
 
 namespace {
 
-using output::csvField;
 using output::format;
 using output::jsonNumber;
 using output::jsonString;
@@ -24,9 +24,7 @@ std::string count(long long value, std::size_t width) {
   return right(std::to_string(value), width);
 }
 
-std::string percentOr(const std::optional<double>& value) {
-  return value ? percent(*value) : "-";
-}
+std::string percentOr(const std::optional<double>& value) { return value ? percent(*value) : "-"; }
 
 std::string jsonOr(const std::optional<double>& value) {
   return value ? jsonNumber(*value) : "null";
@@ -38,9 +36,9 @@ std::string csvOr(const std::optional<double>& value) {
 
 std::string tableRow(const Text& label, const TallyCounts& c, std::size_t width) {
   std::string row = toUtf8(padRight(label, kLabelWidth)) + " " + placeRecord(c, width);
-  for (const std::string& cell : {percent(c.winRate()), percent(c.top2Rate()),
-                                  percent(c.top3Rate()), percentOr(c.winReturn()),
-                                  percentOr(c.placeReturn())})
+  for (const std::string& cell :
+       {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate()),
+        percentOr(c.winReturn()), percentOr(c.placeReturn())})
     row += right(cell, kRateWidth);
   return row + right(std::to_string(c.startsPaid), kRateWidth + 2) + "\n";
 }
@@ -51,21 +49,24 @@ std::string jsonCounts(const TallyCounts& c) {
          ", \"others\": " + std::to_string(c.others) +
          ", \"win_rate\": " + jsonNumber(c.winRate()) +
          ", \"top2_rate\": " + jsonNumber(c.top2Rate()) +
-         ", \"top3_rate\": " + jsonNumber(c.top3Rate()) + ", \"win_return\": " +
-         jsonOr(c.winReturn()) + ", \"place_return\": " + jsonOr(c.placeReturn()) +
+         ", \"top3_rate\": " + jsonNumber(c.top3Rate()) +
+         ", \"win_return\": " + jsonOr(c.winReturn()) +
+         ", \"place_return\": " + jsonOr(c.placeReturn()) +
          ", \"starts_with_payouts\": " + std::to_string(c.startsPaid) +
          ", \"win_paid_yen\": " + std::to_string(c.winYen) +
          ", \"place_paid_yen\": " + std::to_string(c.placeYen);
 }
 
-std::string csvRow(std::string_view key, const Text& label, const TallyCounts& c) {
-  std::string row = csvField(key) + "," + csvField(toUtf8(lineSafe(label)));
-  for (long long n : {c.starts, c.first, c.second, c.third, c.others})
-    row += "," + std::to_string(n);
-  row += "," + format("%.6f", c.winRate()) + "," + format("%.6f", c.top2Rate()) + "," +
-         format("%.6f", c.top3Rate()) + "," + csvOr(c.winReturn()) + "," + csvOr(c.placeReturn()) +
-         "," + std::to_string(c.startsPaid);
-  return row + "\n";
+void csvRow(CsvWriter& csv, std::string_view key, const Text& label, const TallyCounts& c) {
+  csv.field(key).field(toUtf8(lineSafe(label)));
+  for (long long n : {c.starts, c.first, c.second, c.third, c.others}) csv.number(n);
+  csv.field(format("%.6f", c.winRate()))
+      .field(format("%.6f", c.top2Rate()))
+      .field(format("%.6f", c.top3Rate()))
+      .field(csvOr(c.winReturn()))
+      .field(csvOr(c.placeReturn()))
+      .number(c.startsPaid)
+      .endRecord();
 }
 
 std::string conditions(const TallyRun& run) {
@@ -135,11 +136,13 @@ std::string tallyText(const TallyTable& table, const TallyRun& run) {
 }
 
 std::string tallyCsv(const TallyTable& table) {
-  std::string out =
-      "key,label,starts,first,second,third,others,win_rate,top2_rate,top3_rate,win_return,"
-      "place_return,starts_with_payouts\n";
-  for (const TallyRow& row : table.rows) out += csvRow(row.key, row.label, row.counts);
-  return out + csvRow("total", sj("計"), table.total);
+  std::string out;
+  CsvWriter csv(out);
+  csv.record({"key", "label", "starts", "first", "second", "third", "others", "win_rate",
+              "top2_rate", "top3_rate", "win_return", "place_return", "starts_with_payouts"});
+  for (const TallyRow& row : table.rows) csvRow(csv, row.key, row.label, row.counts);
+  csvRow(csv, "total", sj("計"), table.total);
+  return out;
 }
 
 std::string tallyJson(const TallyTable& table, const TallyRun& run) {

@@ -109,7 +109,8 @@ std::string keyOf(const Start& start, TallyBy by) {
     case TallyBy::kMonth: {
       const std::optional<MeetingCode> code = MeetingCode::parse(start.meetingCode);
       if (!code) return std::string(kNoKey);
-      return std::to_string(code->calendarYear()) + "-" + std::string(code->monthDay().substr(0, 2));
+      return std::to_string(code->calendarYear()) + "-" +
+             std::string(code->monthDay().substr(0, 2));
     }
     case TallyBy::kSheetRank:
       return numberKey(start.sheetRank);
@@ -160,10 +161,14 @@ bool TallyFilter::keeps(const Start& start) const {
 
 void TallyCounts::add(const Start& start) {
   ++starts;
-  if (start.finish == 1) ++first;
-  else if (start.finish == 2) ++second;
-  else if (start.finish == 3) ++third;
-  else ++others;
+  if (start.finish == 1)
+    ++first;
+  else if (start.finish == 2)
+    ++second;
+  else if (start.finish == 3)
+    ++third;
+  else
+    ++others;
   if (start.racePaid) {
     ++startsPaid;
     winYen += start.winYen;

@@ -40,7 +40,7 @@ TEST(KeyOf, BandsAndMissingValues) {
   struct Case {
     int distance;
     const char* band;
-  } bands[] = {{0, "none"},          {1000, "0-1400"},    {1400, "0-1400"}, {1401, "1401-1800"},
+  } bands[] = {{0, "none"},         {1000, "0-1400"},    {1400, "0-1400"}, {1401, "1401-1800"},
                {1800, "1401-1800"}, {2400, "1801-2400"}, {2401, "2401-"},  {3600, "2401-"}};
   for (const Case& c : bands) EXPECT_EQ(distanceBand(c.distance), c.band) << c.distance;
 
