@@ -58,6 +58,7 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"history", {"--predict"}},
       {"database", {"history.db"}},
       {"evaluate", {"--csv", "e.csv"}},
+      {"tally", {"jockey", "--json", "t.json"}},
       {"report", {"--index"}},
       {"standard-times", {"--install"}},
       {"fit", {}},
