@@ -11,8 +11,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A field beginning with a byte order mark is quoted too: first in a file,
+// the reader would take the mark for the file's.
 void appendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos &&
+      !text.starts_with(kByteOrderMark)) {
     out += text;
     return;
   }

@@ -7,8 +7,9 @@
 //     and a last record without a line end. An empty text has no record; an
 //     empty line is a record of one empty field.
 //   - Fields are separated by commas. A field holding a comma, a double
-//     quote, a CR or an LF is written between double quotes, each quote in
-//     it doubled ("say ""hi"""); every other field is written as it is.
+//     quote, a CR or an LF, or beginning with a byte order mark, is written
+//     between double quotes, each quote in it doubled ("say ""hi""");
+//     every other field is written as it is.
 //   - Reading, a field whose first character other than spaces and tabs is
 //     a quote is quoted: it runs to the closing quote, "" standing for one
 //     quote, and the blanks around it are dropped. A line end inside quotes
@@ -104,7 +105,7 @@ class CsvReader {
 };
 
 /// One field as the writer writes it: quoted only when it holds a comma, a
-/// quote, a CR or an LF.
+/// quote, a CR or an LF, or begins with a byte order mark.
 std::string csvField(std::string_view text);
 
 /// Appends records to a text, in the dialect above.

@@ -98,6 +98,8 @@ TEST(CsvReader, NoRecordGoesPastItsLimits) {
 
 TEST(CsvWriter, WritesWhatTheReaderReadsBack) {
   const std::vector<std::vector<std::string>> records = {
+      {"\xEF\xBB\xBF"
+       "bom"},
       {"plain", "", "a,b", "say \"hi\"", "two\nlines", "cr\r", " blanks ", "\"", ","},
       {""},
       {"01", "win"},
@@ -110,14 +112,13 @@ TEST(CsvWriter, WritesWhatTheReaderReadsBack) {
   }
   csv.field("x").number(-42).endRecord();
   csv.record({"header", "line"});
-  EXPECT_EQ(text,
-            "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\", blanks ,\"\"\"\",\",\"\n"
-            "\n01,win\nx,-42\nheader,line\n");
-  std::vector<Record> expected = {{1, records[0]},
-                                  {3, records[1]},
-                                  {4, records[2]},
-                                  {5, {"x", "-42"}},
-                                  {6, {"header", "line"}}};
+  EXPECT_EQ(
+      text,
+      "\"\xEF\xBB\xBF"
+      "bom\"\nplain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\", blanks ,\"\"\"\",\",\"\n"
+      "\n01,win\nx,-42\nheader,line\n");
+  std::vector<Record> expected = {{1, records[0]}, {2, records[1]},   {4, records[2]},
+                                  {5, records[3]}, {6, {"x", "-42"}}, {7, {"header", "line"}}};
   EXPECT_EQ(readAll(text), expected);
 }
 
