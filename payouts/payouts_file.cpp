@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/csv.h"
 #include "common/file_table.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -23,7 +24,7 @@ constexpr std::size_t kFields = 5;
 constexpr std::size_t kShownBytes = 80;
 constexpr std::size_t kMaxYenDigits = 12;
 constexpr std::size_t kMaxPopularityDigits = 3;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kColumns[] = {"race", "bet", "combination", "yen", "popularity"};
 
 constexpr std::pair<BetType, std::string_view> kBetKeys[] = {
     {BetType::kWin, "win"},
@@ -38,16 +39,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    std::size_t comma = line.find(',');
-    fields.push_back(trimmed(line.substr(0, comma)));
-    if (comma == std::string_view::npos) return fields;
-    line.remove_prefix(comma + 1);
-  }
 }
 
 // A whole number of at most `maxDigits` digits, else nullopt.
@@ -111,9 +102,8 @@ std::string notInRace(const PayoutRow& row, const RaceField& field) {
   return "";
 }
 
-// The row of one line, or the reason it is bad.
-std::string readRow(std::string_view line, PayoutRow* row) {
-  std::vector<std::string_view> fields = splitFields(line);
+// The row of one line's fields, or the reason it is bad.
+std::string readRow(const std::vector<std::string_view>& fields, PayoutRow* row) {
   if (fields.size() != kFields)
     return std::to_string(fields.size()) +
            " fields, not the 5 of race,bet,combination,yen,popularity";
@@ -191,34 +181,36 @@ const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse) {
 DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields) {
   DayPayouts day;
   day.resultsChecked = fields != nullptr;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::set<std::tuple<std::string, BetType, int, int>> seen;
   std::set<std::string> missingRaces;
-  int number = 0;
-  if (text.empty())  // a file cut short to nothing, not a day without payouts
-    day.bad.push_back({1, "", "the file is empty: no header " + std::string(kPayoutHeader)});
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ++number;
+  // A line end always ends a row: a stray quote costs its own line only.
+  CsvReader reader(text, true);
+  std::vector<std::string_view> values;
+  bool empty = true;
+  while (reader.next()) {
+    empty = false;
+    const int number = static_cast<int>(reader.line());
     auto bad = [&](std::string reason) {
-      day.bad.push_back({number, std::string(line.substr(0, kShownBytes)), std::move(reason)});
+      day.bad.push_back(
+          {number, std::string(reader.text().substr(0, kShownBytes)), std::move(reason)});
     };
+    values.clear();
+    for (std::string_view value : reader.fields()) values.push_back(trimmed(value));
     if (number == 1) {
-      if (trimmed(line) == kPayoutHeader) continue;
+      if (std::equal(values.begin(), values.end(), std::begin(kColumns), std::end(kColumns)))
+        continue;
       bad("the first line is not the header " + std::string(kPayoutHeader));
       // A file without its header: its first line may still be a row.
     }
-    if (trimmed(line).empty()) continue;
-    if (trimmed(line).starts_with('#')) {
-      if (trimmed(line) == kSamplePayoutsMark) day.source = PayoutSource::kSample;
+    const std::string_view line = trimmed(reader.text());
+    if (line.empty()) continue;
+    if (line.starts_with('#')) {
+      if (line == kSamplePayoutsMark) day.source = PayoutSource::kSample;
       continue;
     }
     PayoutRow row;
     row.line = number;
-    std::string reason = readRow(line, &row);
+    std::string reason = !reader.error().empty() ? reader.error() : readRow(values, &row);
     if (!reason.empty()) {
       if (number != 1) bad(std::move(reason));
       continue;
@@ -236,6 +228,8 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
       day.racesNotInResults.push_back(row.race);
     day.rows.push_back(std::move(row));
   }
+  if (empty)  // a file cut short to nothing, not a day without payouts
+    day.bad.push_back({1, "", "the file is empty: no header " + std::string(kPayoutHeader)});
   return day;
 }
 
@@ -285,12 +279,13 @@ DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults*
 }
 
 std::string payoutsText(const std::vector<PayoutRow>& rows, PayoutSource source) {
-  std::string text = std::string(kPayoutHeader) + "\n";
+  std::string text;
+  CsvWriter csv(text);
+  csv.record(kColumns);
   if (source == PayoutSource::kSample) text += std::string(kSamplePayoutsMark) + "\n";
   for (const PayoutRow& row : rows) {
-    text += row.race + "," + std::string(betKey(row.bet)) + "," + combinationText(row) + "," +
-            std::to_string(row.yen) + "," +
-            (row.popularity > 0 ? std::to_string(row.popularity) : std::string()) + "\n";
+    csv.field(row.race).field(betKey(row.bet)).field(combinationText(row)).number(row.yen);
+    csv.field(row.popularity > 0 ? std::to_string(row.popularity) : std::string()).endRecord();
   }
   return text;
 }

@@ -1,7 +1,9 @@
 // The payouts of a race day, \TAVI\PAYOUT\<meeting code>.CSV: the one
 // reader and the one writer of the file (docs/payouts.md has the format).
-// UTF-8 text, the header line `race,bet,combination,yen,popularity`, then
-// one row per paid combination and one `odds` row per runner:
+// CSV (common/csv.h) read line by line, the header line
+// `race,bet,combination,yen,popularity`, then one row per paid combination
+// and one `odds` row per runner; a field may be quoted, and the blanks
+// around a field are dropped:
 //
 //   race,bet,combination,yen,popularity
 //   01,win,07,350,2

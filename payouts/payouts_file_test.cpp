@@ -78,14 +78,16 @@ TEST(PayoutsFile, WriterAndReaderAgree) {
 }
 
 TEST(PayoutsFile, HandWrittenFormsAreRead) {
-  // A byte order mark, CR LF, one-digit numbers, spaces around fields and a
-  // blank line, as a spreadsheet or an editor leaves them.
+  // A byte order mark, CR LF, one-digit numbers, spaces around fields, a
+  // blank line and fields in quotes, as a spreadsheet or an editor leaves
+  // them.
   DayPayouts day = parsePayouts(
-      "\xEF\xBB\xBFrace,bet,combination,yen,popularity\r\n3,quinella, 2-11 ,1230,5\r\n\r\n"
-      "3,win,2,100,\r\n",
+      "\xEF\xBB\xBF\"race\",\"bet\",\"combination\",\"yen\",\"popularity\"\r\n"
+      "3,quinella, 2-11 ,1230,5\r\n\r\n3,win,2,100,\r\n\"01\",\"win\",\"07\",\"350\",\"2\"\r\n",
       nullptr);
   EXPECT_TRUE(day.bad.empty());
-  ASSERT_EQ(day.rows.size(), 2u);
+  ASSERT_EQ(day.rows.size(), 3u);
+  EXPECT_EQ(paid(day.ofRace("01"), BetType::kWin, 7), 350);
   EXPECT_EQ(day.rows[0].race, "03");
   EXPECT_EQ(paid(day.ofRace("03"), BetType::kQuinella, 11, 2), 1230);
   EXPECT_EQ(paid(day.ofRace("03"), BetType::kWin, 2), 100);
@@ -159,6 +161,9 @@ TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
       {"02,bracket_quinella,03-07,900,1", "bracket 7 has no runner in race 02"},
       {"01,bracket_quinella,06-06,900,1", "bracket 6 has one runner in race 01"},
       {"01,win,03,350,1", "a second row of race 01 win 03"},
+      // A quote not closed costs its line only, not the lines after it.
+      {"01,\"win,03,350,1", "a quote not closed on its line"},
+      {"01,\"win\"s,03,350,1", "text after a closing quote"},
   };
   std::string text = "race,bet,combination,yen,popularity\n01,win,03,350,1\n";
   for (const Case& c : cases) text += c.line + "\n";
