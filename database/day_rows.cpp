@@ -103,7 +103,7 @@ void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& da
       if (horses.count(id) > 0) continue;  // the first record of a horse is the one read
       std::string name = fieldText(jvHorse::kHorseName.in(record));
       horses.emplace(id, Horse{record, name});
-      day.horses.push_back({std::string(id), name});
+      day.horses.push_back({day.meetingCode, std::string(id), name});
     }
   }
   if (!files.raceCard) return;
@@ -128,6 +128,7 @@ void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& da
       ++refused[kDuplicate];
       continue;
     }
+    race.meetingCode = day.meetingCode;
     race.date = *date;
     race.course = course;
     race.raceNumber = *number;

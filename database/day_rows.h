@@ -21,9 +21,10 @@ namespace tavi::db {
 using JockeyNames = std::map<std::string, std::string, std::less<>>;
 
 struct RaceRow {
-  std::string raceId;  // "199505070511"
-  std::string date;    // "1995-05-07"
-  std::string course;  // "05"
+  std::string raceId;       // "199505070511"
+  std::string meetingCode;  // of the day, "9505075"
+  std::string date;         // "1995-05-07"
+  std::string course;       // "05"
   int raceNumber = 0;
   std::optional<int> meetingNumber, meetingDay;
   std::optional<std::string> postTime;  // "15:25"
@@ -102,6 +103,7 @@ struct ModelPairRow {
 };
 
 struct HorseRow {
+  std::string meetingCode;  // of the day
   std::string horseId;
   std::string horseName;
 };
