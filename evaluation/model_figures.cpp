@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
+#include "common/bootstrap.h"
 #include "common/output_text.h"
 #include "common/paths.h"
-#include "common/split_mix.h"
 #include "model/block_workers.h"
 #include "model/conditional_logit.h"
 #include "model/probability_files.h"
@@ -68,35 +68,6 @@ std::set<std::string> firstTwoHome(const RaceEvaluation& race) {
     for (const RunnerResult& r : race.ranking)
       if (r.finish == next && next != 0) pairs.insert(pair(winners[0]->horseNumber, r.horseNumber));
   return pairs;
-}
-
-// A fixed generator, the same on every machine (splitmix64).
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  std::size_t below(std::size_t n) {
-    return static_cast<std::size_t>((splitMix64(state_) >> 11) % n);
-  }
-
- private:
-  uint64_t state_;
-};
-
-// The 95 % percentile interval of the mean of `d` over resamples of its
-// elements with replacement.
-std::pair<double, double> bootstrapInterval(const std::vector<double>& d) {
-  std::vector<double> means;
-  Random random(ModelFigures::kSeed);
-  for (int b = 0; b < ModelFigures::kResamples; ++b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < d.size(); ++i) sum += d[random.below(d.size())];
-    means.push_back(sum / double(d.size()));
-  }
-  std::sort(means.begin(), means.end());
-  const auto at = [&](double q) {
-    return means[std::min(means.size() - 1, static_cast<std::size_t>(q * double(means.size())))];
-  };
-  return {at(0.025), at(0.975)};
 }
 
 // The latest-index model of each date's races, fitted on the races of the
@@ -190,7 +161,8 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
     bool won;
   };
   std::vector<Runner> runners;
-  std::vector<double> differences;
+  // The model's top pick and the sheet's, 1 for a winner, race by race.
+  Bootstrap topWins(2);
   // Only the races of sheets with a P file are judged, and the index model
   // is compared on those alone: past the last sheet with one there is
   // nothing left to fit it for.
@@ -275,7 +247,8 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
           f.uniformBrier += 1 - 1.0 / double(p.size());
           f.indexLogLoss += j.indexLogLoss;
           f.indexBrier += j.indexBrier;
-          differences.push_back((j.topPickFinish == 1 ? 1.0 : 0.0) - (j.sheetTopWon ? 1.0 : 0.0));
+          topWins.add(j.meetingCode + " " + j.raceNumber,
+                      {j.topPickFinish == 1 ? 1.0 : 0.0, j.sheetTopWon ? 1.0 : 0.0});
           std::vector<std::vector<double>> logP;
           std::vector<bool> won;
           for (std::size_t i = 0; i < p.size(); ++i) {
@@ -294,7 +267,10 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
        {&f.logLoss, &f.brier, &f.uniformLogLoss, &f.uniformBrier, &f.indexLogLoss, &f.indexBrier})
     *mean /= n;
   f.topWinDifference = double(f.topWins - f.sheetTopWins) / n;
-  std::tie(f.differenceLow, f.differenceHigh) = bootstrapInterval(differences);
+  topWins.resample(ModelFigures::kResamples);
+  const Interval difference = *topWins.difference(bootstrapMean(0), bootstrapMean(1));
+  f.differenceLow = difference.low;
+  f.differenceHigh = difference.high;
   const LogitFit slope = fitConditionalLogit(slopeData, 0);
   f.calibrationSlope = rawCoefficients(slope)[0];
   std::stable_sort(runners.begin(), runners.end(),

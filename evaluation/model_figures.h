@@ -68,8 +68,7 @@ struct ModelFigures {
   std::vector<CalibrationBin> calibration;       // ten bins of equal count, by probability
   double topWinDifference = 0;                   // model's rate minus the sheet's
   double differenceLow = 0, differenceHigh = 0;  // its 95 % paired bootstrap interval
-  static constexpr int kResamples = 2000;
-  static constexpr unsigned long long kSeed = 20240601;
+  static constexpr int kResamples = 2000;        // seeded by the races judged
 
   int count() const { return static_cast<int>(races.size()); }
 };

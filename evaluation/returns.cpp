@@ -1,16 +1,15 @@
 #include "evaluation/returns.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <future>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include "betting/race_line.h"
+#include "common/bootstrap.h"
 #include "common/paths.h"
 #include "common/sjis.h"
-#include "common/split_mix.h"
 #include "evaluation/model_figures.h"
 #include "evaluation/tally.h"
 #include "model/probability_files.h"
@@ -20,48 +19,9 @@ namespace tavi {
 
 namespace {
 
-constexpr uint64_t kBootstrapSeed = 20240521;
-
 int horseValue(std::string_view text) {
   real value = textValue(text);
   return value >= 1 && value <= 18 ? static_cast<int>(value) : 0;
-}
-
-// x % n for many x and one n, by a multiplication instead of a division:
-// with m = floor((2^64 - 1) / n), the high half of x * m is x / n or one
-// less, so one subtraction of n at most corrects the remainder.
-class Modulus {
- public:
-  explicit Modulus(uint64_t n) : n_(n), inverse_(~uint64_t{0} / n) {}
-  uint64_t of(uint64_t x) const {
-    __extension__ using Wide = unsigned __int128;
-    const auto q = static_cast<uint64_t>((static_cast<Wide>(x) * inverse_) >> 64);
-    const uint64_t r = x - q * n_;
-    return r >= n_ ? r - n_ : r;
-  }
-
- private:
-  uint64_t n_;
-  uint64_t inverse_;
-};
-
-// The bootstrap's draws: splitmix64, so the same drive gives the same
-// intervals everywhere.
-class Resampler {
- public:
-  explicit Resampler(uint64_t seed) : state_(seed) {}
-  /// A draw below `n`: the next number modulo n.
-  std::size_t below(const Modulus& n) { return static_cast<std::size_t>(n.of(next())); }
-
- private:
-  uint64_t next() { return splitMix64(state_); }
-  uint64_t state_;
-};
-
-uint64_t seedOf(std::string_view key) {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash ^ kBootstrapSeed;
 }
 
 // The month of a meeting code, "1995-05".
@@ -93,48 +53,26 @@ void addRace(Collected& c, const RaceReturns& r) {
 }
 
 // The 95 % percentile interval of each bet's return over `samples` draws of
-// the group's races with replacement (the same draws for every bet).
+// the group's races with replacement (the same draws for every bet),
+// seeded by the races: a set of races has one interval of each bet in
+// whatever group it is shown.
 void bootstrap(Collected& c, int samples) {
-  const std::size_t n = c.races.size();
-  if (n == 0 || samples <= 0) return;
-  // The races' stakes and payouts side by side, so that the draws read
-  // them from a small array rather than from the races.
-  struct Drawn {
-    std::array<long long, kReturnBets> tickets, payout;
-  };
-  std::vector<Drawn> drawn(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // Each race's tickets and payouts of the bets, side by side.
+  Bootstrap draws(2 * kReturnBets);
+  std::array<double, 2 * kReturnBets> values;
+  for (const RaceReturns* race : c.races) {
     for (std::size_t b = 0; b < kReturnBets; ++b) {
-      drawn[i].tickets[b] = c.races[i]->bets[b].tickets;
-      drawn[i].payout[b] = c.races[i]->bets[b].payout;
+      values[2 * b] = static_cast<double>(race->bets[b].payout);
+      values[2 * b + 1] = 100.0 * static_cast<double>(race->bets[b].tickets);
     }
+    draws.add(race->meetingCode + " " + race->raceNumber, values);
   }
-  Resampler random(seedOf(c.group.key));
-  const Modulus races(n);
-  std::array<std::vector<double>, kReturnBets> rates;
-  for (int s = 0; s < samples; ++s) {
-    std::array<long long, kReturnBets> tickets{}, payout{};
-    for (std::size_t i = 0; i < n; ++i) {
-      const Drawn& r = drawn[random.below(races)];
-      for (std::size_t b = 0; b < kReturnBets; ++b) {
-        tickets[b] += r.tickets[b];
-        payout[b] += r.payout[b];
-      }
-    }
-    for (std::size_t b = 0; b < kReturnBets; ++b)
-      if (tickets[b] > 0)
-        rates[b].push_back(static_cast<double>(payout[b]) /
-                           (100.0 * static_cast<double>(tickets[b])));
-  }
+  draws.resample(samples);
   for (std::size_t b = 0; b < kReturnBets; ++b) {
-    std::vector<double>& v = rates[b];
-    if (v.empty()) continue;
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) {
-      return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-    };
-    c.group.bets[b].low = at(0.025);
-    c.group.bets[b].high = at(0.975);
+    if (std::optional<Interval> interval = draws.interval(bootstrapRatio(2 * b, 2 * b + 1))) {
+      c.group.bets[b].low = interval->low;
+      c.group.bets[b].high = interval->high;
+    }
   }
 }
 

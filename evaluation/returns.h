@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bootstrap.h"
 #include "evaluation/sheet_evaluation.h"
 #include "payouts/payouts_file.h"
 
@@ -162,11 +163,12 @@ struct Returns {
 std::string_view returnsSourceKey(ReturnsSource source);
 
 /// The resamples of each bootstrap interval of the returns.
-inline constexpr int kBootstrapSamples = 1000;
+inline constexpr int kBootstrapSamples = Bootstrap::kResamples;
 
 /// Sums the returns of every judged race with payouts, by group, with a
-/// bootstrap interval (races drawn with replacement, `samples` times, from
-/// a fixed seed) for each return; on `threads` threads, with the same
+/// bootstrap interval (races drawn with replacement, `samples` times,
+/// seeded by the group's races: the same races give the same interval in
+/// every group) for each return; on `threads` threads, with the same
 /// figures on any number.
 Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
                          const std::vector<DayReturns>& days, int samples = kBootstrapSamples,

@@ -44,11 +44,11 @@ void expectBet(const RaceReturns& r, ReturnBet bet, Expected e) {
 }
 
 TEST(RaceReturns, AWinByTheTopPick) {
-  RaceProbabilities model = {{1, 0.5, 1}, {2, 0.3, 2}, {3, 0.1, 3}, {4, 0.1, 4}};
+  RaceProbabilities model = {{1, 0.45, 1}, {2, 0.2, 3}, {3, 0.25, 2}, {4, 0.1, 4}};
   RaceReturns r = returnsOf(judged({{"01", 1}, {"02", 2}, {"03", 3}, {"04", 4}, {"05", 5}}),
                             "01,win,01,350,2\n01,place,01,140,2\n01,place,02,120,1\n"
                             "01,quinella,01-02,800,1\n01,odds,01,350,2\n01,odds,02,200,1\n"
-                            "01,odds,03,900,3\n01,odds,04,2000,4\n",
+                            "01,odds,03,400,3\n01,odds,04,2000,4\n",
                             &model);
   EXPECT_EQ(r.status, PayoutStatus::kPaid);
   EXPECT_EQ(r.favourite, 2);
@@ -56,7 +56,8 @@ TEST(RaceReturns, AWinByTheTopPick) {
   expectBet(r, ReturnBet::kTopPlace, {1, 140, 0});
   expectBet(r, ReturnBet::kQuinellaSix, {6, 800, 0});
   expectBet(r, ReturnBet::kFavouriteWin, {1, 0, 0});  // the favourite came second
-  // 0.5 x 3.5 and 0.1 x 20 are above 1; 0.3 x 2 and 0.1 x 9 are not.
+  // 0.45 x 3.5 and 0.1 x 20 are above 1; 0.2 x 2 is not, nor 0.25 x 4, which
+  // is even: it expects to pay back its stake, no more.
   expectBet(r, ReturnBet::kValueWin, {2, 350, 0});
   expectBet(r, ReturnBet::kModelTopWin, {1, 350, 0});
   expectBet(r, ReturnBet::kModelTopPlace, {1, 140, 0});
@@ -237,6 +238,40 @@ TEST(Returns, SayWhereTheirPayoutsCameFrom) {
   }
   EXPECT_NE(returnsJson(aggregateReturns({}, {}, 10), {}).find("\"payouts_source\": null"),
             std::string::npos);
+}
+
+TEST(Returns, TheSameRacesHaveTheSameIntervalInEveryGroup) {
+  testing::TestSystem sys;
+  // One day of eight races, one month, course, class and field size: every
+  // group holds the races of the whole, and shows its interval.
+  std::vector<std::pair<std::string, std::vector<Runner>>> races;
+  std::vector<std::string> records;
+  std::string payouts = "race,bet,combination,yen,popularity\n";
+  for (int i = 1; i <= 8; ++i) {
+    const std::string race = "0" + std::to_string(i);
+    races.push_back({race, {{"01", 90}, {"02", 80}}});
+    const bool topWins = i % 3 == 1;
+    records.push_back(resultRecord(race, {{"01", topWins ? 1 : 2}, {"02", topWins ? 2 : 1}}));
+    payouts += race + ",win," + (topWins ? "01," : "02,") + std::to_string(150 + 90 * i) + ",1\n";
+    payouts += race + ",place,01," + std::to_string(100 + 20 * i) + ",1\n";
+  }
+  const DayResults results = dayResults(records);
+  const SheetEvaluation sheet = evaluateSheet(kSheetName, sheetLines(races), std::nullopt, results);
+  sys.writeFile(payoutPath("9505075"), payouts);
+  const std::vector<DayReturns> days = {dayReturns(sys.drive, sheet, results)};
+  const Returns r = aggregateReturns({sheet}, days);
+  ASSERT_EQ(r.all.races, 8);
+  for (const std::vector<ReturnGroup>* groups :
+       {&r.byMonth, &r.byCourse, &r.byClass, &r.byFieldSize}) {
+    ASSERT_EQ(groups->size(), 1u);
+    for (ReturnBet bet : {ReturnBet::kTopWin, ReturnBet::kTopPlace}) {
+      const ReturnTally& whole = r.all.of(bet);
+      const ReturnTally& group = groups->front().of(bet);
+      EXPECT_LT(whole.low, whole.high) << returnBetKey(bet);
+      EXPECT_EQ(group.low, whole.low) << groups->front().key << " " << returnBetKey(bet);
+      EXPECT_EQ(group.high, whole.high) << groups->front().key << " " << returnBetKey(bet);
+    }
+  }
 }
 
 }  // namespace
