@@ -135,10 +135,14 @@ std::string_view returnBetLabel(ReturnBet bet) {
   return "";
 }
 
-ReturnsSource Returns::source() const {
+ReturnsSource returnsSourceOf(int daysWithPayouts, int daysWithSamplePayouts) {
   if (daysWithPayouts == 0) return ReturnsSource::kNone;
   if (daysWithSamplePayouts == daysWithPayouts) return ReturnsSource::kSample;
   return daysWithSamplePayouts == 0 ? ReturnsSource::kDelivered : ReturnsSource::kMixed;
+}
+
+ReturnsSource Returns::source() const {
+  return returnsSourceOf(daysWithPayouts, daysWithSamplePayouts);
 }
 
 std::string_view returnsSourceKey(ReturnsSource source) {

@@ -159,6 +159,11 @@ struct Returns {
   ReturnsSource source() const;
 };
 
+/// Where the payouts of `daysWithPayouts` days came from when
+/// `daysWithSamplePayouts` of them have the sample's files: kNone without a
+/// day, kSample when all have, kDelivered when none has, else kMixed.
+ReturnsSource returnsSourceOf(int daysWithPayouts, int daysWithSamplePayouts);
+
 /// "sample", "delivered", "mixed"; "" for kNone.
 std::string_view returnsSourceKey(ReturnsSource source);
 

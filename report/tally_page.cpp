@@ -46,7 +46,8 @@ std::string tallyPage(const tally::TallyTable& table, const tally::TallyRun& run
                    ? std::string("returns: no day has a payouts file")
                    : "returns over the " + std::to_string(table.total.startsPaid) +
                          " starts in races with payouts (" + std::to_string(r.daysWithPayouts) +
-                         " days with a payouts file), 100 yen on each");
+                         " days with a payouts file), 100 yen on each, on " +
+                         tally::payoutsSourceWords(r));
   const std::size_t width = tally::recordWidth(table);
   html.open("div", {{"class", "scroll"}});
   html.open("table", {{"class", "tally"}});

@@ -99,7 +99,8 @@ int runTallyJob(const JobContext& context, const JobArgs& args) {
   std::fputs(tally::tallyText(table, run).c_str(), stdout);
   if (!run.read.payoutsProblem.empty())
     std::fprintf(stderr, "tavirune: tally: no payouts read: %s\n", run.read.payoutsProblem.c_str());
-  if (args.has("--csv") && !writeHostFile(drive, args.value("--csv"), tally::tallyCsv(table)))
+  if (args.has("--csv") &&
+      !writeHostFile(drive, args.value("--csv"), tally::tallyCsv(table, run.read)))
     return 1;
   if (args.has("--json") &&
       !writeHostFile(drive, args.value("--json"), tally::tallyJson(table, run)))

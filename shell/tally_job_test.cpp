@@ -58,9 +58,11 @@ TEST(TallyJob, TableJsonAndPageOfAGeneratedWorld) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("tally by jockey, turf: "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n計 "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("on the sample's payouts"), std::string::npos) << o.out;
   const std::string page = readHostFile(html);
   EXPECT_NE(page.find("<table class=\"tally\">"), std::string::npos);
   EXPECT_NE(page.find("<th>計</th>"), std::string::npos);
+  EXPECT_NE(page.find("the sample's payouts"), std::string::npos);
   EXPECT_NE(readHostFile(json).find("\"by\": \"jockey\""), std::string::npos);
 }
 

@@ -203,6 +203,7 @@ StartsRead readStarts(const Drive& drive, std::string_view from, std::string_vie
     const std::map<int, const std::string*> records = resultsByRace(results, *code);
     const DayPayouts payouts = payoutFiles.read(day.code, &results);
     if (payouts.found) ++read.daysWithPayouts;
+    if (payouts.found && payouts.source == PayoutSource::kSample) ++read.daysWithSamplePayouts;
     Ranks bySheet;
     if (auto s = sheets.find(day.code); s != sheets.end()) {
       bySheet = sheetRanks(drive, s->second, results);

@@ -64,12 +64,13 @@ struct StartSources {
 
 /// What the run read.
 struct StartsRead {
-  int days = 0;             // day archives in the range
-  int daysWithResults = 0;  // of those, with a good results file
-  int daysWithPayouts = 0;  // with a payouts file
-  int daysWithSheet = 0;    // with a sheet (when sheets are read)
-  int daysWithPFile = 0;    // with a P file that reads (when read)
-  int daysWithMarks = 0;    // with a marks file (when read)
+  int days = 0;                   // day archives in the range
+  int daysWithResults = 0;        // of those, with a good results file
+  int daysWithPayouts = 0;        // with a payouts file
+  int daysWithSamplePayouts = 0;  // of those, with the sample's (PayoutSource::kSample)
+  int daysWithSheet = 0;          // with a sheet (when sheets are read)
+  int daysWithPFile = 0;          // with a P file that reads (when read)
+  int daysWithMarks = 0;          // with a marks file (when read)
   long long starts = 0;
   long long startsPaid = 0;    // of which in a race with payouts
   int badMarkLines = 0;        // lines of the marks files left out

@@ -6,6 +6,7 @@
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
+#include "evaluation/returns.h"
 
 namespace tavi::tally {
 
@@ -57,7 +58,8 @@ std::string jsonCounts(const TallyCounts& c) {
          ", \"place_paid_yen\": " + std::to_string(c.placeYen);
 }
 
-void csvRow(CsvWriter& csv, std::string_view key, const Text& label, const TallyCounts& c) {
+void csvRow(CsvWriter& csv, std::string_view key, const Text& label, const TallyCounts& c,
+            std::string_view source) {
   csv.field(key).field(toUtf8(lineSafe(label)));
   for (long long n : {c.starts, c.first, c.second, c.third, c.others}) csv.number(n);
   csv.field(format("%.6f", c.winRate()))
@@ -66,6 +68,7 @@ void csvRow(CsvWriter& csv, std::string_view key, const Text& label, const Tally
       .field(csvOr(c.winReturn()))
       .field(csvOr(c.placeReturn()))
       .number(c.startsPaid)
+      .field(source)
       .endRecord();
 }
 
@@ -79,7 +82,32 @@ std::string conditions(const TallyRun& run) {
   return text;
 }
 
+ReturnsSource sourceOf(const StartsRead& r) {
+  return returnsSourceOf(r.daysWithPayouts, r.daysWithSamplePayouts);
+}
+
 }  // namespace
+
+std::string_view payoutsSourceKey(const StartsRead& read) {
+  return returnsSourceKey(sourceOf(read));
+}
+
+std::string payoutsSourceWords(const StartsRead& read) {
+  switch (sourceOf(read)) {
+    case ReturnsSource::kNone:
+      return "";
+    case ReturnsSource::kSample:
+      return "the sample's payouts (its own market, written by the sample generator, not a race "
+             "day's)";
+    case ReturnsSource::kMixed:
+      return "mixed payouts (" + std::to_string(read.daysWithSamplePayouts) + " of " +
+             std::to_string(read.daysWithPayouts) +
+             " day(s) the sample's own market, the others delivered)";
+    case ReturnsSource::kDelivered:
+      return "delivered payouts";
+  }
+  return "";
+}
 
 std::string placeRecord(const TallyCounts& c, std::size_t width) {
   return count(c.first, width) + "-" + count(c.second, width) + "-" + count(c.third, width) + "-" +
@@ -108,7 +136,7 @@ std::string tallyText(const TallyTable& table, const TallyRun& run) {
   else
     out += "returns: over the " + std::to_string(table.total.startsPaid) +
            " starts in races with payouts (" + std::to_string(r.daysWithPayouts) +
-           " days with a payouts file), 100 yen on each\n";
+           " days with a payouts file), 100 yen on each, on " + payoutsSourceWords(r) + "\n";
   if (table.by == TallyBy::kSheetRank)
     out += "sheets: " + std::to_string(r.daysWithSheet) + " days with a sheet\n";
   if (table.by == TallyBy::kModelRank)
@@ -135,13 +163,15 @@ std::string tallyText(const TallyTable& table, const TallyRun& run) {
   return out;
 }
 
-std::string tallyCsv(const TallyTable& table) {
+std::string tallyCsv(const TallyTable& table, const StartsRead& read) {
+  const std::string_view source = payoutsSourceKey(read);
   std::string out;
   CsvWriter csv(out);
   csv.record({"key", "label", "starts", "first", "second", "third", "others", "win_rate",
-              "top2_rate", "top3_rate", "win_return", "place_return", "starts_with_payouts"});
-  for (const TallyRow& row : table.rows) csvRow(csv, row.key, row.label, row.counts);
-  csvRow(csv, "total", sj("計"), table.total);
+              "top2_rate", "top3_rate", "win_return", "place_return", "starts_with_payouts",
+              "payouts_source"});
+  for (const TallyRow& row : table.rows) csvRow(csv, row.key, row.label, row.counts, source);
+  csvRow(csv, "total", sj("計"), table.total, source);
   return out;
 }
 
@@ -155,7 +185,11 @@ std::string tallyJson(const TallyTable& table, const TallyRun& run) {
          ", \"min_starts\": " + std::to_string(run.minStarts) + ",\n";
   out += "  \"days\": " + std::to_string(r.days) +
          ", \"days_with_results\": " + std::to_string(r.daysWithResults) +
-         ", \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) + ",\n";
+         ", \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) +
+         ", \"days_with_sample_payouts\": " + std::to_string(r.daysWithSamplePayouts) + ",\n";
+  const std::string_view source = payoutsSourceKey(r);
+  out += "  \"payouts_source\": " + (source.empty() ? std::string("null") : jsonString(source)) +
+         ",\n";
   out += "  \"rows\": [";
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const TallyRow& row = table.rows[i];

@@ -29,11 +29,19 @@ std::size_t recordWidth(const TallyTable& table);
 /// with the key, else both ("05 東京"). Shift-JIS.
 Text shownLabel(const TallyRow& row);
 
+/// Whose payouts the returns are: "sample", "delivered", "mixed"; "" when
+/// no day has a payouts file.
+std::string_view payoutsSourceKey(const StartsRead& read);
+/// The same in words, for the table and the page: "the sample's payouts
+/// (...)", "delivered payouts", ...; "" when no day has a payouts file.
+std::string payoutsSourceWords(const StartsRead& read);
+
 /// The table: a line of what was read, the rows, the total.
 std::string tallyText(const TallyTable& table, const TallyRun& run);
 
-/// A header line, one line a row, and the total as the row of key "total".
-std::string tallyCsv(const TallyTable& table);
+/// A header line, one line a row, and the total as the row of key "total";
+/// the last column says whose payouts the returns are.
+std::string tallyCsv(const TallyTable& table, const StartsRead& read);
 
 /// {"by": ..., "rows": [...], "total": {...}} with what was read.
 std::string tallyJson(const TallyTable& table, const TallyRun& run);

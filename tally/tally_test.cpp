@@ -106,9 +106,11 @@ TEST(TallyOutput, JsonAndCsvCarryRatesAsFractionsAndNoReturnWithoutPayouts) {
   tallier.add(start("0001", 4));
   TallyRun run;
   run.read.days = 1;
+  run.read.daysWithPayouts = run.read.daysWithSamplePayouts = 1;
   const TallyTable table = tallier.table();
   const std::string json = tallyJson(table, run);
   EXPECT_NE(json.find("\"by\": \"jockey\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"payouts_source\": \"sample\""), std::string::npos) << json;
   EXPECT_NE(json.find("{\"key\": \"0002\", \"label\": \"武田 \\\"一\\\"\", \"starts\": 1, "
                       "\"first\": 1, \"second\": 0, \"third\": 0, \"others\": 0, \"win_rate\": "
                       "1, \"top2_rate\": 1, \"top3_rate\": 1, \"win_return\": 3.5, "
@@ -121,12 +123,13 @@ TEST(TallyOutput, JsonAndCsvCarryRatesAsFractionsAndNoReturnWithoutPayouts) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"total\": {\"starts\": 2"), std::string::npos) << json;
-  EXPECT_EQ(tallyCsv(table),
+  EXPECT_EQ(tallyCsv(table, run.read),
             "key,label,starts,first,second,third,others,win_rate,top2_rate,top3_rate,win_return,"
-            "place_return,starts_with_payouts\n"
-            "0001,0001,1,0,0,0,1,0.000000,0.000000,0.000000,,,0\n"
-            "0002,\"武田 \"\"一\"\"\",1,1,0,0,0,1.000000,1.000000,1.000000,3.500000,1.400000,1\n"
-            "total,計,2,1,0,0,1,0.500000,0.500000,0.500000,3.500000,1.400000,1\n");
+            "place_return,starts_with_payouts,payouts_source\n"
+            "0001,0001,1,0,0,0,1,0.000000,0.000000,0.000000,,,0,sample\n"
+            "0002,\"武田 \"\"一\"\"\",1,1,0,0,0,1.000000,1.000000,1.000000,3.500000,1.400000,1,"
+            "sample\n"
+            "total,計,2,1,0,0,1,0.500000,0.500000,0.500000,3.500000,1.400000,1,sample\n");
 }
 
 }  // namespace
