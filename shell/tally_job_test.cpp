@@ -62,7 +62,7 @@ TEST(TallyJob, TableJsonAndPageOfAGeneratedWorld) {
   const std::string page = readHostFile(html);
   EXPECT_NE(page.find("<table class=\"tally\">"), std::string::npos);
   EXPECT_NE(page.find("<th>計</th>"), std::string::npos);
-  EXPECT_NE(page.find("the sample's payouts"), std::string::npos);
+  EXPECT_NE(page.find("written by the sample generator"), std::string::npos);
   EXPECT_NE(readHostFile(json).find("\"by\": \"jockey\""), std::string::npos);
 }
 
