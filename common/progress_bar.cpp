@@ -30,6 +30,12 @@ std::size_t terminalWidth(std::FILE* stream) {
 
 std::string progressLine(int done, int total, std::string_view item, double elapsedSeconds,
                          std::size_t width) {
+  if (done == total && !item.empty()) {
+    std::string line = std::to_string(done) + "/" + std::to_string(total) + " done  " +
+                       std::string(item) + "  " + minutesText(elapsedSeconds) + " elapsed";
+    if (line.size() > width) line.resize(width);
+    return line;
+  }
   std::size_t filled =
       total > 0 ? kBarWidth * static_cast<std::size_t>(done) / static_cast<std::size_t>(total)
                 : kBarWidth;
@@ -37,7 +43,8 @@ std::string progressLine(int done, int total, std::string_view item, double elap
   line += std::to_string(done) + "/" + std::to_string(total) + "  ";
   if (!item.empty()) line += std::string(item) + "  ";
   line += minutesText(elapsedSeconds) + " elapsed";
-  if (done > 0) line += ", " + minutesText(elapsedSeconds / done * (total - done)) + " left";
+  if (done > 0 && done < total)
+    line += ", " + minutesText(elapsedSeconds / done * (total - done)) + " left";
   if (line.size() > width) line.resize(width);
   return line;
 }
@@ -52,7 +59,7 @@ void ProgressBar::show(int done, int total, std::string_view item) {
   const bool due = done == 0 || done == total || clock_.seconds() - drawnAt_ >= kRedrawSeconds;
   done_ = done;
   total_ = total;
-  if (!item.empty()) item_ = item;
+  if (!item.empty() || done == total) item_ = item;
   if (due) draw();
 }
 

@@ -357,7 +357,9 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   }
   readJockeys();
   if (progress.days) progress.days(done, total, {});
+  if (progress.days) progress.days(done, total, "writing the tables and the indices");
   session.importTables(drive);
+  if (progress.finished) progress.finished();
   session.printSummary(out);
   if (summaryOut != nullptr) *summaryOut = session.summary();
   return 0;

@@ -45,8 +45,9 @@ inline constexpr int kImportBusy = 3;
 
 /// Told how the run goes.
 struct ImportProgress {
-  ProgressCallback days;                               // before each day, and at the end
+  ProgressCallback days;  // before each day, at the end and at the stage after it
   std::function<void(std::string_view utf8)> message;  // a line to show (waiting, a damaged day)
+  std::function<void()> finished;                      // the run is done, before its summary
 };
 
 /// What a run did, for its summary.

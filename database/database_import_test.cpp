@@ -337,6 +337,30 @@ TEST(DatabaseImport, RefusesTheDrivesOwnFiles) {
   EXPECT_EQ(import(sys, root + "/TAVI/DATA/history.db"), 0);
 }
 
+// After the last day the bar shows what runs, and its line ends before the
+// summary is printed.
+TEST(DatabaseImport, TellsTheStageAfterTheDaysAndEndsItsProgressBeforeTheSummary) {
+  TestSystem sys;
+  deliverOneRunner(sys, " 1");
+  std::vector<std::string> told;
+  std::FILE* out = std::tmpfile();
+  ImportProgress progress;
+  progress.days = [&](int done, int total, std::string_view item) {
+    told.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + std::string(item));
+  };
+  progress.finished = [&] {
+    told.push_back("finished, summary at " + std::to_string(std::ftell(out)));
+  };
+  ImportOptions options;
+  options.databasePath = sys.root() + "/h.db";
+  ASSERT_EQ(importHistory(sys.drive, options, sys.clock, progress, out), 0);
+  EXPECT_GT(std::ftell(out), 0);
+  std::fclose(out);
+  EXPECT_EQ(told, (std::vector<std::string>{"0/1 9505075", "1/1 ",
+                                            "1/1 writing the tables and the indices",
+                                            "finished, summary at 0"}));
+}
+
 // A database of ours cut short, or with its first page overwritten, is told
 // as damaged, not as a file of another kind, and left as it is.
 TEST(DatabaseImport, RefusesADamagedDatabaseAsDamaged) {

@@ -182,8 +182,17 @@ TEST(DerivedStandardTimes, TheCheckPredictsTheSecondHalfAsTheJobsWouldAndWritesN
   request.check = true;
   request.minWinners = 1;
   request.stages = {menuStagesOf(1), menuStagesOf(3), menuStagesOf(4)};
+  // After the first half's days, each pass of the check is a stage of the bar.
+  std::vector<std::string> stagesTold;
+  request.progress = [&](int done, int total, std::string_view item) {
+    if (done == total && !item.empty()) stagesTold.push_back(std::string(item));
+  };
   StandardTimesOutcome outcome = runStandardTimes(sys.drive, request);
   ASSERT_EQ(outcome.status, 0) << outcome.error;
+  const std::string secondHalf = std::to_string(codes.size() - secondHalfStart(codes));
+  EXPECT_EQ(stagesTold,
+            (std::vector<std::string>{"checking " + secondHalf + " days with the current table",
+                                      "checking " + secondHalf + " days with the derived table"}));
   EXPECT_EQ(sys.readFile(kStandardTimesPath), before);
   EXPECT_EQ(sys.readFile(kTrackVariantsPath), "");
   EXPECT_TRUE(std::filesystem::is_empty(sys.hostPath("\\TAVI\\DATA")));

@@ -54,6 +54,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
     evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results, &payouts));
   }
   if (progress) progress(total, total, {});
+  if (progress) progress(total, total, "the returns' intervals, the model's figures");
   evaluation.figures = aggregate(evaluation.sheets);
   // The returns' bootstrap and the judging of the model share nothing but
   // the sheets: on more than one thread they run side by side.

@@ -39,8 +39,9 @@ struct Evaluation {
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name
 /// matched without case) whose code is in the range of days from `from` to
 /// `to` (inMeetingRange), in race day order. A drive without the data
-/// directory has no sheets. `progress` is told of each sheet as it begins
-/// and of the end. The days' archives are decoded by `workers` threads
+/// directory has no sheets. `progress` is told of each sheet as it begins,
+/// of the end, and of the stage that follows (the returns' intervals and
+/// the model's figures). The days' archives are decoded by `workers` threads
 /// ahead of the sheets (DayReader). REQUIRES: a bound is empty or
 /// isMeetingBound.
 Evaluation evaluate(const Drive& drive, std::string_view from = {}, std::string_view to = {},

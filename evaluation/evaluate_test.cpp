@@ -72,7 +72,8 @@ TEST(EvaluateTest, FiguresOfTheSheetsInTheRange) {
                            std::string(code));
       });
   EXPECT_EQ(progress,
-            (std::vector<std::string>{"0/3 9505075", "1/3 9505085", "2/3 9505095", "3/3 "}));
+            (std::vector<std::string>{"0/3 9505075", "1/3 9505085", "2/3 9505095", "3/3 ",
+                                      "3/3 the returns' intervals, the model's figures"}));
   ASSERT_EQ(e.sheets.size(), 3u);
   EXPECT_EQ(e.sheets[0].meetingCode, "9505075");
   EXPECT_EQ(e.sheets[2].day, DayStatus::kNoArchive);

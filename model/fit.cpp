@@ -54,6 +54,7 @@ std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::strin
     if (!dayFiles.results.empty()) history.addRacedDay(day.code, dayFiles, standardTimes, variants);
   }
   if (progress) progress(total, total, {});
+  if (progress) progress(total, total, "fitting the model");
   history.finish();
   *races = history.fittedRaces();
   return history.model();

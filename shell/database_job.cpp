@@ -21,9 +21,9 @@ int runDatabaseJob(const JobContext& context, const JobArgs& args) {
   progress.message = [&bar](std::string_view line) {
     bar.message("tavirune: database: " + std::string(line));
   };
-  int status = db::importHistory(context.drive, options, clock, progress, stdout);
-  bar.clear();
-  return status;
+  // The bar's line ends before the summary, which goes to standard output.
+  progress.finished = [&bar] { bar.clear(); };
+  return db::importHistory(context.drive, options, clock, progress, stdout);
 }
 
 }  // namespace tavi

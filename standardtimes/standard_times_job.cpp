@@ -157,8 +157,13 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
     const TableUpdate update = updateStandardTimes(supported, current);
     report += format("new table: %zu lines\n", update.lines.size());
     if (request.check) {
+      // The days read are done: the check's passes are the bar's stages.
+      const int read = static_cast<int>(codes.size());
+      auto stage = [&](std::string_view what) {
+        if (request.progress) request.progress(read, read, what);
+      };
       report += tableCheckReport(
-          checkTables(drive, range, secondHalf, current, update.lines, request.stages));
+          checkTables(drive, range, secondHalf, current, update.lines, request.stages, stage));
       return outcome;
     }
     if (request.outPath.empty() && !request.install) {

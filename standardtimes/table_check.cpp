@@ -184,13 +184,21 @@ std::size_t secondHalfStart(const std::vector<std::string>& codes) {
 
 TableCheck checkTables(const Drive& drive, const std::vector<std::string>& codes,
                        std::size_t secondHalf, const std::vector<Text>& currentTable,
-                       const std::vector<Text>& derivedTable, const HistoryStages& stages) {
+                       const std::vector<Text>& derivedTable, const HistoryStages& stages,
+                       const std::function<void(std::string_view)>& stage) {
   TableCheck check;
   if (secondHalf > 0) check.lastOfFirstHalf = codes[secondHalf - 1];
   if (secondHalf >= codes.size()) return check;
   check.firstOfSecondHalf = codes[secondHalf];
+  auto tell = [&](const char* table) {
+    if (stage)
+      stage("checking " + std::to_string(codes.size() - secondHalf) + " days with the " + table +
+            " table");
+  };
+  tell("current");
   const std::map<std::string, bool> current =
       topPickWins(drive, codes, secondHalf, currentTable, stages);
+  tell("derived");
   const std::map<std::string, bool> derived =
       topPickWins(drive, codes, secondHalf, derivedTable, stages);
   // Paired over the races both rank: the difference of each race is -1, 0

@@ -9,7 +9,9 @@
 // its 95 % interval. The derived table never sees the days it is judged on.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/drive.h"
@@ -34,10 +36,13 @@ std::size_t secondHalfStart(const std::vector<std::string>& codes);
 
 /// Predicts the days of codes from `secondHalf` on with each table in turn,
 /// as described above. `currentTable` and `derivedTable` are the lines of
-/// the two tables without line ends. Errors: RunError of the drive's files.
+/// the two tables without line ends. `stage`, when given, is told of each
+/// pass as it begins (a line for the job's progress). Errors: RunError of
+/// the drive's files.
 TableCheck checkTables(const Drive& drive, const std::vector<std::string>& codes,
                        std::size_t secondHalf, const std::vector<Text>& currentTable,
-                       const std::vector<Text>& derivedTable, const HistoryStages& stages);
+                       const std::vector<Text>& derivedTable, const HistoryStages& stages,
+                       const std::function<void(std::string_view)>& stage = {});
 
 /// The check's lines for the report.
 std::string tableCheckReport(const TableCheck& check);
