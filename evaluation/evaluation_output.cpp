@@ -71,9 +71,10 @@ std::string dayNote(DayStatus day) {
   return "";
 }
 
-// A field of the sheet's or the record's bytes, as one CSV field: a line
-// end inside (a hand-edited sheet) becomes a space, so a row stays one line.
-std::string csvText(const Text& sjisValue) { return csvField(toUtf8(lineSafe(sjisValue))); }
+// A field of the sheet's or the record's bytes as the text of one CSV field:
+// a line end inside (a hand-edited sheet) becomes a space, so a row stays
+// one line.
+std::string csvText(const Text& sjisValue) { return toUtf8(lineSafe(sjisValue)); }
 
 std::string margin(real value) { return format("%g", static_cast<double>(value)); }
 
@@ -179,10 +180,14 @@ std::string evaluationTable(const Evaluation& evaluation) {
 }
 
 std::string evaluationCsv(const Evaluation& evaluation) {
-  std::string out =
-      "meeting_code,race,field_size,top_pick,top_finish,pair_hit,winner_rank,margin,outcome,"
-      "model_top_pick,model_top_finish,model_pair_hit,model_winner_probability," +
-      returnsCsvHeader() + "\n";
+  std::string out;
+  CsvWriter csv(out);
+  for (std::string_view column : {"meeting_code", "race", "field_size", "top_pick", "top_finish",
+                                  "pair_hit", "winner_rank", "margin", "outcome", "model_top_pick",
+                                  "model_top_finish", "model_pair_hit", "model_winner_probability"})
+    csv.field(column);
+  writeReturnsCsvHeader(csv);
+  csv.endRecord();
   std::map<std::pair<Text, Text>, const JudgedRace*> judged;
   for (const JudgedRace& race : evaluation.model.races)
     judged[{race.meetingCode, race.raceNumber}] = &race;
@@ -194,28 +199,30 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       const RaceReturns* returns = day && i < day->races.size() ? &day->races[i] : nullptr;
       const bool evaluated = race.outcome == RaceOutcome::kEvaluated;
       const bool ranked = race.outcome != RaceOutcome::kUnranked;
-      std::vector<std::string> fields = {
-          race.meetingCode,
-          race.raceNumber,
-          std::to_string(race.fieldSize),
-          ranked ? race.topPick : "",
-          evaluated && race.topPickFinish > 0 ? std::to_string(race.topPickFinish) : "",
-          evaluated ? (race.pairHit ? "1" : "0") : "",
-          evaluated ? std::to_string(race.winnerRank) : "",
-          ranked ? margin(race.margin) : "",
-          std::string(outcomeKey(race.outcome))};
       auto model = judged.find({race.meetingCode, race.raceNumber});
       const JudgedRace* m = model != judged.end() ? model->second : nullptr;
-      fields.push_back(m ? m->topPick : "");
-      fields.push_back(m && m->topPickFinish > 0 ? std::to_string(m->topPickFinish) : "");
-      fields.push_back(m && m->hasPairs ? (m->pairHit ? "1" : "0") : "");
-      fields.push_back(m ? format("%.6f", m->winnerProbability) : "");
-      for (std::size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + csvText(fields[f]);
-      out += "," + returnsCsvFields(returns) + "\n";
+      for (const Text& field : std::initializer_list<Text>{
+               race.meetingCode, race.raceNumber, std::to_string(race.fieldSize),
+               ranked ? race.topPick : "",
+               evaluated && race.topPickFinish > 0 ? std::to_string(race.topPickFinish) : "",
+               evaluated ? (race.pairHit ? "1" : "0") : "",
+               evaluated ? std::to_string(race.winnerRank) : "", ranked ? margin(race.margin) : "",
+               std::string(outcomeKey(race.outcome)), m ? m->topPick : "",
+               m && m->topPickFinish > 0 ? std::to_string(m->topPickFinish) : "",
+               m && m->hasPairs ? (m->pairHit ? "1" : "0") : "",
+               m ? format("%.6f", m->winnerProbability) : ""})
+        csv.field(csvText(field));
+      writeReturnsCsvFields(csv, returns);
+      csv.endRecord();
     }
-    for (const UnmatchedRecord& r : sheet.unmatched)
-      out += csvText(sheet.meetingCode) + "," + csvText(r.raceNumber) + ",,,,,,,not_on_sheet,,,,," +
-             returnsCsvFields(nullptr) + "\n";
+    for (const UnmatchedRecord& r : sheet.unmatched) {
+      csv.field(csvText(sheet.meetingCode)).field(csvText(r.raceNumber));
+      for (int k = 0; k < 6; ++k) csv.field("");
+      csv.field("not_on_sheet");
+      for (int k = 0; k < 4; ++k) csv.field("");
+      writeReturnsCsvFields(csv, nullptr);
+      csv.endRecord();
+    }
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/csv.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -204,29 +205,26 @@ std::string returnsJson(const Returns& r, const std::vector<DayReturns>& days) {
   return out + "  }";
 }
 
-std::string returnsCsvHeader() {
-  std::string header = "payouts,favourite";
+void writeReturnsCsvHeader(CsvWriter& csv) {
+  csv.field("payouts").field("favourite");
   for (ReturnBet bet : kAllReturnBets) {
     const std::string key(returnBetKey(bet));
-    header += "," + key + "_stake," + key + "_payout";
+    csv.field(key + "_stake").field(key + "_payout");
   }
-  return header + ",payouts_source";
+  csv.field("payouts_source");
 }
 
-std::string returnsCsvFields(const RaceReturns* race) {
-  std::string fields;
+void writeReturnsCsvFields(CsvWriter& csv, const RaceReturns* race) {
   const bool paid = race != nullptr && race->status == PayoutStatus::kPaid;
-  fields += race != nullptr ? statusKey(race->status) : "";
-  fields += "," + (paid && race->favourite > 0 ? std::to_string(race->favourite) : "");
+  csv.field(race != nullptr ? statusKey(race->status) : "");
+  csv.field(paid && race->favourite > 0 ? std::to_string(race->favourite) : "");
   for (ReturnBet bet : kAllReturnBets) {
     const BetOutcome* o = paid ? &race->of(bet) : nullptr;
     const bool placed = o != nullptr && (o->tickets > 0 || !needsPFile(bet) || race->hasPFile);
-    fields += "," + (placed ? std::to_string(o->stake()) : "");
-    fields += "," + (placed ? std::to_string(o->payout) : "");
+    csv.field(placed ? std::to_string(o->stake()) : "");
+    csv.field(placed ? std::to_string(o->payout) : "");
   }
-  fields += ",";
-  if (paid) fields += race->source == PayoutSource::kSample ? "sample" : "delivered";
-  return fields;
+  csv.field(!paid ? "" : race->source == PayoutSource::kSample ? "sample" : "delivered");
 }
 
 }  // namespace tavi

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/csv.h"
 #include "evaluation/returns.h"
 
 namespace tavi {
@@ -22,9 +23,10 @@ std::string returnsTable(const Returns& returns, const std::vector<DayReturns>& 
 /// tickets, refunded and return_ci, and the races without payouts.
 std::string returnsJson(const Returns& returns, const std::vector<DayReturns>& days);
 
-/// The columns added to each CSV row of a race block, after the others.
-std::string returnsCsvHeader();
-/// The values of those columns for a race (`race` null: a row that is no race block).
-std::string returnsCsvFields(const RaceReturns* race);
+/// Writes the columns added to each CSV row of a race block, after the others.
+void writeReturnsCsvHeader(CsvWriter& csv);
+/// Writes the values of those columns for a race (`race` null: a row that
+/// is no race block).
+void writeReturnsCsvFields(CsvWriter& csv, const RaceReturns* race);
 
 }  // namespace tavi

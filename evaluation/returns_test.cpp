@@ -11,6 +11,14 @@ namespace {
 
 using namespace evaluation_fixtures;
 
+// The returns' CSV fields of a race as written.
+std::string csvFieldsOf(const RaceReturns* race) {
+  std::string text;
+  CsvWriter csv(text);
+  writeReturnsCsvFields(csv, race);
+  return text;
+}
+
 // One race of five runners, ranked 01 to 05 by the index with a gap of 2
 // points at the top: the six combinations are 01-02, 01-03, 02-03, 01-04,
 // 02-04 and 01-05.
@@ -87,7 +95,7 @@ TEST(RaceReturns, TheModelsTopPickIsItsRankOne) {
   }
   RaceReturns none = returnsOf(sheet, rows);
   expectBet(none, ReturnBet::kModelTopWin, {0, 0, 0});
-  EXPECT_EQ(returnsCsvFields(&none), "paid,2,100,350,100,140,500,0,100,0,,,,,,,delivered");
+  EXPECT_EQ(csvFieldsOf(&none), "paid,2,100,350,100,140,500,0,100,0,,,,,,,delivered");
 }
 
 TEST(RaceReturns, ADeadHeatPaysEachWinnerItsOwnRow) {
@@ -185,8 +193,7 @@ TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
   EXPECT_EQ(r.byMonth[0].key, "1995-05");
   EXPECT_EQ(r.byMonth[1].key, "1995-06");
   EXPECT_DOUBLE_EQ(r.byMonth[0].of(ReturnBet::kTopWin).low, 3.5);
-  EXPECT_EQ(returnsCsvFields(&days[0].races[0]),
-            "paid,1,100,350,100,0,100,0,100,350,,,,,,,delivered");
+  EXPECT_EQ(csvFieldsOf(&days[0].races[0]), "paid,1,100,350,100,0,100,0,100,350,,,,,,,delivered");
   // Drawn on several threads, every group has the same intervals.
   EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, 4), days), returnsJson(r, days));
 }
@@ -228,7 +235,7 @@ TEST(Returns, SayWhereTheirPayoutsCameFrom) {
                                                            .rows,
                                                        source));
       days.push_back(dayReturns(sys.drive, sheets.back(), results));
-      EXPECT_TRUE(returnsCsvFields(&days.back().races[0])
+      EXPECT_TRUE(csvFieldsOf(&days.back().races[0])
                       .ends_with(source == PayoutSource::kSample ? ",sample" : ",delivered"));
     }
     const Returns r = aggregateReturns(sheets, days, 10);
