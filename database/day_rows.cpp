@@ -422,8 +422,8 @@ void readPayouts(const DayFiles& files, const DayResults& results, const RunnerI
   if (!files.payoutsFile) return;
   auto& refused = day.refused[files.payoutsName];
   const std::vector<RaceField> fields = raceFieldsOf(results, files.meetingCode);
-  const DayPayouts payouts = parsePayouts(*files.payoutsFile, &fields);
-  if (!payouts.bad.empty()) refused[kBadLine] += static_cast<int>(payouts.bad.size());
+  const DayPayouts payouts = parsePayouts(*files.payoutsFile, &fields, [](const BadPayoutLine&) {});
+  if (payouts.badLines > 0) refused[kBadLine] += payouts.badLines;
   for (const PayoutRow& row : payouts.rows) {
     std::optional<int> race = digitsValue(row.race);
     std::string id = race ? raceId(day.date, day.course, *race) : std::string();

@@ -277,7 +277,8 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
     const RaceProbabilities* chances = p == probabilities.end() ? nullptr : &p->second;
     if (!day.payouts.found) {
       RaceReturns r = raceReturns(race, kNone, chances);
-      if (r.status != PayoutStatus::kNotJudged) r.status = PayoutStatus::kNoFile;
+      if (r.status != PayoutStatus::kNotJudged)
+        r.status = day.payouts.notRead.empty() ? PayoutStatus::kNoFile : PayoutStatus::kFileNotRead;
       day.races.push_back(std::move(r));
       continue;
     }
@@ -300,7 +301,7 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
     out.daysWithPayouts += day.payouts.found;
     out.daysWithSamplePayouts += day.payouts.found && day.payouts.source == PayoutSource::kSample;
     out.daysWithPFile += day.hasPFile;
-    out.badLines += static_cast<int>(day.payouts.bad.size());
+    out.badLines += day.payouts.badLines;
     for (std::size_t i = 0; i < day.races.size() && i < sheets[d].races.size(); ++i) {
       const RaceReturns& r = day.races[i];
       const RaceEvaluation& race = sheets[d].races[i];

@@ -75,6 +75,7 @@ enum class PayoutStatus {
   kNotJudged,     // the evaluation does not judge the race: no returns either
   kPaid,          // the day's file has rows of the race
   kNoFile,        // the day has no payouts file
+  kFileNotRead,   // the day's payouts file could not be read (too large, unreadable)
   kRaceNotInFile  // the file has no good row of the race
 };
 

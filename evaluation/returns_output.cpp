@@ -1,5 +1,6 @@
 #include "evaluation/returns_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/csv.h"
@@ -27,6 +28,8 @@ std::string statusKey(PayoutStatus status) {
       return "paid";
     case PayoutStatus::kNoFile:
       return "no_payouts_file";
+    case PayoutStatus::kFileNotRead:
+      return "payouts_file_not_read";
     case PayoutStatus::kRaceNotInFile:
       return "race_not_in_file";
   }
@@ -87,6 +90,25 @@ std::string sourceWords(const Returns& r) {
   }
 }
 
+// The rows of a table (Shift-JIS) as lines of UTF-8: the first cell of a row
+// left-aligned, the others right-aligned, each column `least` wide or, when
+// a cell of it is wider, one more than its widest cell, so that no two
+// columns run together however large a payout is.
+std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
+                        std::vector<std::size_t> width) {
+  for (const std::vector<std::string>& row : rows)
+    for (std::size_t j = 0; j < row.size() && j < width.size(); ++j)
+      width[j] = std::max(width[j], row[j].size() + 1);
+  std::string out;
+  for (const std::vector<std::string>& row : rows) {
+    std::string line;
+    for (std::size_t j = 0; j < row.size() && j < width.size(); ++j)
+      line += j == 0 ? std::string(padRight(row[j], width[j])) : right(row[j], width[j]);
+    out += toUtf8(line) + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) {
@@ -97,25 +119,26 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
                     std::to_string(r.racesWithoutPayouts) +
                     " without; intervals: 95% bootstrap over the races (" +
                     std::to_string(r.bootstrapSamples) + " draws)\n\n";
-  out += padRight("", kLabelWidth) + right("races", 7) + right("tickets", 9) + right("stake", 10) +
-         right("payout", 10) + right("return", 8) + right("95% interval", 16) + right("hits", 7) +
-         right("rate", 7) + "\n";
+  std::vector<std::vector<std::string>> rows = {
+      {"", "races", "tickets", "stake", "payout", "return", "95% interval", "hits", "rate"}};
   for (ReturnBet bet : kShownReturnBets) {
     const ReturnTally& t = r.all.of(bet);
     if (!shown(r, bet)) continue;
-    out += padRight(returnBetLabel(bet), kLabelWidth) + right(std::to_string(t.races), 7) +
-           right(std::to_string(t.tickets), 9) + right(std::to_string(t.stake()), 10) +
-           right(std::to_string(t.payout), 10) +
-           right(t.tickets == 0 ? "-" : percent(t.returnRate()), 8) +
-           right(t.tickets == 0 ? "-" : percent(t.low) + "-" + percent(t.high), 16) +
-           right(std::to_string(t.hits), 7) +
-           right(t.tickets == 0 ? "-" : percent(t.hitRate()), 7) + "\n";
+    rows.push_back({std::string(returnBetLabel(bet)), std::to_string(t.races),
+                    std::to_string(t.tickets), std::to_string(t.stake()), std::to_string(t.payout),
+                    t.tickets == 0 ? "-" : percent(t.returnRate()),
+                    t.tickets == 0 ? "-" : percent(t.low) + "-" + percent(t.high),
+                    std::to_string(t.hits), t.tickets == 0 ? "-" : percent(t.hitRate())});
   }
+  out += alignedRows(rows, {kLabelWidth, 7, 9, 10, 10, 8, 16, 7, 7});
 
-  out += "\n" + padRight("return by group", kLabelWidth) + right("races", 6);
+  rows = {{"return by group", "races"}};
+  std::vector<std::size_t> width = {kLabelWidth, 6};
   for (ReturnBet bet : kShownReturnBets)
-    if (shown(r, bet)) out += right(std::string(returnBetLabel(bet)), 20);
-  out += "\n";
+    if (shown(r, bet)) {
+      rows[0].emplace_back(returnBetLabel(bet));
+      width.push_back(20);
+    }
   const std::pair<const char*, const std::vector<ReturnGroup>*> groups[] = {
       {"month", &r.byMonth},
       {"course", &r.byCourse},
@@ -123,13 +146,12 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
       {"runners", &r.byFieldSize}};
   for (const auto& [kind, list] : groups) {
     for (const ReturnGroup& g : *list) {
-      out += toUtf8(padRight(Text(kind) + " " + g.label, kLabelWidth)) +
-             right(std::to_string(g.races), 6);
+      rows.push_back({Text(kind) + " " + g.label, std::to_string(g.races)});
       for (ReturnBet bet : kShownReturnBets)
-        if (shown(r, bet)) out += right(returnCell(g.of(bet)), 20);
-      out += "\n";
+        if (shown(r, bet)) rows.back().push_back(returnCell(g.of(bet)));
     }
   }
+  out += "\n" + alignedRows(rows, width);
   out +=
       "\nreturn: payout / stake; hits: races in which the bet paid; a ticket on a horse\n"
       "that did not run is refunded and counts neither way. favourite: popularity 1 of\n"
@@ -143,15 +165,18 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
       bool judged = false;
       for (const RaceReturns& race : day.races)
         judged = judged || race.status != PayoutStatus::kNotJudged;
-      if (judged) line += " no payouts file";
+      if (judged && !day.payouts.notRead.empty())
+        line += " " + day.payouts.fileName + " not read: " + day.payouts.notRead;
+      else if (judged)
+        line += " no payouts file";
     } else {
       std::string missing;
       for (const RaceReturns& race : day.races)
         if (race.status == PayoutStatus::kRaceNotInFile) missing += " " + race.raceNumber + "R";
       if (!missing.empty()) line += " no payouts of" + missing;
-      if (!day.payouts.bad.empty())
-        line += std::string(line.empty() ? "" : ";") + " " +
-                std::to_string(day.payouts.bad.size()) + " bad line(s) of " + day.payouts.fileName;
+      if (day.payouts.badLines > 0)
+        line += std::string(line.empty() ? "" : ";") + " " + std::to_string(day.payouts.badLines) +
+                " bad line(s) of " + day.payouts.fileName;
       if (!day.payouts.racesNotInResults.empty()) {
         line += std::string(line.empty() ? "" : ";") + " races not in the results";
         for (const std::string& race : day.payouts.racesNotInResults) line += " " + race + "R";
@@ -192,7 +217,8 @@ std::string returnsJson(const Returns& r, const std::vector<DayReturns>& days) {
   bool first = true;
   for (const DayReturns& day : days) {
     for (const RaceReturns& race : day.races) {
-      if (race.status != PayoutStatus::kNoFile && race.status != PayoutStatus::kRaceNotInFile)
+      if (race.status != PayoutStatus::kNoFile && race.status != PayoutStatus::kFileNotRead &&
+          race.status != PayoutStatus::kRaceNotInFile)
         continue;
       out += std::string(first ? "\n      " : ",\n      ") +
              "{\"meeting_code\": " + jsonString(race.meetingCode) +

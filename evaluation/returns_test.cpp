@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/paths.h"
+#include "common/sjis.h"
 #include "evaluation/evaluation_fixtures.h"
 #include "evaluation/returns_output.h"
 
@@ -159,6 +162,85 @@ TEST(DayReturns, AMissingFileOrRaceIsCountedNeverALoss) {
                       "0, \"return_ci\": null}"),
             std::string::npos)
       << returnsJson(missing, days);
+}
+
+// A payouts file that cannot be read (a sparse file far larger than any
+// day's) is named with the reason, not taken for a day without a file.
+TEST(DayReturns, AFileTooLargeIsNamedNotTakenForNone) {
+  testing::TestSystem sys;
+  const DayResults results = dayResults({resultRecord("01", {{"01", 1}, {"02", 2}})});
+  const SheetEvaluation judgedSheet = evaluateSheet(
+      kSheetName, sheetLines({{"01", {{"01", 90}, {"02", 80}}}}), std::nullopt, results);
+  sys.writeFile(payoutPath("9505075"), "race,bet,combination,yen,popularity\n01,win,01,300,1\n");
+  std::filesystem::resize_file(sys.hostPath(payoutPath("9505075")), kMaxPayoutsFileBytes + 1);
+  std::vector<DayReturns> days = {dayReturns(sys.drive, judgedSheet, results)};
+  EXPECT_FALSE(days[0].payouts.found);
+  EXPECT_EQ(days[0].payouts.fileName, "9505075.CSV");
+  EXPECT_EQ(days[0].payouts.notRead, "larger than 16 MiB (a day's payouts are about 10 KB)");
+  EXPECT_EQ(days[0].races[0].status, PayoutStatus::kFileNotRead);
+
+  // Beside a day that has its payouts, the table names the file and why.
+  std::string record = resultRecord("01", {{"01", 1}, {"02", 2}});
+  jvResult::kRaceDate.put(record, "0610");
+  const DayResults other = dayResults({record});
+  const SheetEvaluation otherSheet = evaluateSheet(
+      "H9506105", sheetLines({{"01", {{"01", 90}, {"02", 80}}}}), std::nullopt, other);
+  sys.writeFile(payoutPath("9506105"), "race,bet,combination,yen,popularity\n01,win,01,300,1\n");
+  days.push_back(dayReturns(sys.drive, otherSheet, other));
+  const Returns r = aggregateReturns({judgedSheet, otherSheet}, days, 10);
+  EXPECT_EQ(r.racesWithoutPayouts, 1);
+  EXPECT_NE(returnsTable(r, days).find(
+                "  9505075: 9505075.CSV not read: larger than 16 MiB (a day's payouts are about "
+                "10 KB)\n"),
+            std::string::npos)
+      << returnsTable(r, days);
+  EXPECT_NE(returnsJson(r, days).find("\"race\": \"01\", \"reason\": \"payouts_file_not_read\"}"),
+            std::string::npos);
+  EXPECT_EQ(csvFieldsOf(&days[0].races[0]).substr(0, 22), "payouts_file_not_read,");
+}
+
+// The largest payout a row may give keeps every column of both tables in
+// its place, with a space before each.
+TEST(Returns, TheLargestPayoutKeepsTheTablesAligned) {
+  testing::TestSystem sys;
+  std::vector<SheetEvaluation> sheets;
+  std::vector<DayReturns> days;
+  for (const auto& [code, yen] : {std::pair{"9505075", "999999999"}, std::pair{"9506105", "350"}}) {
+    std::string record = resultRecord("01", {{"01", 1}, {"02", 2}});
+    jvResult::kRaceDate.put(record, std::string(code).substr(2, 4));
+    const DayResults results = dayResults({record});
+    sheets.push_back(evaluateSheet(std::string("H") + code,
+                                   sheetLines({{"01", {{"01", 90}, {"02", 80}}}}), std::nullopt,
+                                   results));
+    sys.writeFile(payoutPath(code), std::string("race,bet,combination,yen,popularity\n01,win,01,") +
+                                        yen + ",1\n01,place,01," + yen + ",1\n01,odds,01," + yen +
+                                        ",1\n01,odds,02,180,2\n");
+    days.push_back(dayReturns(sys.drive, sheets.back(), results));
+  }
+  const std::string table = returnsTable(aggregateReturns(sheets, days, 50), days);
+  std::vector<std::vector<std::string>> tables(1);
+  std::size_t at = table.find("\n\n", table.find("returns of")) + 2;
+  while (at < table.size()) {
+    const std::size_t end = table.find('\n', at);
+    const std::string row = table.substr(at, end - at);
+    at = end + 1;
+    if (row.empty()) {
+      if (tables.back().empty()) continue;
+      if (tables.size() == 2) break;
+      tables.emplace_back();
+      continue;
+    }
+    tables.back().push_back(toSjis(row));  // a byte a column
+  }
+  ASSERT_EQ(tables.size(), 2u) << table;
+  for (const std::vector<std::string>& rows : tables) {
+    ASSERT_GE(rows.size(), 3u) << table;
+    for (const std::string& row : rows) EXPECT_EQ(row.size(), rows[0].size()) << toUtf8(row);
+  }
+  EXPECT_NE(table.find("\ntop pick win            2        2       200 1000000349 500000174.5% "
+                       "350.0%-999999999.0%      2 100.0%\n"),
+            std::string::npos)
+      << table;
 }
 
 TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {

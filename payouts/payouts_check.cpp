@@ -1,8 +1,6 @@
 #include "payouts/payouts_check.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "common/paths.h"
 #include "common/sjis.h"
@@ -54,8 +52,15 @@ std::string forTerminal(std::string_view bytes, bool mayBeCut) {
 
 }  // namespace
 
-PayoutsCheck checkPayoutsFile(const Drive& drive, const std::string& hostPath) {
+PayoutsCheck checkPayoutsFile(const Drive& drive, const std::string& hostPath,
+                              const std::function<void(const std::string&)>& print) {
   PayoutsCheck check;
+  auto say = [&](const std::string& text) {
+    if (print)
+      print(text);
+    else
+      check.report += text;
+  };
   const std::size_t slash = hostPath.find_last_of('/');
   const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   const std::string code = payoutMeetingCode(name);
@@ -65,33 +70,32 @@ PayoutsCheck checkPayoutsFile(const Drive& drive, const std::string& hostPath) {
     return check;
   }
   std::string text;
-  if (int err = drive.fileSystem().readFile(hostPath, &text); err != 0) {
+  if (int err = readPayoutsFile(drive.fileSystem(), hostPath, &text); err != 0) {
     check.status = 1;
-    check.error = "cannot read " + hostPath + ": " +
-                  (err == EINVAL ? "not a regular file" : std::strerror(err));
+    check.error = "cannot read " + hostPath + ": " + payoutsReadError(err);
     return check;
   }
   const DayResults results = readDayResults(drive, code);
   std::vector<RaceField> fields;
   if (results.hasResults) fields = raceFieldsOf(results, code);
-  const DayPayouts day = parsePayouts(text, results.hasResults ? &fields : nullptr);
+  const DayPayouts day =
+      parsePayouts(text, results.hasResults ? &fields : nullptr, [&](const BadPayoutLine& bad) {
+        say("line " + std::to_string(bad.line) + ": " + forTerminal(bad.reason, false) + ": " +
+            forTerminal(bad.text, true) + "\n");
+      });
 
-  for (const BadPayoutLine& bad : day.bad)
-    check.report += "line " + std::to_string(bad.line) + ": " + forTerminal(bad.reason, false) +
-                    ": " + forTerminal(bad.text, true) + "\n";
   if (!day.racesNotInResults.empty()) {
-    check.report += "races the results of the day do not have:";
-    for (const std::string& race : day.racesNotInResults) check.report += " " + race + "R";
-    check.report += "\n";
+    std::string races = "races the results of the day do not have:";
+    for (const std::string& race : day.racesNotInResults) races += " " + race + "R";
+    say(races + "\n");
   }
-  check.report += name + ": " + std::to_string(day.rows.size()) + " good row(s), " +
-                  std::to_string(day.bad.size()) + " bad line(s); ";
-  check.report +=
-      results.hasResults
-          ? "horses checked against the " + std::to_string(fields.size()) + " race(s) of " +
-                meetingArchivePath(code) + "\n"
-          : "horses not checked: no results of the day in " + meetingArchivePath(code) + "\n";
-  check.status = day.bad.empty() ? 0 : 1;
+  say(name + ": " + std::to_string(day.rows.size()) + " good row(s), " +
+      std::to_string(day.badLines) + " bad line(s); " +
+      (results.hasResults
+           ? "horses checked against the " + std::to_string(fields.size()) + " race(s) of " +
+                 meetingArchivePath(code) + "\n"
+           : "horses not checked: no results of the day in " + meetingArchivePath(code) + "\n"));
+  check.status = day.badLines == 0 ? 0 : 1;
   return check;
 }
 

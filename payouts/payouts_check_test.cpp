@@ -7,6 +7,7 @@
 
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
+#include "payouts/payouts_file.h"
 
 namespace tavi {
 namespace {
@@ -30,6 +31,33 @@ TEST(PayoutsCheck, NamesEveryBadLineAndSaysWhatWasChecked) {
   EXPECT_EQ(checkPayoutsFile(sys.drive, sys.root() + "/9505076.CSV").error,
             "cannot read " + sys.root() + "/9505076.CSV: Is a directory");
   EXPECT_EQ(checkPayoutsFile(sys.drive, sys.root() + "/payouts.csv").status, 1);
+  std::filesystem::resize_file(file, kMaxPayoutsFileBytes + 1);
+  check = checkPayoutsFile(sys.drive, file);
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.error,
+            "cannot read " + file + ": larger than 16 MiB (a day's payouts are about 10 KB)");
+}
+
+// Printed as it is read, the report is the same, line by line, and is not
+// kept.
+TEST(PayoutsCheck, PrintsTheReportAsItReads) {
+  testing::TestSystem sys;
+  const std::string file = sys.root() + "/9505075.CSV";
+  std::ofstream(file) << "race,bet,combination,yen,popularity\n01,exacta,03-05,900,2\n"
+                         "01,win,03,1000000000,1\n";
+  const std::string kept = checkPayoutsFile(sys.drive, file).report;
+  std::vector<std::string> printed;
+  const PayoutsCheck check =
+      checkPayoutsFile(sys.drive, file, [&](const std::string& text) { printed.push_back(text); });
+  EXPECT_EQ(check.report, "");
+  EXPECT_EQ(check.status, 1);
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[1],
+            "line 3: yen \"1000000000\" is above 999999999: no 100-yen ticket pays so much: "
+            "01,win,03,1000000000,1\n");
+  std::string all;
+  for (const std::string& piece : printed) all += piece;
+  EXPECT_EQ(all, kept);
 }
 
 // A bad line is shown as UTF-8 text: a line of a file saved as Shift-JIS is

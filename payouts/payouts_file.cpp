@@ -22,7 +22,7 @@ constexpr int kMaxBracket = 8;
 constexpr long long kLeastPayout = 100;
 constexpr std::size_t kFields = 5;
 constexpr std::size_t kShownBytes = 80;
-constexpr std::size_t kMaxYenDigits = 12;
+constexpr std::size_t kMaxYenDigits = 9;  // kMaxPayoutYen
 constexpr std::size_t kMaxPopularityDigits = 3;
 constexpr std::string_view kColumns[] = {"race", "bet", "combination", "yen", "popularity"};
 
@@ -49,6 +49,15 @@ std::optional<long long> wholeNumber(std::string_view text, std::size_t maxDigit
   return value;
 }
 
+// A field as a reason quotes it, cut to the bytes a line is shown with (a
+// character of UTF-8 kept whole), so that a reason is short whatever the line.
+std::string quoted(std::string_view field) {
+  if (field.size() <= kShownBytes) return "\"" + std::string(field) + "\"";
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(field.substr(0, cut)) + "...\"";
+}
+
 std::string twoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
          static_cast<char>('0' + value % 10);
@@ -66,17 +75,17 @@ std::string readCombination(std::string_view text, BetType bet, PayoutRow* row) 
   };
   if (!isPair(bet)) {
     if (!number(text, &row->first))
-      return "combination \"" + std::string(text) + "\" is not a " + what + " number 1 to " +
+      return "combination " + quoted(text) + " is not a " + what + " number 1 to " +
              std::to_string(most);
     return "";
   }
   std::size_t dash = text.find('-');
   if (dash == std::string_view::npos || !number(text.substr(0, dash), &row->first) ||
       !number(text.substr(dash + 1), &row->second))
-    return "combination \"" + std::string(text) + "\" is not two " + what + " numbers 1 to " +
+    return "combination " + quoted(text) + " is not two " + what + " numbers 1 to " +
            std::to_string(most) + " joined by -";
   if (row->first > row->second || (bet == BetType::kQuinella && row->first == row->second))
-    return "combination \"" + std::string(text) + "\" is not smaller first";
+    return "combination " + quoted(text) + " is not smaller first";
   return "";
 }
 
@@ -102,29 +111,41 @@ std::string notInRace(const PayoutRow& row, const RaceField& field) {
   return "";
 }
 
+// The yen of a row of `bet`, or the reason it is bad. Leading zeros aside,
+// a yen of more than nine digits is above what any ticket pays.
+std::string readYen(std::string_view text, BetType bet, long long* yen) {
+  const long long least = bet == BetType::kOdds ? 0 : kLeastPayout;
+  if (isDigits(text)) {
+    const std::string_view significant =
+        text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (significant.size() > kMaxYenDigits)
+      return "yen " + quoted(text) + " is above " + std::to_string(kMaxPayoutYen) +
+             ": no 100-yen ticket pays so much";
+    *yen = wholeNumber(significant.empty() ? "0" : significant, kMaxYenDigits).value_or(0);
+    if (*yen >= least) return "";
+  }
+  return "yen " + quoted(text) + " is not a whole number of at least " + std::to_string(least);
+}
+
 // The row of one line's fields, or the reason it is bad.
 std::string readRow(const std::vector<std::string_view>& fields, PayoutRow* row) {
   if (fields.size() != kFields)
     return std::to_string(fields.size()) +
            " fields, not the 5 of race,bet,combination,yen,popularity";
   std::optional<long long> race = wholeNumber(fields[0], 2);
-  if (!race || *race < 1) return "race \"" + std::string(fields[0]) + "\" is not a race number";
+  if (!race || *race < 1) return "race " + quoted(fields[0]) + " is not a race number";
   row->race = twoDigits(static_cast<int>(*race));
   std::optional<BetType> bet = betOfKey(fields[1]);
-  if (!bet) return "unknown bet \"" + std::string(fields[1]) + "\"";
+  if (!bet) return "unknown bet " + quoted(fields[1]);
   row->bet = *bet;
   std::string reason = readCombination(fields[2], row->bet, row);
   if (!reason.empty()) return reason;
-  const long long least = row->bet == BetType::kOdds ? 0 : kLeastPayout;
-  std::optional<long long> yen = wholeNumber(fields[3], kMaxYenDigits);
-  if (!yen || *yen < least)
-    return "yen \"" + std::string(fields[3]) + "\" is not a whole number of at least " +
-           std::to_string(least);
-  row->yen = *yen;
+  reason = readYen(fields[3], row->bet, &row->yen);
+  if (!reason.empty()) return reason;
   if (!fields[4].empty()) {
     std::optional<long long> popularity = wholeNumber(fields[4], kMaxPopularityDigits);
     if (!popularity || *popularity < 1)
-      return "popularity \"" + std::string(fields[4]) + "\" is not a whole number of at least 1";
+      return "popularity " + quoted(fields[4]) + " is not a whole number of at least 1";
     row->popularity = static_cast<int>(*popularity);
   }
   return "";
@@ -178,8 +199,16 @@ const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse) {
   return nullptr;
 }
 
-DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields) {
+DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields,
+                        const BadPayoutLineSink& eachBad) {
   DayPayouts day;
+  auto leftOut = [&](BadPayoutLine line) {
+    ++day.badLines;
+    if (eachBad)
+      eachBad(line);
+    else
+      day.bad.push_back(std::move(line));
+  };
   day.resultsChecked = fields != nullptr;
   std::set<std::tuple<std::string, BetType, int, int>> seen;
   std::set<std::string> missingRaces;
@@ -191,8 +220,7 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
     empty = false;
     const int number = static_cast<int>(reader.line());
     auto bad = [&](std::string reason) {
-      day.bad.push_back(
-          {number, std::string(reader.text().substr(0, kShownBytes)), std::move(reason)});
+      leftOut({number, std::string(reader.text().substr(0, kShownBytes)), std::move(reason)});
     };
     values.clear();
     for (std::string_view value : reader.fields()) values.push_back(trimmed(value));
@@ -229,8 +257,22 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
     day.rows.push_back(std::move(row));
   }
   if (empty)  // a file cut short to nothing, not a day without payouts
-    day.bad.push_back({1, "", "the file is empty: no header " + std::string(kPayoutHeader)});
+    leftOut({1, "", "the file is empty: no header " + std::string(kPayoutHeader)});
   return day;
+}
+
+int readPayoutsFile(FileSystem& fs, const std::string& hostPath, std::string* text) {
+  const FileInfo info = fs.stat(hostPath);
+  if (info.exists && !info.isDirectory && info.size > kMaxPayoutsFileBytes) return EFBIG;
+  return fs.readFile(hostPath, text);
+}
+
+std::string payoutsReadError(int err) {
+  if (err == EFBIG)
+    return "larger than " + std::to_string(kMaxPayoutsFileBytes >> 20) +
+           " MiB (a day's payouts are about 10 KB)";
+  if (err == EINVAL) return "not a regular file";
+  return std::strerror(err);
 }
 
 DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
@@ -264,11 +306,16 @@ DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults*
     auto chosen = std::find(names.begin(), names.end(), exact);
     if (chosen == names.end()) chosen = names.begin();
     std::string text;
-    if (drive_.fileSystem().readFile(*directory_ + "/" + *chosen, &text) == 0) {
+    const int err = readPayoutsFile(drive_.fileSystem(), *directory_ + "/" + *chosen, &text);
+    if (err == 0) {
       std::vector<RaceField> fields;
       if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
-      day = parsePayouts(text, results != nullptr ? &fields : nullptr);
+      day = parsePayouts(text, results != nullptr ? &fields : nullptr, [](const BadPayoutLine&) {});
       day.found = true;
+    } else if (err != ENOENT) {
+      day.notRead = payoutsReadError(err);
+    }
+    if (err == 0 || !day.notRead.empty()) {
       day.fileName = *chosen;
       for (const std::string& name : names)
         if (name != *chosen) day.duplicates.push_back(name);

@@ -20,6 +20,8 @@
 // is named with its reason and counted, and only the good rows are kept.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +49,14 @@ extern const std::string_view kSamplePayoutsMark;
 /// service, the user's own), or the sample generator's market.
 enum class PayoutSource { kDelivered, kSample };
 
+/// The most a payouts file may hold. A day's file is about 10 KB (twelve
+/// races of up to 18 runners); one larger than this (a sparse file of a
+/// terabyte, the wrong file) is not read at all.
+inline constexpr uint64_t kMaxPayoutsFileBytes = uint64_t{16} << 20;
+/// The most yen a row may give: no 100-yen ticket has paid a billion yen
+/// (the record is tens of millions), and the odds of a runner are below 10,000.
+inline constexpr long long kMaxPayoutYen = 999'999'999;
+
 /// One row of the file.
 struct PayoutRow {
   std::string race;  // two digits ("03"), as the results number the races
@@ -67,13 +77,15 @@ struct BadPayoutLine {
 
 struct DayPayouts {
   std::string meetingCode;
-  bool found = false;                              // a payouts file of the day was read
-  std::string fileName;                            // its name as on the disk
+  bool found = false;    // a payouts file of the day was read
+  std::string fileName;  // its name as on the disk (also when not read)
+  std::string notRead;   // why the day's file was not read; empty: read or none
   PayoutSource source = PayoutSource::kDelivered;  // kSample: the file has kSamplePayoutsMark
   std::vector<std::string> duplicates;         // other files of the day, in another case: not read
   bool resultsChecked = false;                 // the rows were checked against the day's races
   std::vector<PayoutRow> rows;                 // the good rows, in file order
-  std::vector<BadPayoutLine> bad;              // in file order
+  int badLines = 0;                            // the lines left out
+  std::vector<BadPayoutLine> bad;              // those lines, in file order, unless handed on
   std::vector<std::string> racesNotInResults;  // races of good rows the results lack
 
   /// The good rows of race `race` ("03").
@@ -90,6 +102,9 @@ long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first
 /// The odds row of horse `horse`; nullptr for none.
 const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
 
+/// Where the reader hands each bad line as it finds it, instead of keeping it.
+using BadPayoutLineSink = std::function<void(const BadPayoutLine&)>;
+
 /// Reads the text of a payouts file. With `fields` (the day's races from its
 /// results), a row of a race the results have must name horses (brackets)
 /// that ran in it, and the races of good rows that the results lack are
@@ -97,20 +112,33 @@ const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
 /// has not five fields, its race is not a number of one or two digits, its
 /// bet is unknown, its combination is not one horse number (1 to 18) or,
 /// for the quinellas, two joined by "-" smaller first (brackets 1 to 8), its
-/// yen is not a whole number of at least 100 (at least 0 for odds), its
-/// popularity is neither empty nor a whole number of at least 1, or it
-/// repeats the race, bet and combination of an earlier row. A first line
-/// that is not the header is bad and read as a row. Comment lines are
-/// neither rows nor bad; kSamplePayoutsMark among them makes the source
-/// kSample.
-DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields);
+/// yen is not a whole number of at least 100 (at least 0 for odds) and at
+/// most kMaxPayoutYen, its popularity is neither empty nor a whole number
+/// of at least 1, or it repeats the race, bet and combination of an earlier
+/// row. A first line that is not the header is bad and read as a row.
+/// Comment lines are neither rows nor bad; kSamplePayoutsMark among them
+/// makes the source kSample. Every bad line is counted in `badLines`; with
+/// `eachBad` it is handed to it and not kept in `bad`, so that the lines of
+/// a file of nothing but bad lines take no memory.
+DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fields,
+                        const BadPayoutLineSink& eachBad = {});
+
+/// Reads the payouts file at the host path `hostPath` into `*text`: 0, or
+/// the errno of the read, EFBIG for a file larger than kMaxPayoutsFileBytes
+/// (refused before any of it is read).
+int readPayoutsFile(FileSystem& fs, const std::string& hostPath, std::string* text);
+/// Why a payouts file could not be read, for people: "larger than 16 MiB
+/// (a day's payouts are about 10 KB)", "Permission denied".
+std::string payoutsReadError(int err);
 
 /// The payouts of day `meetingCode` from \TAVI\PAYOUT\, checked against the
 /// races of `results` when given. The file's name is matched without case;
 /// when the directory holds the day's name in several cases, the one written
 /// exactly as the system writes it is read (else the first in name order)
 /// and the others are listed in `duplicates`. No file: found is false. A
-/// file that cannot be read counts as none.
+/// file that cannot be read (one too large among them) gives no payouts
+/// either: found is false, and `fileName` and `notRead` say which and why.
+/// The bad lines are counted, not kept.
 DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
                           const DayResults* results);
 

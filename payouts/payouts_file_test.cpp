@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "results/result_record.h"
@@ -155,6 +157,14 @@ TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
       {"01,win,03,350.5,1", "yen \"350.5\" is not a whole number of at least 100"},
       {"01,win,03,-350,1", "yen \"-350\" is not a whole number of at least 100"},
       {"01,odds,03,-1,1", "yen \"-1\" is not a whole number of at least 0"},
+      // Above what any 100-yen ticket pays, however many digits.
+      {"01,place,03,1000000000,1",
+       "yen \"1000000000\" is above 999999999: no 100-yen ticket pays so much"},
+      {"01,odds,04,9999999999999,1",
+       "yen \"9999999999999\" is above 999999999: no 100-yen ticket pays so much"},
+      {"01,win,03,1" + std::string(99, '0') + ",1",
+       "yen \"1" + std::string(79, '0') +
+           "...\" is above 999999999: no 100-yen ticket pays so much"},
       {"01,win,03,350,0", "popularity \"0\" is not a whole number of at least 1"},
       {"01,win,11,350,1", "horse 11 is not in race 01"},
       {"02,quinella,03-07,900,1", "horse 7 is not in race 02"},
@@ -167,16 +177,27 @@ TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
   };
   std::string text = "race,bet,combination,yen,popularity\n01,win,03,350,1\n";
   for (const Case& c : cases) text += c.line + "\n";
-  text += "01,bracket_quinella,08-08,2000,9\n09,win,01,150,1\n";
+  text += "01,bracket_quinella,08-08,2000,9\n09,win,01,150,1\n01,quinella,01-02,0999999999,\n";
   DayPayouts day = parsePayouts(text, &fields);
   ASSERT_EQ(day.bad.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(day.bad[i].line, static_cast<int>(i) + 3) << cases[i].line;
-    EXPECT_EQ(day.bad[i].text, cases[i].line);
+    EXPECT_EQ(day.bad[i].text, cases[i].line.substr(0, 80));
     EXPECT_EQ(day.bad[i].reason, cases[i].reason) << cases[i].line;
   }
-  ASSERT_EQ(day.rows.size(), 3u);  // the first win, the 8-8 bracket pair, race 09
+  ASSERT_EQ(day.rows.size(), 4u);  // the first win, the 8-8 bracket pair, race 09, the largest
+  EXPECT_EQ(day.rows[3].yen, kMaxPayoutYen);
   EXPECT_EQ(day.racesNotInResults, std::vector<std::string>{"09"});
+  EXPECT_EQ(day.badLines, static_cast<int>(std::size(cases)));
+
+  // Handed on as they are found, the bad lines are counted and not kept.
+  std::vector<int> handed;
+  day = parsePayouts(text, &fields, [&](const BadPayoutLine& bad) { handed.push_back(bad.line); });
+  EXPECT_TRUE(day.bad.empty());
+  EXPECT_EQ(day.badLines, static_cast<int>(std::size(cases)));
+  ASSERT_EQ(handed.size(), std::size(cases));
+  EXPECT_EQ(handed.front(), 3);
+  EXPECT_EQ(day.rows.size(), 4u);
 }
 
 TEST(PayoutsFile, AFileWithoutItsHeaderSaysSo) {
@@ -211,6 +232,22 @@ TEST(DayPayoutsFile, WrittenOnceReadBackAndOtherCasesNamed) {
   // Written again, the file is replaced whole.
   writeDayPayouts(sys.drive, "9505075", {});
   EXPECT_EQ(sys.readFile(payoutPath("9505075")), "race,bet,combination,yen,popularity\n");
+}
+
+// A file far larger than any day's (a sparse file) is not read at all, and
+// says so with its name: it is no day without payouts.
+TEST(DayPayoutsFile, AFileTooLargeIsNotReadAndSaysWhy) {
+  testing::TestSystem sys;
+  writeDayPayouts(sys.drive, "9505075", {{"01", BetType::kWin, 1, 0, 350, 1, 0}});
+  std::filesystem::resize_file(sys.hostPath(payoutPath("9505075")), kMaxPayoutsFileBytes + 1);
+  const DayPayouts day = readDayPayouts(sys.drive, "9505075", nullptr);
+  EXPECT_FALSE(day.found);
+  EXPECT_EQ(day.fileName, "9505075.CSV");
+  EXPECT_EQ(day.notRead, "larger than 16 MiB (a day's payouts are about 10 KB)");
+  EXPECT_TRUE(day.rows.empty());
+
+  std::filesystem::resize_file(sys.hostPath(payoutPath("9505075")), kMaxPayoutsFileBytes);
+  EXPECT_EQ(readDayPayouts(sys.drive, "9505075", nullptr).notRead, "");
 }
 
 // A payouts directory that is missing has no files and no problem; one that

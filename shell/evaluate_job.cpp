@@ -1,11 +1,13 @@
 #include "shell/evaluate_job.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/clock.h"
 #include "common/day_reader.h"
 #include "common/host_output.h"
 #include "common/meeting_days.h"
+#include "common/paths.h"
 #include "common/progress_bar.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
@@ -71,6 +73,11 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
   if (!evaluation.payoutsProblem.empty())
     std::fprintf(stderr, "tavirune: evaluate: no payouts read: %s\n",
                  evaluation.payoutsProblem.c_str());
+  for (const DayReturns& day : evaluation.returnDays)
+    if (!day.payouts.notRead.empty())
+      std::fprintf(stderr, "tavirune: evaluate: payouts not read: %s%s: %s\n",
+                   std::string(kPayoutDirectory).c_str(), day.payouts.fileName.c_str(),
+                   day.payouts.notRead.c_str());
   if (!options.csv.empty() && !writeHostFile(drive, options.csv, evaluationCsv(evaluation)))
     return 1;
   if (!options.json.empty() &&

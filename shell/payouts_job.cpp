@@ -8,8 +8,9 @@
 namespace tavi {
 
 int runPayoutsCheckJob(const JobContext& context, const JobArgs& args) {
-  const PayoutsCheck check = checkPayoutsFile(context.drive, args.words.at(0));
-  std::fputs(check.report.c_str(), stdout);
+  const PayoutsCheck check = checkPayoutsFile(
+      context.drive, args.words.at(0),
+      [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   if (!check.error.empty()) return printJobFailure("payouts check", check.error);
   return check.status;
 }
