@@ -107,9 +107,13 @@ class Reader {
     std::vector<std::string> w = take(key, 1);
     if (!failed() && !readDouble(w[0], value)) fail(next_, "\"" + w[0] + "\" is no finite number");
   }
+  // The code of a race day: seven digits that name a real date (a month of
+  // 13 or a 30 February would order before or after every day fitted and
+  // mislead the check that a model predicts only days after its own).
   void meetingCode(std::string_view key, std::string* value) {
     std::vector<std::string> w = take(key, 1);
-    if (!failed() && !isMeetingCode(w[0])) fail(next_, "\"" + w[0] + "\" is no meeting code");
+    if (!failed() && (!isMeetingCode(w[0]) || !isMeetingBound(w[0])))
+      fail(next_, "\"" + w[0] + "\" is no meeting code of a real date");
     if (!failed()) *value = w[0];
   }
 
@@ -153,6 +157,9 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
     in.fail(1, "the file does not begin \"" + std::string(kMagic) + "\"");
   in.meetingCode("first_day", &model.firstDay);
   in.meetingCode("last_day", &model.lastDay);
+  if (!in.failed() && raceDayOrder(model.lastDay) < raceDayOrder(model.firstDay))
+    in.fail(in.lineNumber(),
+            "the last day " + model.lastDay + " is before the first day " + model.firstDay);
   in.count("days", &model.days);
   in.count("races", &model.races);
   in.count("runners", &model.runners);

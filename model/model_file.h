@@ -43,7 +43,8 @@ struct WinModel {
 std::string modelFileText(const WinModel& model);
 
 /// The model of a file's text. A file that is not one (a missing or
-/// misspelt key, a day that is no meeting code, a number that does not read
+/// misspelt key, a day that is no meeting code of a real date, a last day
+/// before the first, a jockey of more wins than starts, a number that does not read
 /// or is not finite, a standard deviation not above 0, a jockey code the
 /// writer leaves out, features other than the program's, anything after
 /// "end", no "end") gives nullopt and `*error` names the line ("line 7:

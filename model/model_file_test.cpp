@@ -62,7 +62,14 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {"TAVIRUNE WIN MODEL 2\n", "line 1:"},
       // A day with a CR of its own would write back without it.
       {withLine(good, "last_day", "last_day 9512240\r\r"), "line 3:"},
+      // Days that are no race day, or in the wrong order, would mislead the
+      // check that the model predicts only days after those it saw.
+      {withLine(good, "first_day", "first_day 9513010"), "line 2:"},
+      {withLine(good, "last_day", "last_day 9500000"), "line 3:"},
+      {withLine(good, "last_day", "last_day 9502300"), "line 3:"},
+      {withLine(good, "last_day", "last_day 9504218"), "line 3:"},
       {withLine(good, "days", "days three"), "line 4:"},
+      {withLine(good, "days", "days -3"), "line 4:"},
       {withLine(good, "log_likelihood", "log_likelihood nan"), "line 7:"},
       {withLine(good, "penalty", "penalty 1e999"), "line 8:"},
       {withLine(good, "features", "features 15"), "line 9:"},
@@ -72,6 +79,7 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {withLine(good, "feature mean_index", "feature mean_index 1 1e-300 2"), "line 12:"},
       {withLine(good, "feature mean_index", "feature mean_index 1e308 2 3"), "line 12:"},
       {withLine(good, "jockey [0123]", "jockey [0123] 5 6"), "line 28:"},
+      {withLine(good, "jockey [0123]", "jockey [0123] -5 0"), "line 28:"},
       {withLine(good, "jockey [0123]", "jockey [ 45 ] 5 1"), "line 28:"},
       // A code the writer leaves out would not read back.
       {withLine(good, "jockey [0123]",
