@@ -334,6 +334,48 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
   return std::nullopt;
 }
 
+// The delivered days before the first of the run: a run that begins later
+// than the first day (--from, a run resumed after a kill) gives its model
+// these too, so that it has seen what a run from the first day had.
+std::vector<std::string> daysBeforeRun(const std::vector<std::string>& delivered,
+                                       const std::vector<std::string>& days) {
+  if (days.empty()) return {};
+  auto first = std::find(delivered.begin(), delivered.end(), days.front());
+  return {delivered.begin(), first};
+}
+
+// The model takes the raced days of `earlier` as the run would have taken
+// them: each day whose archive reads whole and has its results, with its
+// features from the tables as they stand (a day's features read the track
+// variants of earlier dates only) and the jockeys' records of the dates
+// before it, and the fits of each new date. `next` is the run's first day.
+// False when Ctrl-C stopped it.
+bool takeEarlierDays(const Drive& drive, Memos& memos, const HistoryOptions& options,
+                     const std::vector<std::string>& earlier, const std::string& next,
+                     ModelRun& model, const StopOnInterrupt& stop) {
+  DayReaderOptions readOptions;
+  readOptions.workers = options.workers;
+  DayReader reader(drive, earlier, readOptions);
+  DecodedDay day;
+  std::size_t taken = 0;
+  while (reader.next(&day)) {
+    if (stop.asked()) return false;
+    model.walk.beginDay(day.code);
+    const DayArchive archive = inspectArchive(day);
+    if (!archive.unusable && !archive.damaged && day.member(jvResult::kFileName) != nullptr) {
+      const DayFiles dayFiles = dayFilesOf(day);
+      FileTable files(drive);
+      std::vector<ModelRace> races = model.walk.racesOf(
+          dayFiles, memos.modelTables.standardTimes(files), memos.modelTables.trackVariants(files));
+      JockeyRecords records;
+      addJockeyRecords(dayFiles, records);
+      model.walk.addRacedDay(day.code, std::move(races), std::move(records));
+    }
+    model.walk.expectDay(++taken < earlier.size() ? earlier[taken] : next);
+  }
+  return true;
+}
+
 void printPlan(const Drive& drive, const HistoryOptions& options,
                const std::vector<std::string>& days, std::FILE* out) {
   DayReaderOptions readOptions;
@@ -378,9 +420,10 @@ void printPlan(const Drive& drive, const HistoryOptions& options,
 int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryStages& stages,
                HistoryProgress& progress, std::FILE* out) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<std::string> days;
+  std::vector<std::string> days, delivered;
   try {
-    days = daysBetween(listMeetingDays(drive), options.from, options.to);
+    delivered = listMeetingDays(drive);
+    days = daysBetween(delivered, options.from, options.to);
   } catch (const RunError& e) {
     progress.message(Failure{e.number(), e.context()}.line("history"));
     return 1;
@@ -430,8 +473,16 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
   std::optional<ModelRun> modelRun;
-  if (options.model) modelRun.emplace(resolvedWorkers(options.workers));
-  DayReader reader(runDrive, days, readOptions);
+  if (options.model) {
+    modelRun.emplace(resolvedWorkers(options.workers));
+    const std::vector<std::string> earlier = daysBeforeRun(delivered, days);
+    if (!earlier.empty()) {
+      progress.message("model: the " + std::to_string(earlier.size()) + " days before " +
+                       days.front() + " first");
+      stopped = !takeEarlierDays(runDrive, memos, options, earlier, days.front(), *modelRun, stop);
+    }
+  }
+  DayReader reader(runDrive, stopped ? std::vector<std::string>() : days, readOptions);
   HistoryObserver* observer = options.observer;
   bool observerFailed = false;
   // Runs a call of the observer; a failure ends the observer's part of the run.

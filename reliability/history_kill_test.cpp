@@ -2,7 +2,8 @@
 // its run, before, during and after the syncs of its groups of days: every
 // sheet and betting file under its own name is the one an uninterrupted run
 // writes, BABA.DAT is that run's first whole lines, and a run to the end
-// from what a kill left gives the files of the uninterrupted run.
+// from what a kill left gives the files of the uninterrupted run, with the
+// model too when it is run again from the first day a kill left undone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,7 +45,7 @@ class HistoryDrive {
     options.seed = 23;
     options.days = kDays;
     options.racesPerDay = 8;
-    sample::generateSample(options);
+    codes_ = sample::generateSample(options).meetingCodes;
     reset();
   }
 
@@ -55,8 +56,11 @@ class HistoryDrive {
     std::ofstream(root_ + "/TAVI/BABA.DAT", std::ios::binary | std::ios::trunc);
   }
 
-  pid_t start() const {
-    return startProgram(root_, {"history", "--predict", "--sync-days", kSyncDays});
+  /// The history job with --predict, `more` after it.
+  pid_t start(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> job = {"history", "--predict", "--sync-days", kSyncDays};
+    job.insert(job.end(), more.begin(), more.end());
+    return startProgram(root_, job);
   }
 
   static int finish(pid_t pid) { return waitForProgram(pid); }
@@ -69,10 +73,20 @@ class HistoryDrive {
     return files;
   }
   std::string baba() const { return testing::readHostFile(root_ + "/TAVI/BABA.DAT"); }
+  /// The days delivered, in race day order.
+  const std::vector<std::string>& codes() const { return codes_; }
+  std::string model() const {
+    return fs::exists(root_ + "/TAVI/MODEL.DAT") ? testing::readHostFile(root_ + "/TAVI/MODEL.DAT")
+                                                 : std::string();
+  }
+  void removeModel() const {
+    for (const char* name : {"MODEL.DAT", "MODEL.BAK"}) fs::remove(root_ + "/TAVI/" + name);
+  }
 
  private:
   Sandbox sandbox_;
   std::string root_;
+  std::vector<std::string> codes_;
 };
 
 TEST(HistoryKillTest, EveryFileIsOldOrNewWholeAndBabaDatWholeLines) {
@@ -139,6 +153,48 @@ TEST(HistoryKillTest, EveryFileIsOldOrNewWholeAndBabaDatWholeLines) {
   std::erase_if(after, [](const auto& entry) { return hasTemporaryPrefix(entry.first); });
   EXPECT_TRUE(after == reference);
   EXPECT_EQ(drive.baba(), referenceBaba);
+}
+
+// With --model, killed at points of its run and run again --from the first
+// day whose files the kill left missing: the P and Q files, MODEL.DAT and
+// the rest are those of the uninterrupted run, the model of the run again
+// having seen the days before --from.
+TEST(HistoryKillTest, AModelRunResumedFromTheFirstDayLeftUndoneGivesTheWholeRunsFiles) {
+  HistoryDrive drive;
+  const std::vector<std::string> model = {"--model"};
+  const auto begin = Clock::now();
+  ASSERT_EQ(HistoryDrive::finish(drive.start(model)), 0);
+  const double whole = std::chrono::duration<double>(Clock::now() - begin).count();
+  const std::map<std::string, std::string> reference = drive.data();
+  const std::string referenceBaba = drive.baba(), referenceModel = drive.model();
+  ASSERT_FALSE(referenceModel.empty());
+  const std::vector<std::string>& codes = drive.codes();
+  int resumed = 0;
+  for (double share : {0.35, 0.6, 0.85}) {
+    drive.reset();
+    drive.removeModel();
+    const pid_t pid = drive.start(model);
+    std::this_thread::sleep_for(std::chrono::duration<double>(whole * share));
+    ::kill(pid, SIGKILL);
+    HistoryDrive::finish(pid);
+    const std::map<std::string, std::string> left = drive.data();
+    // The first day one of whose files of the uninterrupted run is missing.
+    auto undone = std::find_if(codes.begin(), codes.end(), [&](const std::string& code) {
+      for (const auto& [name, bytes] : reference)
+        if (name.find(code) != std::string::npos && left.count(name) == 0) return true;
+      return false;
+    });
+    if (undone == codes.end()) continue;  // the kill came after the last group
+    if (undone != codes.begin()) ++resumed;
+    std::vector<std::string> from = {"--model", "--from", *undone};
+    ASSERT_EQ(HistoryDrive::finish(drive.start(from)), 0) << "from " << *undone;
+    std::map<std::string, std::string> after = drive.data();
+    std::erase_if(after, [](const auto& entry) { return hasTemporaryPrefix(entry.first); });
+    EXPECT_TRUE(after == reference) << "run again from " << *undone;
+    EXPECT_EQ(drive.baba(), referenceBaba) << "run again from " << *undone;
+    EXPECT_EQ(drive.model(), referenceModel) << "run again from " << *undone;
+  }
+  EXPECT_GT(resumed, 0);
 }
 
 }  // namespace

@@ -340,3 +340,55 @@ TEST_F(FitAndPredict, TheLatestIndexFeatureIsTheSheets) {
 
 }  // namespace
 }  // namespace tavi
+
+namespace tavi {
+namespace {
+
+// The files of \TAVI\DATA\ by name, MODEL.DAT and BABA.DAT.
+std::map<std::string, std::string> modelRunFiles(const TestSystem& sys) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(sys.hostPath("\\TAVI\\DATA")))
+    files[e.path().filename().string()] = readHostFile(e.path().string());
+  files["MODEL.DAT"] = sys.readFile(kModelPath);
+  files["BABA.DAT"] = sys.readFile(kTrackVariantsPath);
+  return files;
+}
+
+// A run stopped after a day and run again --from an earlier day (as after a
+// kill, from the first day of the group not made durable) leaves the P and
+// Q files and MODEL.DAT of a run from the first day: its model has seen the
+// days before --from too.
+TEST_F(FitAndPredict, HistoryResumedFromADayGivesTheModelOfTheWholeRun) {
+  ASSERT_EQ(run({"history", "--predict", "--model"}).status, 0);
+  const std::map<std::string, std::string> whole = modelRunFiles(sys);
+  const std::vector<std::string> predicted = probabilityDays(sys, codes);
+  ASSERT_GE(predicted.size(), 6u);
+
+  TestSystem resumed;
+  resumed.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+  resumed.writeFile(kTrackVariantsPath, "");
+  sample::SampleOptions options;
+  options.drive = resumed.root();
+  options.days = kDays;
+  options.method = sample::LzhMethod::kStored;
+  ASSERT_EQ(sample::generateSample(options).meetingCodes, codes);
+  auto history = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--drive", resumed.root(), "history", "--predict", "--model"});
+    return runBatchJob(args);
+  };
+  // Stopped after the third day predicted; the two before it run again.
+  const std::size_t stoppedAt = std::find(codes.begin(), codes.end(), predicted[2]) - codes.begin();
+  ASSERT_EQ(history({"--to", codes[stoppedAt]}).status, 0);
+  testing::BatchOutcome again = history({"--from", codes[stoppedAt - 2]});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("model: the " + std::to_string(stoppedAt - 2) + " days before " +
+                           codes[stoppedAt - 2] + " first"),
+            std::string::npos)
+      << again.err;
+  std::map<std::string, std::string> got = modelRunFiles(resumed);
+  for (const auto& [name, bytes] : whole) EXPECT_TRUE(got[name] == bytes) << name;
+  EXPECT_EQ(got.size(), whole.size());
+}
+
+}  // namespace
+}  // namespace tavi
