@@ -6,6 +6,8 @@
 #include <string>
 
 #include "evaluation/tally.h"
+#include "report/returns_charts.h"
+#include "report/svg_charts.h"
 #include "report/test_sheets.h"
 
 namespace tavi::report {
@@ -129,6 +131,43 @@ TEST(EvaluationPageTest, TheReturnsSayWhoseTheirPayoutsAre) {
   e.returns.daysWithSamplePayouts = 1;
   EXPECT_NE(evaluationPage(e, "", "").find("<h3>回収率（一部サンプルの払戻）</h3>"),
             std::string::npos);
+}
+
+// A bet never made has no return: no bar of 0 % in the month's chart and
+// "-" in the table, as the text table shows it.
+TEST(EvaluationPageTest, ABetNeverMadeHasNoReturnRatherThanZero) {
+  Evaluation e = twoDays();
+  e.returns.daysWithPayouts = 1;
+  e.returns.daysWithPFile = 1;
+  ReturnGroup month;
+  month.key = "1995-05";
+  month.races = 2;
+  ReturnTally& top = month.bets[static_cast<std::size_t>(ReturnBet::kTopWin)];
+  top.races = 2;
+  top.tickets = 2;
+  top.hits = 1;
+  top.payout = 350;
+  e.returns.byMonth = {month};
+  e.returns.all = month;
+  const BarChart chart = monthlyReturnChart(e.returns);
+  ASSERT_EQ(chart.groups.size(), 1u);
+  ASSERT_EQ(chart.series.size(), chart.groups[0].values.size());
+  for (std::size_t s = 0; s < chart.series.size(); ++s)
+    EXPECT_EQ(chart.groups[0].values[s], chart.series[s].name == "本命の単勝" ? 1.75 : -1)
+        << chart.series[s].name;
+
+  HtmlWriter html;
+  writeBarChart(html, chart);
+  const std::string svg = html.str();
+  EXPECT_NE(svg.find(">175%</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">0%</text><rect"), std::string::npos);
+  EXPECT_EQ(svg.find("height=\"0\""), std::string::npos) << svg;
+
+  const std::string page = evaluationPage(e, "", "");
+  EXPECT_NE(page.find("<td>確率×オッズ&gt;1の単勝</td><td class=\"num\">0</td><td "
+                      "class=\"num\">0</td><td class=\"num\">0</td><td class=\"num\">-</td>"),
+            std::string::npos)
+      << page;
 }
 
 }  // namespace

@@ -101,8 +101,10 @@ BarChart monthlyReturnChart(const Returns& returns) {
     group.label = g.key;
     group.note = std::to_string(g.races) + "レース";
     for (const BetStyle& b : bets) {
-      group.values.push_back(g.of(b.bet).returnRate());
-      group.baselines.push_back(1.0);
+      // A bet never made in the month has no return, not one of 0.
+      const ReturnTally& t = g.of(b.bet);
+      group.values.push_back(t.tickets > 0 ? t.returnRate() : -1);
+      group.baselines.push_back(t.tickets > 0 ? 1.0 : -1);
     }
     chart.groups.push_back(std::move(group));
   }
@@ -136,10 +138,14 @@ void writeReturnsSection(HtmlWriter& html, const Evaluation& evaluation) {
     html.element("td", {{"class", "num"}}, std::to_string(t.races));
     html.element("td", {{"class", "num"}}, std::to_string(t.stake()));
     html.element("td", {{"class", "num"}}, std::to_string(t.payout));
-    html.element("td", {{"class", "num"}}, percent(t.returnRate()));
-    html.element("td", {{"class", "num sub"}}, percent(t.low) + "〜" + percent(t.high));
+    // Without a ticket staked there is no return, interval or rate: "-", as
+    // the table of the text shows.
+    const bool staked = t.tickets > 0;
+    html.element("td", {{"class", "num"}}, staked ? percent(t.returnRate()) : "-");
+    html.element("td", {{"class", "num sub"}},
+                 staked ? percent(t.low) + "〜" + percent(t.high) : "-");
     html.element("td", {{"class", "num"}}, std::to_string(t.hits));
-    html.element("td", {{"class", "num"}}, percent(t.hitRate()));
+    html.element("td", {{"class", "num"}}, staked ? percent(t.hitRate()) : "-");
     html.close();
   }
   html.close();

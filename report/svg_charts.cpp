@@ -113,6 +113,15 @@ void writeBarChart(HtmlWriter& html, const BarChart& chart) {
   for (const BarGroup& g : chart.groups) {
     for (std::size_t s = 0; s < chart.series.size() && s < g.values.size(); ++s) {
       double barX = x + static_cast<double>(s) * kBarWidth;
+      if (g.values[s] < 0) {
+        html.element("text",
+                     {{"x", n(barX + kBarWidth / 2)},
+                      {"y", n(kTop + kPlotHeight - 3)},
+                      {"font-size", "10"},
+                      {"text-anchor", "middle"}},
+                     "-");
+        continue;
+      }
       double h = y(g.values[s]);
       double barTop = kTop + kPlotHeight - h;
       html.empty("rect", {{"x", n(barX + 2)},

@@ -16,8 +16,9 @@ struct ChartSeries {
   std::string colour;  // "#4a7fc1"
 };
 
-/// One group of bars: one value per series, and the random value of each
-/// (negative for none).
+/// One group of bars: one value per series (negative for none: a bet never
+/// made, drawn as a "-" on the axis instead of a bar of 0), and the random
+/// value of each (negative for none).
 struct BarGroup {
   std::string label;  // under the group
   std::string note;   // a second, smaller line under it
