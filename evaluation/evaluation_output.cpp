@@ -161,7 +161,8 @@ std::string evaluationTable(const Evaluation& evaluation) {
     if (!sheet.unmatched.empty()) {
       line += std::string(line.empty() ? "" : ";") + " records not on the sheet";
       for (const UnmatchedRecord& r : sheet.unmatched)
-        line += " " + (r.raceNumber == "  " ? std::string("(blank)") : r.raceNumber + "R");
+        line += " " + (r.raceNumber == "  " ? std::string("(blank)") : r.raceNumber + "R") +
+                (r.isJumpRace() ? " (jump)" : "");
     }
     if (sheet.bettingFileIgnored)
       line += std::string(line.empty() ? "" : ";") + " betting file of other races not used";
@@ -174,6 +175,11 @@ std::string evaluationTable(const Evaluation& evaluation) {
            std::to_string(a.noWinner) + " without a winner, " + std::to_string(a.unranked) +
            " without ranked runners; " + std::to_string(a.unmatchedRecords) +
            " results records not on a sheet\n" + notes;
+    if (a.unmatchedRecords > 0)
+      out +=
+          "records not on the sheet: no sheet holds jump races (jump) or the races of the\n"
+          "classes the speed index leaves out (A1, B1, B2); a record of another day, or a\n"
+          "second one of a race, is not on it either. None is judged.\n";
   }
   out += returnsTable(evaluation.returns, evaluation.returnDays);
   return out + modelTable(evaluation.model);

@@ -70,9 +70,15 @@ TEST(EvaluationOutputTest, TableColumnsLineUpWithJapaneseLabels) {
   ASSERT_EQ(rows.size(), 3u) << table;
   for (const std::string& row : rows) EXPECT_EQ(row.size(), rows[0].size()) << toUtf8(row);
   EXPECT_NE(table.find("course " + std::string("東京")), std::string::npos);
-  EXPECT_NE(table.find("H9505075: no_result 02R; unranked 03R; records not on the sheet 04R"),
+  EXPECT_NE(table.find("H9505075: no_result 02R; unranked 03R; records not on the sheet 04R\n"),
             std::string::npos)
       << table;
+  EXPECT_NE(table.find("records not on the sheet: no sheet holds jump races (jump) or"),
+            std::string::npos);
+  // A jump race is named as one.
+  Evaluation jump = smallEvaluation();
+  jump.sheets[0].unmatched[0].raceTypeCode = "18";
+  EXPECT_NE(evaluationTable(jump).find("records not on the sheet 04R (jump)\n"), std::string::npos);
 }
 
 }  // namespace

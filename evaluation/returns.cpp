@@ -85,11 +85,10 @@ std::vector<ReturnGroup> finish(std::map<std::string, Collected>& groups, int sa
   return out;
 }
 
-void addTo(std::map<std::string, Collected>& groups, const std::string& sortKey,
-           const std::string& key, const Text& label, const RaceReturns& r) {
-  Collected& c = groups[sortKey];
-  c.group.key = key;
-  c.group.label = label;
+void addTo(std::map<std::string, Collected>& groups, const RaceGroup& of, const RaceReturns& r) {
+  Collected& c = groups[of.order];
+  c.group.key = of.key;
+  c.group.label = of.label;
   addRace(c, r);
 }
 
@@ -312,18 +311,13 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
       }
       addRace(all, r);
       const std::string month = monthKey(race.meetingCode);
-      addTo(months, month, month, month, r);
-      Text courseName = courseNameText(race.courseCode);
-      while (!courseName.empty() && courseName.back() == ' ') courseName.pop_back();
-      addTo(courses, race.courseCode, race.courseCode,
-            courseName.empty() ? race.courseCode : courseName, r);
-      addTo(classes, race.classCode, race.classCode == "  " ? "none" : race.classCode,
-            race.classCode == "  " ? "-" : race.classCode, r);
-      const std::string size = fieldSizeKey(race.fieldSize);
-      addTo(sizes, size == "1-8" ? "1" : size == "9-12" ? "2" : "3", size, size, r);
+      addTo(months, {month, month, month}, r);
+      addTo(courses, courseGroup(race), r);
+      addTo(classes, classGroup(race), r);
+      addTo(sizes, fieldSizeGroup(race), r);
     }
   }
-  // Each group is drawn from a seed of its own: on more than one thread
+  // Each group is drawn from a seed of its races: on more than one thread
   // the four groupings are drawn beside the whole, with the same numbers.
   const std::launch launch = threads > 1 ? std::launch::async : std::launch::deferred;
   std::future<std::vector<ReturnGroup>> byMonth =

@@ -8,6 +8,7 @@
 #include "common/sjis.h"
 #include "evaluation/evaluation_fixtures.h"
 #include "evaluation/returns_output.h"
+#include "evaluation/tally.h"
 
 namespace tavi {
 namespace {
@@ -350,6 +351,13 @@ TEST(Returns, TheSameRacesHaveTheSameIntervalInEveryGroup) {
   const std::vector<DayReturns> days = {dayReturns(sys.drive, sheet, results)};
   const Returns r = aggregateReturns({sheet}, days);
   ASSERT_EQ(r.all.races, 8);
+  // The groups have the labels of the evaluation's figures ("A4" and the
+  // words of its condition).
+  const Aggregates figures = aggregate({sheet});
+  ASSERT_EQ(r.byClass.size(), 1u);
+  EXPECT_EQ(r.byClass[0].label, figures.byClass.at(0).label);
+  EXPECT_NE(r.byClass[0].label, "A4");
+  EXPECT_EQ(r.byCourse.at(0).label, figures.byCourse.at(0).label);
   for (const std::vector<ReturnGroup>* groups :
        {&r.byMonth, &r.byCourse, &r.byClass, &r.byFieldSize}) {
     ASSERT_EQ(groups->size(), 1u);

@@ -86,6 +86,7 @@ struct UnmatchedRecord {
   Text raceDate;  // MMDD
   Text raceNumber;
   Text raceTypeCode;  // "18" and up is a jump race
+  bool isJumpRace() const { return raceTypeCode >= "18"; }
 };
 
 enum class DayStatus {

@@ -12,15 +12,21 @@ namespace {
 
 double rate(double count, int races) { return races == 0 ? 0 : count / races; }
 
-// Adds `race` to the group `key` of `groups`, keeping the groups in the
-// order of their sort keys.
-void addTo(std::map<std::string, TallyGroup>& groups, const std::string& sortKey,
-           const std::string& key, const Text& label, const RaceEvaluation& race) {
-  TallyGroup& group = groups[sortKey];
-  group.key = key;
-  group.label = label;
+// Adds `race` to its group of `groups`, keeping the groups in their order.
+void addTo(std::map<std::string, TallyGroup>& groups, const RaceGroup& of,
+           const RaceEvaluation& race) {
+  TallyGroup& group = groups[of.order];
+  group.key = of.key;
+  group.label = of.label;
   group.tally.add(race);
 }
+
+// The field sizes up to 8, 9 to 12 and 13 to 18 runners, and the margins
+// below 5, 5 to below 10 and 10 and more points, in their order.
+constexpr const char* kFieldSizeKeys[] = {"1-8", "9-12", "13-18"};
+constexpr const char* kMarginKeys[] = {"0-4", "5-9", "10+"};
+int fieldSizeBand(int fieldSize) { return fieldSize <= 8 ? 0 : fieldSize <= 12 ? 1 : 2; }
+int marginBand(real margin) { return margin < 5 ? 0 : margin < 10 ? 1 : 2; }
 
 std::vector<TallyGroup> inOrder(const std::map<std::string, TallyGroup>& groups) {
   std::vector<TallyGroup> out;
@@ -53,16 +59,41 @@ RandomRates Tally::random() const {
           rate(randomSum.pair, races), rate(randomSum.winnerRank, races)};
 }
 
-std::string fieldSizeKey(int fieldSize) {
-  if (fieldSize <= 8) return "1-8";
-  if (fieldSize <= 12) return "9-12";
-  return "13-18";
+std::string fieldSizeKey(int fieldSize) { return kFieldSizeKeys[fieldSizeBand(fieldSize)]; }
+
+std::string marginKey(real margin) { return kMarginKeys[marginBand(margin)]; }
+
+RaceGroup surfaceGroup(const RaceEvaluation& race) {
+  switch (race.surface) {
+    case RaceSurface::kTurf:
+      return {"1", "turf", sj("芝")};
+    case RaceSurface::kDirt:
+      return {"2", "dirt", sj("ダート")};
+    case RaceSurface::kUnknown:
+      break;
+  }
+  return {"3", "unknown", "?"};
 }
 
-std::string marginKey(real margin) {
-  if (margin < 5) return "0-4";
-  if (margin < 10) return "5-9";
-  return "10+";
+RaceGroup courseGroup(const RaceEvaluation& race) {
+  Text courseName = courseNameText(race.courseCode);
+  while (!courseName.empty() && courseName.back() == ' ') courseName.pop_back();
+  return {race.courseCode, race.courseCode, courseName.empty() ? race.courseCode : courseName};
+}
+
+RaceGroup classGroup(const RaceEvaluation& race) {
+  if (race.classCode == "  ") return {race.classCode, "none", "-"};
+  return {race.classCode, race.classCode, sj(classCodeAndWords(race.classCode))};
+}
+
+RaceGroup fieldSizeGroup(const RaceEvaluation& race) {
+  const int band = fieldSizeBand(race.fieldSize);
+  return {std::to_string(band + 1), kFieldSizeKeys[band], kFieldSizeKeys[band]};
+}
+
+RaceGroup marginGroup(const RaceEvaluation& race) {
+  const int band = marginBand(race.margin);
+  return {std::to_string(band + 1), kMarginKeys[band], kMarginKeys[band]};
 }
 
 Aggregates aggregate(const std::vector<SheetEvaluation>& sheets) {
@@ -81,28 +112,11 @@ Aggregates aggregate(const std::vector<SheetEvaluation>& sheets) {
       a.unranked += race.outcome == RaceOutcome::kUnranked;
       if (race.outcome != RaceOutcome::kEvaluated) continue;
       a.all.add(race);
-      switch (race.surface) {
-        case RaceSurface::kTurf:
-          addTo(surfaces, "1", "turf", sj("芝"), race);
-          break;
-        case RaceSurface::kDirt:
-          addTo(surfaces, "2", "dirt", sj("ダート"), race);
-          break;
-        case RaceSurface::kUnknown:
-          addTo(surfaces, "3", "unknown", "?", race);
-          break;
-      }
-      Text courseName = courseNameText(race.courseCode);
-      while (!courseName.empty() && courseName.back() == ' ') courseName.pop_back();
-      addTo(courses, race.courseCode, race.courseCode,
-            courseName.empty() ? race.courseCode : courseName, race);
-      const std::string classKey = race.classCode == "  " ? "none" : race.classCode;
-      addTo(classes, race.classCode, classKey,
-            race.classCode == "  " ? "-" : sj(classCodeAndWords(race.classCode)), race);
-      const std::string size = fieldSizeKey(race.fieldSize);
-      addTo(sizes, size == "1-8" ? "1" : size == "9-12" ? "2" : "3", size, size, race);
-      const std::string margin = marginKey(race.margin);
-      addTo(margins, margin == "0-4" ? "1" : margin == "5-9" ? "2" : "3", margin, margin, race);
+      addTo(surfaces, surfaceGroup(race), race);
+      addTo(courses, courseGroup(race), race);
+      addTo(classes, classGroup(race), race);
+      addTo(sizes, fieldSizeGroup(race), race);
+      addTo(margins, marginGroup(race), race);
     }
   }
   a.bySurface = inOrder(surfaces);

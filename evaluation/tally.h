@@ -46,6 +46,20 @@ std::string fieldSizeKey(int fieldSize);
 /// below 10, 10 and more index points.
 std::string marginKey(real margin);
 
+/// The group of a race in one way of grouping, the same in every table of
+/// the evaluation (its figures and its returns): `order` sorts the groups
+/// of one way, `key` and `label` are those of TallyGroup.
+struct RaceGroup {
+  std::string order;
+  std::string key;
+  Text label;
+};
+RaceGroup surfaceGroup(const RaceEvaluation& race);    // "turf", 芝
+RaceGroup courseGroup(const RaceEvaluation& race);     // "05", 東京
+RaceGroup classGroup(const RaceEvaluation& race);      // "B3", "B3 未勝利"; "none", "-"
+RaceGroup fieldSizeGroup(const RaceEvaluation& race);  // "9-12", in the order of their sizes
+RaceGroup marginGroup(const RaceEvaluation& race);     // "5-9", in the order of their margins
+
 struct Aggregates {
   Tally all;
   std::vector<TallyGroup> bySurface;    // turf, dirt (unknown if any)

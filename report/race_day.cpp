@@ -255,7 +255,7 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
     dayInResults = true;
     std::string number = toUtf8(u.raceNumber);
     if (!onSheet.contains(number) && missing.insert(number).second)
-      day.missing.push_back(MissingRace{number, u.raceTypeCode >= "18"});
+      day.missing.push_back(MissingRace{number, u.isJumpRace()});
   }
   if (!dayInResults) {
     std::set<int> numbers;
