@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -161,7 +163,10 @@ void refuseUnwritable(const Drive& drive, const std::string& hostPath, const Hos
 
 }  // namespace
 
+bool isStandardOutput(std::string_view hostPath) { return hostPath == kStandardOutputName; }
+
 void checkHostOutput(const Drive& drive, const std::string& hostPath) {
+  if (isStandardOutput(hostPath)) return;
   const HostName host = split(hostPath);
   const Text shown = toSjis(hostPath);
   refuseUnwritable(drive, hostPath, host, shown);
@@ -171,6 +176,13 @@ void checkHostOutput(const Drive& drive, const std::string& hostPath) {
 }
 
 void writeHostOutput(const Drive& drive, const std::string& hostPath, const std::string& bytes) {
+  if (isStandardOutput(hostPath)) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0)
+      throw RunError(writeErrorNumber(errno != 0 ? errno : EIO), sj("標準出力"));
+    return;
+  }
   const HostName host = split(hostPath);
   const Text shown = toSjis(hostPath);
   refuseUnwritable(drive, hostPath, host, shown);

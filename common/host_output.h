@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/drive.h"
 
@@ -22,7 +23,17 @@ namespace tavi {
 /// compared with the drive's files. nullopt for any other path.
 std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::string& hostPath);
 
-/// Writes `bytes` to the host file `hostPath` in one piece: to a temporary
+/// The output name that stands for standard output ("-", as command-line
+/// tools take it): a job given it writes there, and says what it would
+/// print beside the file on standard error instead. A file of that name is
+/// "./-".
+inline constexpr std::string_view kStandardOutputName = "-";
+
+/// True when `hostPath` names standard output (kStandardOutputName).
+bool isStandardOutput(std::string_view hostPath);
+
+/// Writes `bytes` to standard output when `hostPath` is "-" (error: the
+/// write's number, naming 標準出力), else to the host file `hostPath` in one piece: to a temporary
 /// file beside it (temporary_files.h), synced, then renamed over it, so that
 /// an earlier file stays whole until the new one is complete and a failed
 /// write leaves it as it was.
@@ -35,7 +46,8 @@ void writeHostOutput(const Drive& drive, const std::string& hostPath, const std:
 
 /// What writeHostOutput would refuse before it writes, found without writing:
 /// a job checks its output paths with it before the work, so that a path it
-/// cannot write is told at once. Errors: 64, 75 and 76 as writeHostOutput.
+/// cannot write is told at once; nothing for "-". Errors: 64, 75 and 76 as
+/// writeHostOutput.
 void checkHostOutput(const Drive& drive, const std::string& hostPath);
 
 }  // namespace tavi

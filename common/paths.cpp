@@ -64,6 +64,10 @@ std::optional<SheetName> SheetName::ofFile(std::string_view fileName) {
 
 std::string sheetNameFor(std::string_view meetingCode) { return "H" + std::string(meetingCode); }
 
+std::string sheetNameOfTyped(std::string_view typed) {
+  return isMeetingCode(typed) ? sheetNameFor(typed) : std::string(typed);
+}
+
 std::string meetingCodeOfSheet(std::string_view sheetName) {
   return slice(sheetName, kSheetLetterLength + 1, kMeetingCodeLength);
 }

@@ -137,6 +137,11 @@ class SheetName {
 /// gives the sheet its name all the same).
 std::string sheetNameFor(std::string_view meetingCode);
 
+/// The sheet a job is given by name: a meeting code ("9505075") stands for
+/// the sheet of that day ("H9505075"), any other text is the sheet's name as
+/// typed.
+std::string sheetNameOfTyped(std::string_view typed);
+
 /// Characters 2 to 8 of a sheet name, the meeting code it was made for when
 /// the name is a SheetName: its betting file and its day are named by them.
 std::string meetingCodeOfSheet(std::string_view sheetName);

@@ -161,6 +161,16 @@ TEST(DerivedStandardTimes, RunErrorsAreToldAsEveryJobTellsThem) {
   EXPECT_EQ(o.err,
             "tavirune: 実行時エラー 76: 予想できないエラーが発生しました。 パスが見つかりません (" +
                 missing + ")\n");
+
+  // "-" is standard output: the table alone goes there, the report beside
+  // it to standard error, and no file is made.
+  const std::string file = sys.root() + "/KTIME.NEW";
+  ASSERT_EQ(runBatchJob({"--drive", sys.root(), "standard-times", "--out", file}).status, 0);
+  o = runBatchJob({"--drive", sys.root(), "standard-times", "--out", "-"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, readHostFile(file));
+  EXPECT_NE(o.err.find("written: standard output\n"), std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 TEST(DerivedStandardTimes, TheCheckPredictsTheSecondHalfAsTheJobsWouldAndWritesNothing) {

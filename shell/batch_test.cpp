@@ -82,6 +82,10 @@ TEST(Batch, AUsageErrorSaysWhatIsWrongAndTheJobsUsage) {
       {{"database", "", "--to", "95"},
        "tavirune: database: an empty argument\n"
        "usage: tavirune database FILE [--from CODE] [--to CODE]\n"},
+      // A database is a file: standard output cannot hold one.
+      {{"database", "-"},
+       "tavirune: database: a database cannot be standard output (-): name a file\n"
+       "usage: tavirune database FILE [--from CODE] [--to CODE]\n"},
       // The first word of a job of two words alone, or with another second word.
       {{"payouts"}, "tavirune: unknown job payouts\nusage: tavirune payouts check FILE\n"},
       {{"payouts", "list", "x.CSV"},

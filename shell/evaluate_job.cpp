@@ -69,7 +69,11 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
                  evaluation.figures.sheets);
     return 1;
   }
-  std::fputs(evaluationTable(evaluation).c_str(), stdout);
+  // An output on standard output ("-") has it to itself: the table goes
+  // beside the bar, to standard error.
+  const bool outputOnStdout = isStandardOutput(options.csv) || isStandardOutput(options.json) ||
+                              isStandardOutput(options.html);
+  std::fputs(evaluationTable(evaluation).c_str(), outputOnStdout ? stderr : stdout);
   if (!evaluation.payoutsProblem.empty())
     std::fprintf(stderr, "tavirune: evaluate: no payouts read: %s\n",
                  evaluation.payoutsProblem.c_str());

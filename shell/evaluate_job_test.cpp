@@ -168,6 +168,21 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   EXPECT_NE(figures.find("\"evaluated\": " + std::to_string(two.figures.all.races) + ","),
             std::string::npos);
 
+  // "-" is standard output: the file alone goes there, the table to
+  // standard error; one output only may go there.
+  for (const char* option : {"--csv", "--json"}) {
+    o = runBatchJob(
+        {"--drive", sys.root(), "evaluate", "--from", codes[1], "--to", codes[2], option, "-"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, readHostFile(option == std::string("--csv") ? csv : json)) << option;
+    EXPECT_EQ(o.err.rfind("sheets 2 (with results 2), races ", 0), 0u) << o.err;
+    EXPECT_FALSE(std::filesystem::exists("-"));
+  }
+  o = runBatchJob({"--drive", sys.root(), "evaluate", "--csv", "-", "--html", "-"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("--csv and --html both name standard output (-)"), std::string::npos)
+      << o.err;
+
   // An output that is one of the drive's files is refused before the sheets
   // are read: nothing is printed, no output written.
   const std::string variants = sys.readFile("\\TAVI\\BABA.DAT");
@@ -180,6 +195,17 @@ TEST_F(GeneratedSeason, TheJobPrintsTheTableAndWritesCsvAndJson) {
   EXPECT_EQ(sys.readFile("\\TAVI\\BABA.DAT"), variants);
   EXPECT_EQ(o.out, "");
   EXPECT_FALSE(std::filesystem::exists(csv));
+}
+
+// A sheet is named by its day's meeting code too, as predict and results
+// name the day.
+TEST_F(GeneratedSeason, BetsTakesTheMeetingCodeOfTheSheet) {
+  const std::string bets = sys.readFile(bettingPath("H" + codes[0]));
+  sys.remove(bettingPath("H" + codes[0]));
+  testing::BatchOutcome o = runBatchJob({"--drive", sys.root(), "bets", codes[0]});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, sys.hostPath(bettingPath("H" + codes[0])) + "\n");
+  EXPECT_EQ(sys.readFile(bettingPath("H" + codes[0])), bets);
 }
 
 // The returns against a count of our own: every payouts file of the season

@@ -28,11 +28,12 @@ int printUsageError(const std::string& job, const std::string& what, const std::
 int printJobFailure(const std::string& job, const std::string& what);
 
 /// The outcome of a job that reports (report, status, error, runError): the
-/// report on standard output, then the run-time error that ended it or, for
+/// report on `reportTo` (standard output, or standard error when the job
+/// wrote a file there), then the run-time error that ended it or, for
 /// another failure, its error on standard error. Returns its status.
 template <typename Outcome>
-int printOutcome(const std::string& job, const Outcome& outcome) {
-  std::fputs(outcome.report.c_str(), stdout);
+int printOutcome(const std::string& job, const Outcome& outcome, std::FILE* reportTo = stdout) {
+  std::fputs(outcome.report.c_str(), reportTo);
   if (outcome.runError)
     printRunError(*outcome.runError);
   else if (outcome.status != 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/host_output.h"
 #include "common/meeting_days.h"
 #include "common/numbers.h"
 #include "shell/database_job.h"
@@ -62,8 +63,16 @@ std::string checkReport(const JobArgs& args) {
   return "";
 }
 
+// A database is a file SQLite opens: standard output cannot hold one.
+std::string databaseFileError(const std::string& file) {
+  return isStandardOutput(file) ? "a database cannot be standard output (-): name a file" : "";
+}
+
+std::string checkDatabase(const JobArgs& args) { return databaseFileError(args.words.at(0)); }
+
 std::string checkHistory(const JobArgs& args) {
-  return args.has("--model") && !args.has("--predict") ? "--model needs --predict" : "";
+  if (args.has("--model") && !args.has("--predict")) return "--model needs --predict";
+  return args.has("--database") ? databaseFileError(args.value("--database")) : "";
 }
 
 std::string checkEvaluate(const JobArgs& args) {
@@ -71,8 +80,10 @@ std::string checkEvaluate(const JobArgs& args) {
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = i + 1; j < 3; ++j)
       if (args.has(outputs[i]) && args.value(outputs[i]) == args.value(outputs[j]))
-        return std::string(outputs[i]) + " and " + outputs[j] + " name the same file " +
-               args.value(outputs[i]);
+        return std::string(outputs[i]) + " and " + outputs[j] +
+               (isStandardOutput(args.value(outputs[i]))
+                    ? std::string(" both name standard output (-)")
+                    : " name the same file " + args.value(outputs[i]));
   return "";
 }
 
@@ -95,7 +106,8 @@ const std::vector<Job>& jobTable() {
        .run = runPredictJob},
       {.name = "bets",
        .synopsis = "SHEET",
-       .help = "write the betting file of \\TAVI\\DATA\\SHEET.DAT (menu 3)\n",
+       .help = "write the betting file of \\TAVI\\DATA\\SHEET.DAT (menu 3); a meeting code\n"
+               "names the sheet of its day: 9505075 is H9505075\n",
        .minWords = 1,
        .maxWords = 1,
        .run = runBetsJob},
@@ -146,13 +158,15 @@ const std::vector<Job>& jobTable() {
        .check = checkHistory},
       {.name = "database",
        .synopsis = "FILE [--from CODE] [--to CODE]",
-       .help = "every race day of \\JRA-VAN\\ with its sheet, betting file and the tables\n"
-               "in the SQLite database FILE (a host path), written or brought up to date\n",
+       .help = "every race day of \\JRA-VAN\\ with its sheet, betting, probability and\n"
+               "payouts files, the jockey file, KTIME.DAT and BABA.DAT in the SQLite\n"
+               "database FILE (a host path), written or brought up to date\n",
        .minWords = 1,
        .maxWords = 1,
        .restOfLine = true,
        .options = {{"--from", kBound}, {"--to", kBound}},
-       .run = runDatabaseJob},
+       .run = runDatabaseJob,
+       .check = checkDatabase},
       {.name = "evaluate",
        .synopsis = "[--from CODE] [--to CODE] [--csv FILE] [--json FILE] [--html FILE] "
                    "[--threads N]",

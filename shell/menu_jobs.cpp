@@ -84,11 +84,12 @@ int runPredictJob(const JobContext& context, const JobArgs& args) {
 }
 
 int runBetsJob(const JobContext& context, const JobArgs& args) {
-  if (namesItsOwnBettingFile(args.words[0])) {
-    std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(args.words[0])).c_str());
+  const std::string sheet = sheetNameOfTyped(args.words[0]);
+  if (namesItsOwnBettingFile(sheet)) {
+    std::fprintf(stderr, "tavirune: %s\n", toUtf8(ownBettingFileMessage(sheet)).c_str());
     return 1;
   }
-  return runWritingDataFiles(context, 3, args.words[0]);
+  return runWritingDataFiles(context, 3, sheet);
 }
 
 int runResultsJob(const JobContext& context, const JobArgs& args) {
@@ -136,7 +137,9 @@ int runShowJob(const JobContext& context, const JobArgs& args) {
   FileTable files(context.drive);
   const bool byName = file.find_first_of("\\/") == std::string::npos;
   try {
-    files.openForReading(1, byName ? sheetPath(withoutSheetExtension(toSjis(file))) : toSjis(file));
+    files.openForReading(1, byName
+                                ? sheetPath(withoutSheetExtension(sheetNameOfTyped(toSjis(file))))
+                                : toSjis(file));
     std::string text;
     while (!files.atEnd(1)) text += toUtf8(files.readLine(1)) + "\n";
     files.closeAll();

@@ -50,6 +50,12 @@ TEST(ReportJob, UsageErrorsAMissingSheetAndThePathsWritten) {
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("75"), std::string::npos) << o.err;
   EXPECT_EQ(sys.readFile(sheetPath("H9505075")), sheet);
+  // The day's meeting code names its sheet; "-" is standard output, where
+  // the page goes alone.
+  o = runBatchJob({"--drive", sys.root(), "report", "9505075", "--out", "-"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, testing::readHostFile(sys.hostPath("\\TAVI\\DATA\\H9505075.html")));
+  EXPECT_FALSE(std::filesystem::exists("-"));
   o = runBatchJob({"--drive", sys.root(), "report", "--index"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, sys.hostPath("\\TAVI\\DATA\\H9505075.html") + "\n" +

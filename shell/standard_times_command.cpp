@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "common/day_reader.h"
+#include "common/host_output.h"
 #include "common/progress_bar.h"
 #include "shell/history_job.h"
 #include "shell/job_errors.h"
@@ -29,7 +30,9 @@ int runStandardTimesJob(const JobContext& context, const JobArgs& args) {
   request.progress = bar.callback();
   StandardTimesOutcome outcome = runStandardTimes(drive, request);
   bar.clear();
-  return printOutcome("standard-times", outcome);
+  // A table written to standard output ("-") has it to itself.
+  return printOutcome("standard-times", outcome,
+                      isStandardOutput(request.outPath) ? stderr : stdout);
 }
 
 }  // namespace tavi

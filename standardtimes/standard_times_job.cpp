@@ -174,7 +174,10 @@ StandardTimesOutcome runStandardTimes(const Drive& drive, const StandardTimesReq
       std::string table;
       for (const Text& line : update.lines) table += line + "\r\n";
       writeHostOutput(drive, request.outPath, table);
-      report += "written: " + request.outPath + "\n";
+      report +=
+          "written: " +
+          (isStandardOutput(request.outPath) ? std::string("standard output") : request.outPath) +
+          "\n";
     }
     if (request.install && update.added == 0 && update.changed.empty()) {
       report += "no key changes: \\TAVI\\KTIME.DAT stays as it is, no backup made\n";
