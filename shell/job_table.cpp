@@ -29,11 +29,15 @@ int JobArgs::count(std::string_view option, int otherwise) const {
 
 namespace {
 
+// The largest value of a count option (--threads, --sync-days, --min-races...).
+constexpr int kLargestCount = 9999;
+
 bool isCount(const std::string& text) {
-  if (text.empty() || text.size() > 4) return false;
+  if (text.empty() || text.size() > 9) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
-  return std::stoi(text) >= 1;
+  const int value = std::stoi(text);
+  return value >= 1 && value <= kLargestCount;
 }
 
 // What is wrong with `value` of an option of kind `kind`; empty when nothing.
@@ -46,7 +50,9 @@ std::string valueError(std::string_view option, OptionValue kind, const std::str
     case OptionValue::kMeetingBound:
       return isMeetingBound(value) ? "" : "not a meeting code or its first digits: " + value;
     case OptionValue::kCount:
-      return isCount(value) ? "" : std::string(option) + " takes a whole number from 1: " + value;
+      return isCount(value) ? ""
+                            : std::string(option) + " takes a whole number from 1 to " +
+                                  std::to_string(kLargestCount) + ": " + value;
   }
   return "";
 }
