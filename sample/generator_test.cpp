@@ -12,6 +12,7 @@
 #include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "sample/calendar.h"
+#include "sample/schedule.h"
 
 // The files are checked at the byte offsets the import stages read, written
 // out here as numbers so that a slip in the generator's own layout table
@@ -340,7 +341,7 @@ TEST_F(DefaultWorld, PastRacesReferToEarlierGeneratedDays) {
 const std::map<std::string, std::set<int>>& courseMonths() {
   static const std::map<std::string, std::set<int>> months = {
       {"01", {7, 8, 9}},
-      {"02", {5, 6, 7}},
+      {"02", {6, 7}},
       {"03", {3, 4, 6, 7, 10, 11}},
       {"04", {4, 5, 7, 8, 9, 10}},
       {"05", {2, 3, 4, 5, 6, 10, 11}},
@@ -433,6 +434,18 @@ TEST(Generator, RacesEachCourseInItsOwnSeasons) {
   EXPECT_EQ(lastMeeting["0195"].first, 2);
   EXPECT_GT(monthNamed, 50);
   EXPECT_GT(pastBlocks, 1000);
+}
+
+// Sapporo and Hakodate race from June to September in every year the
+// meeting codes can name, however the weekends fall (in 2008 the first
+// weekend began on 5 January of a leap year).
+TEST(Generator, TheNorthernCoursesRaceFromJuneToSeptemberInEveryYear) {
+  for (int year = 1986; year <= 2085; ++year)
+    for (const RaceDay& day : raceDaysOfYear(year))
+      if (day.course == 1 || day.course == 2) {
+        const int month = civilDate(day.dayNumber).month;
+        EXPECT_TRUE(month >= 6 && month <= 9) << meetingCode(day);
+      }
 }
 
 TEST(Generator, SameSeedSameBytesOtherSeedOtherBytes) {

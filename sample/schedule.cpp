@@ -20,11 +20,12 @@ struct Meeting {
 };
 
 // The meetings of a year, course by course, in the order each course holds
-// them. Weekend 1 is early January, 17 the turn of April and May, 29 late
-// July, 36 early September, 48 early December.
+// them. Weekend 1 is early January, 17 the turn of April and May, 23 the
+// second weekend of June, 29 late July, 36 early September, 48 early
+// December.
 constexpr Meeting kMeetings[] = {
     {1, 29, 4}, {1, 33, 3},                                        // 札幌: summer
-    {2, 21, 4}, {2, 25, 4},                                        // 函館: early summer
+    {2, 23, 3}, {2, 26, 3},                                        // 函館: June and July
     {3, 13, 4}, {3, 25, 4}, {3, 40, 4},                            // 福島: spring, summer, autumn
     {4, 17, 4}, {4, 29, 4}, {4, 33, 3},  {4, 36, 4},               // 新潟: May, summer, autumn
     {5, 5, 4},  {5, 17, 4}, {5, 21, 4},  {5, 40, 4},  {5, 44, 4},  // 東京
