@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/csv.h"
+#include "common/json_writer.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -15,8 +16,6 @@ namespace tavi {
 namespace {
 
 using output::format;
-using output::jsonNumber;
-using output::jsonString;
 using output::percent;
 using output::right;
 
@@ -78,30 +77,28 @@ std::string csvText(const Text& sjisValue) { return toUtf8(lineSafe(sjisValue));
 
 std::string margin(real value) { return format("%g", static_cast<double>(value)); }
 
-std::string jsonTally(const Tally& t) {
-  RandomRates random = t.random();
-  return "\"races\": " + std::to_string(t.races) + ", \"top_wins\": " + std::to_string(t.topWins) +
-         ", \"top_win_rate\": " + jsonNumber(t.topWinRate()) +
-         ", \"random_win_rate\": " + jsonNumber(random.win) +
-         ", \"top_in_first_three\": " + std::to_string(t.topInFirstThree) +
-         ", \"top_in_first_three_rate\": " + jsonNumber(t.topInFirstThreeRate()) +
-         ", \"random_first_three_rate\": " + jsonNumber(random.firstThree) +
-         ", \"pair_hits\": " + std::to_string(t.pairHits) +
-         ", \"pair_hit_rate\": " + jsonNumber(t.pairHitRate()) +
-         ", \"random_pair_rate\": " + jsonNumber(random.pair) +
-         ", \"mean_winner_rank\": " + jsonNumber(t.meanWinnerRank()) +
-         ", \"random_mean_winner_rank\": " + jsonNumber(random.winnerRank);
+// The figures of a tally, as members of the object being written.
+void writeTally(JsonWriter& json, const Tally& t) {
+  const RandomRates random = t.random();
+  json.key("races").integer(t.races).key("top_wins").integer(t.topWins);
+  json.key("top_win_rate").number(t.topWinRate()).key("random_win_rate").number(random.win);
+  json.key("top_in_first_three").integer(t.topInFirstThree);
+  json.key("top_in_first_three_rate").number(t.topInFirstThreeRate());
+  json.key("random_first_three_rate").number(random.firstThree);
+  json.key("pair_hits").integer(t.pairHits).key("pair_hit_rate").number(t.pairHitRate());
+  json.key("random_pair_rate").number(random.pair);
+  json.key("mean_winner_rank").number(t.meanWinnerRank());
+  json.key("random_mean_winner_rank").number(random.winnerRank);
 }
 
-std::string jsonGroups(const std::vector<TallyGroup>& groups) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    out += i == 0 ? "\n    " : ",\n    ";
-    out += "{\"key\": " + jsonString(groups[i].key) +
-           ", \"label\": " + jsonString(toUtf8(groups[i].label)) + ", " +
-           jsonTally(groups[i].tally) + "}";
+void writeGroups(JsonWriter& json, std::string_view key, const std::vector<TallyGroup>& groups) {
+  json.key(key).beginArray(JsonWriter::kBlock);
+  for (const TallyGroup& group : groups) {
+    json.beginObject().key("key").string(group.key).key("label").string(toUtf8(group.label));
+    writeTally(json, group.tally);
+    json.endObject();
   }
-  return out + (groups.empty() ? "]" : "\n  ]");
+  json.endArray();
 }
 
 }  // namespace
@@ -236,8 +233,9 @@ std::string evaluationCsv(const Evaluation& evaluation) {
 std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
                            std::string_view to) {
   const Aggregates& a = evaluation.figures;
-  std::string out = "{\n";
-  out += "  \"from\": " + jsonString(from) + ",\n  \"to\": " + jsonString(to) + ",\n";
+  std::string out;
+  JsonWriter json(out);
+  json.beginObject(JsonWriter::kBlock).key("from").string(from).key("to").string(to);
   const std::pair<const char*, int> counts[] = {
       {"sheets", a.sheets},
       {"sheets_with_results", a.sheetsWithResults},
@@ -249,17 +247,19 @@ std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
       {"no_winner", a.noWinner},
       {"unranked", a.unranked},
       {"records_not_on_sheet", a.unmatchedRecords}};
-  for (const auto& [key, value] : counts)
-    out += "  \"" + std::string(key) + "\": " + std::to_string(value) + ",\n";
-  out += "  \"all\": {" + jsonTally(a.all) + "},\n";
-  out += "  \"by_surface\": " + jsonGroups(a.bySurface) + ",\n";
-  out += "  \"by_course\": " + jsonGroups(a.byCourse) + ",\n";
-  out += "  \"by_class\": " + jsonGroups(a.byClass) + ",\n";
-  out += "  \"by_field_size\": " + jsonGroups(a.byFieldSize) + ",\n";
-  out += "  \"by_margin\": " + jsonGroups(a.byMargin) + ",\n";
-  out += "  \"model\": " + modelJson(evaluation.model) + ",\n";
-  out += "  \"returns\": " + returnsJson(evaluation.returns, evaluation.returnDays) + "\n}\n";
-  return out;
+  for (const auto& [key, value] : counts) json.key(key).integer(value);
+  json.key("all").beginObject();
+  writeTally(json, a.all);
+  json.endObject();
+  writeGroups(json, "by_surface", a.bySurface);
+  writeGroups(json, "by_course", a.byCourse);
+  writeGroups(json, "by_class", a.byClass);
+  writeGroups(json, "by_field_size", a.byFieldSize);
+  writeGroups(json, "by_margin", a.byMargin);
+  writeModelJson(json.key("model"), evaluation.model);
+  writeReturnsJson(json.key("returns"), evaluation.returns, evaluation.returnDays);
+  json.endObject();
+  return out + "\n";
 }
 
 }  // namespace tavi

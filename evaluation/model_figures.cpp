@@ -331,39 +331,37 @@ std::string modelTable(const ModelFigures& f) {
   return out;
 }
 
-std::string modelJson(const ModelFigures& f) {
+void writeModelJson(JsonWriter& json, const ModelFigures& f) {
   const int n = f.count();
-  if (n == 0) return "null";
-  auto num = [](double v) { return format("%.6g", v); };
-  std::string out = "{\"races\": " + std::to_string(n);
-  out += ", \"sheets_with_probabilities\": " + std::to_string(f.sheetsWithProbabilities);
-  out += ", \"races_without_probabilities\": " + std::to_string(f.racesWithoutProbabilities);
-  out += ", \"stale_p_files\": " + std::to_string(f.staleProbabilityFiles);
-  out += ", \"top_wins\": " + std::to_string(f.topWins);
-  out += ", \"top_win_rate\": " + num(double(f.topWins) / n);
-  out += ", \"sheet_top_wins\": " + std::to_string(f.sheetTopWins);
-  out += ", \"sheet_top_win_rate\": " + num(double(f.sheetTopWins) / n);
-  out += ", \"random_top_win_rate\": " + num(f.randomTopWins / n);
-  out += ", \"top_win_difference\": " + num(f.topWinDifference);
-  out +=
-      ", \"top_win_difference_ci\": [" + num(f.differenceLow) + ", " + num(f.differenceHigh) + "]";
-  out += ", \"bootstrap_resamples\": " + std::to_string(ModelFigures::kResamples);
-  out += ", \"pair_races\": " + std::to_string(f.pairRaces);
-  out += ", \"pair_hits\": " + std::to_string(f.pairHits);
-  out += ", \"sheet_pair_hits\": " + std::to_string(f.sheetPairHits);
-  out += ", \"log_loss\": " + num(f.logLoss);
-  out += ", \"uniform_log_loss\": " + num(f.uniformLogLoss);
-  out += ", \"index_log_loss\": " + num(f.indexLogLoss);
-  out += ", \"brier\": " + num(f.brier);
-  out += ", \"uniform_brier\": " + num(f.uniformBrier);
-  out += ", \"index_brier\": " + num(f.indexBrier);
-  out += ", \"calibration_slope\": " + num(f.calibrationSlope);
-  out += ", \"calibration\": [";
-  for (std::size_t k = 0; k < f.calibration.size(); ++k)
-    out += std::string(k ? ", " : "") + "{\"predicted\": " + num(f.calibration[k].predicted) +
-           ", \"observed\": " + num(f.calibration[k].observed) +
-           ", \"runners\": " + std::to_string(f.calibration[k].runners) + "}";
-  return out + "]}";
+  if (n == 0) {
+    json.null();
+    return;
+  }
+  json.beginObject().key("races").integer(n);
+  json.key("sheets_with_probabilities").integer(f.sheetsWithProbabilities);
+  json.key("races_without_probabilities").integer(f.racesWithoutProbabilities);
+  json.key("stale_p_files").integer(f.staleProbabilityFiles);
+  json.key("top_wins").integer(f.topWins).key("top_win_rate").number(double(f.topWins) / n);
+  json.key("sheet_top_wins").integer(f.sheetTopWins);
+  json.key("sheet_top_win_rate").number(double(f.sheetTopWins) / n);
+  json.key("random_top_win_rate").number(f.randomTopWins / n);
+  json.key("top_win_difference").number(f.topWinDifference);
+  json.key("top_win_difference_ci").beginArray().number(f.differenceLow);
+  json.number(f.differenceHigh).endArray();
+  json.key("bootstrap_resamples").integer(ModelFigures::kResamples);
+  json.key("pair_races").integer(f.pairRaces).key("pair_hits").integer(f.pairHits);
+  json.key("sheet_pair_hits").integer(f.sheetPairHits);
+  json.key("log_loss").number(f.logLoss).key("uniform_log_loss").number(f.uniformLogLoss);
+  json.key("index_log_loss").number(f.indexLogLoss);
+  json.key("brier").number(f.brier).key("uniform_brier").number(f.uniformBrier);
+  json.key("index_brier").number(f.indexBrier);
+  json.key("calibration_slope").number(f.calibrationSlope);
+  json.key("calibration").beginArray();
+  for (const CalibrationBin& bin : f.calibration) {
+    json.beginObject().key("predicted").number(bin.predicted);
+    json.key("observed").number(bin.observed).key("runners").integer(bin.runners).endObject();
+  }
+  json.endArray().endObject();
 }
 
 }  // namespace tavi

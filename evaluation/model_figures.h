@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/drive.h"
+#include "common/json_writer.h"
 #include "evaluation/sheet_evaluation.h"
 #include "model/probability_files.h"
 
@@ -91,7 +92,7 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
 
 /// The "model" section of the table; empty without races.
 std::string modelTable(const ModelFigures& figures);
-/// The "model" object of the JSON (null without races), without a comma.
-std::string modelJson(const ModelFigures& figures);
+/// Writes the "model" object of the JSON (null without races).
+void writeModelJson(JsonWriter& json, const ModelFigures& figures);
 
 }  // namespace tavi

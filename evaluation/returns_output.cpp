@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/csv.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -13,8 +12,6 @@ namespace tavi {
 namespace {
 
 using output::format;
-using output::jsonNumber;
-using output::jsonString;
 using output::percent;
 using output::right;
 
@@ -37,32 +34,33 @@ std::string statusKey(PayoutStatus status) {
 }
 
 // A bet without a ticket staked has no return, rate or interval: null, not 0.
-std::string jsonTally(const ReturnTally& t) {
+void writeTally(JsonWriter& json, const ReturnTally& t) {
   const bool staked = t.tickets > 0;
-  return "{\"stake\": " + std::to_string(t.stake()) + ", \"payout\": " + std::to_string(t.payout) +
-         ", \"return\": " + (staked ? jsonNumber(t.returnRate()) : "null") +
-         ", \"hits\": " + std::to_string(t.hits) + ", \"races\": " + std::to_string(t.races) +
-         ", \"hit_rate\": " + (staked ? jsonNumber(t.hitRate()) : "null") +
-         ", \"tickets\": " + std::to_string(t.tickets) +
-         ", \"refunded\": " + std::to_string(t.refunded) + ", \"return_ci\": " +
-         (staked ? "[" + jsonNumber(t.low) + ", " + jsonNumber(t.high) + "]" : "null") + "}";
+  auto rate = [&](double value) -> JsonWriter& {
+    return staked ? json.number(value) : json.null();
+  };
+  json.beginObject().key("stake").integer(t.stake()).key("payout").integer(t.payout);
+  json.key("return");
+  rate(t.returnRate());
+  json.key("hits").integer(t.hits).key("races").integer(t.races).key("hit_rate");
+  rate(t.hitRate());
+  json.key("tickets").integer(t.tickets).key("refunded").integer(t.refunded).key("return_ci");
+  if (staked)
+    json.beginArray().number(t.low).number(t.high).endArray();
+  else
+    json.null();
+  json.endObject();
 }
 
-std::string jsonGroup(const ReturnGroup& g, bool withKey) {
-  std::string out = "{";
-  if (withKey)
-    out += "\"key\": " + jsonString(g.key) + ", \"label\": " + jsonString(toUtf8(g.label)) + ", ";
-  out += "\"races\": " + std::to_string(g.races);
-  for (ReturnBet bet : kShownReturnBets)
-    out += ", \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(g.of(bet));
-  return out + "}";
-}
-
-std::string jsonGroups(const std::vector<ReturnGroup>& groups) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < groups.size(); ++i)
-    out += (i == 0 ? "\n      " : ",\n      ") + jsonGroup(groups[i], true);
-  return out + (groups.empty() ? "]" : "\n    ]");
+void writeGroups(JsonWriter& json, std::string_view key, const std::vector<ReturnGroup>& groups) {
+  json.key(key).beginArray(JsonWriter::kBlock);
+  for (const ReturnGroup& g : groups) {
+    json.beginObject().key("key").string(g.key).key("label").string(toUtf8(g.label));
+    json.key("races").integer(g.races);
+    for (ReturnBet bet : kShownReturnBets) writeTally(json.key(returnBetKey(bet)), g.of(bet));
+    json.endObject();
+  }
+  json.endArray();
 }
 
 // "80.5% (72.1-89.3)", or "-" for a bet without tickets.
@@ -196,39 +194,37 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
   return out;
 }
 
-std::string returnsJson(const Returns& r, const std::vector<DayReturns>& days) {
-  std::string out = "{\n";
-  out += "    \"races\": " + std::to_string(r.all.races) + ",\n";
-  out += "    \"races_without_payouts\": " + std::to_string(r.racesWithoutPayouts) + ",\n";
-  out += "    \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) + ",\n";
-  out += "    \"days_with_sample_payouts\": " + std::to_string(r.daysWithSamplePayouts) + ",\n";
+void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayReturns>& days) {
+  json.beginObject(JsonWriter::kBlock);
+  json.key("races").integer(r.all.races);
+  json.key("races_without_payouts").integer(r.racesWithoutPayouts);
+  json.key("days_with_payouts").integer(r.daysWithPayouts);
+  json.key("days_with_sample_payouts").integer(r.daysWithSamplePayouts);
   const std::string_view source = returnsSourceKey(r.source());
-  out += "    \"payouts_source\": " + (source.empty() ? "null" : jsonString(source)) + ",\n";
-  out += "    \"days_with_p_file\": " + std::to_string(r.daysWithPFile) + ",\n";
-  out += "    \"bad_lines\": " + std::to_string(r.badLines) + ",\n";
-  out += "    \"bootstrap_samples\": " + std::to_string(r.bootstrapSamples) + ",\n";
-  for (ReturnBet bet : kShownReturnBets)
-    out += "    \"" + std::string(returnBetKey(bet)) + "\": " + jsonTally(r.all.of(bet)) + ",\n";
-  out += "    \"by_month\": " + jsonGroups(r.byMonth) + ",\n";
-  out += "    \"by_course\": " + jsonGroups(r.byCourse) + ",\n";
-  out += "    \"by_class\": " + jsonGroups(r.byClass) + ",\n";
-  out += "    \"by_field_size\": " + jsonGroups(r.byFieldSize) + ",\n";
-  out += "    \"without_payouts\": [";
-  bool first = true;
+  if (source.empty())
+    json.key("payouts_source").null();
+  else
+    json.key("payouts_source").string(source);
+  json.key("days_with_p_file").integer(r.daysWithPFile);
+  json.key("bad_lines").integer(r.badLines);
+  json.key("bootstrap_samples").integer(r.bootstrapSamples);
+  for (ReturnBet bet : kShownReturnBets) writeTally(json.key(returnBetKey(bet)), r.all.of(bet));
+  writeGroups(json, "by_month", r.byMonth);
+  writeGroups(json, "by_course", r.byCourse);
+  writeGroups(json, "by_class", r.byClass);
+  writeGroups(json, "by_field_size", r.byFieldSize);
+  json.key("without_payouts").beginArray(JsonWriter::kBlock);
   for (const DayReturns& day : days) {
     for (const RaceReturns& race : day.races) {
       if (race.status != PayoutStatus::kNoFile && race.status != PayoutStatus::kFileNotRead &&
           race.status != PayoutStatus::kRaceNotInFile)
         continue;
-      out += std::string(first ? "\n      " : ",\n      ") +
-             "{\"meeting_code\": " + jsonString(race.meetingCode) +
-             ", \"race\": " + jsonString(race.raceNumber) +
-             ", \"reason\": " + jsonString(statusKey(race.status)) + "}";
-      first = false;
+      json.beginObject().key("meeting_code").string(race.meetingCode);
+      json.key("race").string(race.raceNumber).key("reason").string(statusKey(race.status));
+      json.endObject();
     }
   }
-  out += first ? "]\n" : "\n    ]\n";
-  return out + "  }";
+  json.endArray().endObject();
 }
 
 void writeReturnsCsvHeader(CsvWriter& csv) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/csv.h"
+#include "common/json_writer.h"
 #include "evaluation/returns.h"
 
 namespace tavi {
@@ -21,7 +22,8 @@ std::string returnsTable(const Returns& returns, const std::vector<DayReturns>& 
 /// The object `returns` (without its key): the counts, `all` and the
 /// groups, each bet with stake, payout, return, hits, races, hit_rate,
 /// tickets, refunded and return_ci, and the races without payouts.
-std::string returnsJson(const Returns& returns, const std::vector<DayReturns>& days);
+void writeReturnsJson(JsonWriter& json, const Returns& returns,
+                      const std::vector<DayReturns>& days);
 
 /// Writes the columns added to each CSV row of a race block, after the others.
 void writeReturnsCsvHeader(CsvWriter& csv);

@@ -15,6 +15,14 @@ namespace {
 
 using namespace evaluation_fixtures;
 
+// The object of the returns as written on its own.
+std::string returnsJson(const Returns& returns, const std::vector<DayReturns>& days) {
+  std::string text;
+  JsonWriter json(text);
+  writeReturnsJson(json, returns, days);
+  return text;
+}
+
 // The returns' CSV fields of a race as written.
 std::string csvFieldsOf(const RaceReturns* race) {
   std::string text;
