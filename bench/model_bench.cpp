@@ -80,8 +80,11 @@ int benchmark(Options o) {
     tavi::FileTable files(d);
     const auto standardTimes = tavi::StandardTimeTable::load(files);
     const auto variants = tavi::TrackVariantTable::load(files);
-    tavi::DayReader reader(d, tavi::listMeetingDays(d));
-    tavi::WalkForward walk(tavi::automaticWorkers());
+    tavi::TaskPool pool(tavi::automaticWorkers());
+    tavi::DayReaderOptions readOptions;
+    readOptions.pool = &pool;
+    tavi::DayReader reader(d, tavi::listMeetingDays(d), readOptions);
+    tavi::WalkForward walk(pool);
     tavi::DecodedDay day;
     while (reader.next(&day)) {
       walk.beginDay(day.code);
@@ -111,8 +114,11 @@ int benchmark(Options o) {
     tavi::FileTable files(d);
     const auto standardTimes = tavi::StandardTimeTable::load(files);
     const auto variants = tavi::TrackVariantTable::load(files);
-    tavi::DayReader reader(d, tavi::listMeetingDays(d));
-    tavi::WalkForward walk(tavi::automaticWorkers());
+    tavi::TaskPool pool(tavi::automaticWorkers());
+    tavi::DayReaderOptions readOptions;
+    readOptions.pool = &pool;
+    tavi::DayReader reader(d, tavi::listMeetingDays(d), readOptions);
+    tavi::WalkForward walk(pool);
     tavi::DecodedDay day;
     double seconds = 0;
     int fitted = 0, lastRaces = 0;

@@ -11,9 +11,10 @@
 // drive's file system, so a file system that is not safe for threads (the
 // history job's work directory in memory, the fault-injecting one of the
 // tests) is never used from two threads. With workers, the archives read are
-// decoded ahead of the caller by a small pool of threads, at most window()
-// days ahead, while the caller works on the day before; what next() hands
-// out is the same, day by day and byte by byte, as with none.
+// decoded ahead of the caller as tasks of a pool of threads (the job's, or
+// one of the reader's own), at most window() days ahead, while the caller
+// works on the day before; what next() hands out is the same, day by day
+// and byte by byte, as with none.
 //
 // Typical use:
 //
@@ -24,6 +25,7 @@
 //   }
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,7 @@
 
 #include "common/drive.h"
 #include "common/lha_archive.h"
+#include "common/task_pool.h"
 
 namespace tavi {
 
@@ -48,13 +51,10 @@ struct DecodedDay {
   const LhaMemberData* member(std::string_view fileName) const;
 };
 
-/// Decode on the caller's thread only.
-inline constexpr int kNoWorkers = 0;
-/// As many workers as the process may use cores, at most kMaxWorkers; none
-/// on one core.
-inline constexpr int kAutomaticWorkers = -1;
-
 struct DayReaderOptions {
+  /// The job's pool, whose threads decode ahead (none: on the caller's
+  /// alone); null: a pool of the reader's own, of `workers`.
+  TaskPool* pool = nullptr;
   int workers = kAutomaticWorkers;  // threads decoding ahead, or kNoWorkers
   bool withData = true;             // the members carry their bytes, not only their names
   bool keepDecoded = false;         // DecodedDay::decoded is set
@@ -66,15 +66,13 @@ struct DayReaderOptions {
 
 class DayReader {
  public:
-  static constexpr int kMaxWorkers = 8;
-
   /// Reads the days `codes` in that order (a code may come more than once).
   /// Reads nothing yet. REQUIRES: every code isMeetingCode; `drive`
   /// outlives the reader.
   DayReader(const Drive& drive, std::vector<std::string> codes,
             const DayReaderOptions& options = {});
-  /// Stops the workers: a day being decoded is finished, nothing more is
-  /// begun, and every thread has ended when it returns.
+  /// A day being decoded is finished and nothing more is begun: no task of
+  /// the reader's is left when it returns.
   ~DayReader();
   DayReader(const DayReader&) = delete;
   DayReader& operator=(const DayReader&) = delete;
@@ -89,34 +87,23 @@ class DayReader {
   const LhaArchiveData& jockeyArchive();
 
   /// The threads decoding ahead (0: none).
-  int workers() const;
+  int workers() const { return pool_ != nullptr ? pool_->threads() : 0; }
   /// How many days at most are read and decoded ahead of the one handed out.
   int window() const;
 
  private:
-  class Pool;
+  // Ends the tasks of the days read ahead: those begun are waited for.
+  void dropAhead();
+
   const Drive& drive_;
   std::vector<std::string> codes_;
   DayReaderOptions options_;
   std::size_t nextRead_ = 0;  // the next code whose file is to be read
-  std::unique_ptr<Pool> pool_;
+  std::unique_ptr<TaskPool> ownPool_;
+  TaskPool* pool_ = nullptr;            // decoding ahead; null: on the caller's thread
+  std::deque<Task<DecodedDay>> ahead_;  // read, not yet handed out, in order
   bool jockeysRead_ = false;
   LhaArchiveData jockeys_;
 };
-
-/// The workers kAutomaticWorkers stands for on this machine: the cores the
-/// process may run on (its CPU affinity), at most DayReader::kMaxWorkers, 0
-/// on one core.
-int automaticWorkers();
-
-/// The workers that decoding on `threads` threads takes (the jobs' --threads
-/// N): 1 is the caller's thread alone (kNoWorkers), more are workers, at
-/// most DayReader::kMaxWorkers; 0 or less is kAutomaticWorkers.
-int workersOfThreads(int threads);
-
-/// The workers that `workers` (as DayReaderOptions::workers) stands for on
-/// this machine: automaticWorkers() for kAutomaticWorkers, else the number,
-/// from 0 to DayReader::kMaxWorkers.
-int resolvedWorkers(int workers);
 
 }  // namespace tavi

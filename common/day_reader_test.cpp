@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,13 @@ void expectSameArchive(const LhaArchiveData& got, const LhaArchiveData& want,
 TEST(DayReader, HandsOutEachDayAsReadingItAloneGivesWithAnyNumberOfWorkers) {
   TestSystem sys;
   const Delivery d = deliver(sys);
-  for (int workers : {kNoWorkers, 1, 3, DayReader::kMaxWorkers}) {
+  TaskPool shared(3);  // a job's pool, with a task of its own under way
+  Task<int> other = shared.run([] { return 1; });
+  for (int workers : {kNoWorkers, 1, 3, kMaxWorkers, -3}) {
     DayReaderOptions options;
     options.workers = workers;
+    if (workers < 0) options.pool = &shared;
+    workers = std::abs(workers);
     DayReader reader(sys.drive, d.codes, options);
     EXPECT_EQ(reader.workers(), workers);
     DecodedDay day;
@@ -86,6 +91,7 @@ TEST(DayReader, HandsOutEachDayAsReadingItAloneGivesWithAnyNumberOfWorkers) {
     expectSameArchive(reader.jockeyArchive(), readLhaArchive(sys.drive, kJockeyArchivePath),
                       "KISI");
   }
+  EXPECT_EQ(other.get(), 1);
 }
 
 TEST(DayReader, MemberIsTheLastGoodCopyWhateverItsCase) {

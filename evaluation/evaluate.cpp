@@ -1,7 +1,6 @@
 #include "evaluation/evaluate.h"
 
 #include <algorithm>
-#include <future>
 
 #include "common/file_system.h"
 #include "common/meeting_days.h"
@@ -37,8 +36,11 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
                 [&](const SheetFile& s) { return !inMeetingRange(s.meetingCode, from, to); });
   std::vector<std::string> codes;
   for (const SheetFile& sheet : sheets) codes.push_back(sheet.meetingCode);
+  // The job's one pool: the days decoded ahead, the returns' bootstraps and
+  // the latest-index model's fits.
+  TaskPool pool(resolvedWorkers(workers));
   DayReaderOptions options;
-  options.workers = workers;
+  options.pool = &pool;
   // The sheets are judged against the results alone.
   options.members = {std::string(jvResult::kFileName)};
   DayReader days(drive, std::move(codes), options);
@@ -57,15 +59,12 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   if (progress) progress(total, total, "the returns' intervals, the model's figures");
   evaluation.figures = aggregate(evaluation.sheets);
   // The returns' bootstrap and the judging of the model share nothing but
-  // the sheets: on more than one thread they run side by side.
-  const int threads = 1 + resolvedWorkers(workers);
-  std::future<Returns> returns =
-      std::async(threads > 1 ? std::launch::async : std::launch::deferred, [&] {
-        return aggregateReturns(evaluation.sheets, evaluation.returnDays, kBootstrapSamples,
-                                threads);
-      });
-  evaluation.model = judgeModel(drive, evaluation.sheets, threads);
-  evaluation.returns = returns.get();
+  // the sheets: on a pool with threads they run side by side.
+  AwaitedTask<Returns> returns(pool.run([&] {
+    return aggregateReturns(evaluation.sheets, evaluation.returnDays, kBootstrapSamples, &pool);
+  }));
+  evaluation.model = judgeModel(drive, evaluation.sheets, &pool);
+  evaluation.returns = returns.take();
   evaluation.payoutsProblem = payouts.problem();
   return evaluation;
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "common/bootstrap.h"
 #include "common/output_text.h"
 #include "common/paths.h"
-#include "model/block_workers.h"
 #include "model/conditional_logit.h"
 #include "model/probability_files.h"
 #include "model/walk_forward.h"
@@ -19,7 +19,6 @@ namespace tavi {
 
 namespace {
 
-constexpr std::size_t kDateLength = 6;  // YYMMDD of a meeting code
 constexpr int kCalibrationBins = 10;
 constexpr double kNoIndexValue = 0;  // the index feature of a runner without one
 
@@ -70,28 +69,28 @@ std::set<std::string> firstTwoHome(const RaceEvaluation& race) {
   return pairs;
 }
 
-// The latest-index model of each date's races, fitted on the races of the
-// earlier dates, walk-forward.
+// The latest-index model of each sheet's races, walked forward by the
+// refit rule of the P files' model (model/walk_forward.h) over the judged
+// races of the sheets.
 class IndexModel {
  public:
-  explicit IndexModel(BlockWorkers* workers) : workers_(workers) {}
-  /// The probabilities of a race of date `date`.
-  std::vector<double> probabilities(const std::string& date, const RaceEvaluation& race) {
-    if (date != date_) {
-      for (auto& [x, won] : pending_) data_.addRace(x, won);
-      pending_.clear();
-      date_ = date;
-      if (data_.races() > fittedOn_) {
-        fit_ = fitConditionalLogit(data_, kRidgePenalty, fit_ ? &*fit_ : nullptr, workers_);
-        fittedOn_ = data_.races();
-      }
-    }
+  explicit IndexModel(TaskPool& pool) : fits_(2, pool) {}
+
+  /// Moves on to the sheet of meeting `code`: the sheets of earlier dates
+  /// are admitted, and the fit of its date is the one the rule gives.
+  void beginSheet(const std::string& code) {
+    fits_.beginDay(code);
+    const WalkForwardFits::Fit* fit = fits_.fit();
+    fit_ = fit != nullptr ? fit->coefficients : Task<LogitFit>();
+  }
+  /// The probabilities of a race of the sheet: uniform without a model.
+  std::vector<double> probabilities(const RaceEvaluation& race) const {
     std::vector<std::vector<double>> x;
     for (const RunnerResult& r : race.ranking) x.push_back(indexFeatures(r));
-    if (!fit_) return std::vector<double>(x.size(), 1.0 / double(x.size()));
-    return winProbabilities(*fit_, x);
+    if (!fit_.valid()) return std::vector<double>(x.size(), 1.0 / double(x.size()));
+    return winProbabilities(fit_.get(), x);
   }
-  /// Takes a judged race of the current date for the later dates.
+  /// Takes a judged race of the sheet for the later dates.
   void add(const RaceEvaluation& race) {
     std::vector<std::vector<double>> x;
     std::vector<bool> won;
@@ -99,16 +98,17 @@ class IndexModel {
       x.push_back(indexFeatures(r));
       won.push_back(r.finish == 1);
     }
-    pending_.emplace_back(std::move(x), std::move(won));
+    judged_.addRace(x, won);
+  }
+  /// The sheet's races taken join the fits at the next date.
+  void endSheet(const std::string& code) {
+    fits_.addDay(code, std::exchange(judged_, RaceData{2, {}, {}, {}}));
   }
 
  private:
-  std::string date_;
-  RaceData data_{2, {}, {}, {}};
-  std::vector<std::pair<std::vector<std::vector<double>>, std::vector<bool>>> pending_;
-  std::optional<LogitFit> fit_;
-  std::size_t fittedOn_ = 0;
-  BlockWorkers* workers_;
+  WalkForwardFits fits_;
+  Task<LogitFit> fit_;  // of the current sheet's date; not valid: none
+  RaceData judged_{2, {}, {}, {}};
 };
 
 // The latest-index model's log-loss and Brier score, by sheet and race, of
@@ -116,20 +116,20 @@ class IndexModel {
 using IndexScores = std::vector<std::vector<std::pair<double, double>>>;
 
 IndexScores scoreIndexModel(const std::vector<SheetEvaluation>& all, std::size_t sheets,
-                            BlockWorkers* workers) {
-  IndexModel model(workers);
+                            TaskPool& pool) {
+  IndexModel model(pool);
   IndexScores scores(sheets);
   for (std::size_t s = 0; s < sheets; ++s) {
     const SheetEvaluation& sheet = all[s];
-    const std::string date = sheet.meetingCode.substr(0, kDateLength);
+    model.beginSheet(sheet.meetingCode);
     scores[s].resize(sheet.races.size());
     for (std::size_t k = 0; k < sheet.races.size(); ++k) {
       const RaceEvaluation& race = sheet.races[k];
       if (race.outcome != RaceOutcome::kEvaluated) continue;
-      score(model.probabilities(date, race), winShares(race), &scores[s][k].first,
-            &scores[s][k].second);
+      score(model.probabilities(race), winShares(race), &scores[s][k].first, &scores[s][k].second);
       model.add(race);
     }
+    model.endSheet(sheet.meetingCode);
   }
   return scores;
 }
@@ -153,7 +153,9 @@ bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows,
 }
 
 ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets,
-                        int threads) {
+                        TaskPool* pool) {
+  std::optional<TaskPool> none;
+  if (pool == nullptr) pool = &none.emplace(0);
   ModelFigures f;
   RaceData slopeData{1, {}, {}, {}};
   struct Runner {
@@ -168,12 +170,11 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
   // nothing left to fit it for.
   std::size_t judged = sheets.size();
   while (judged > 0 && !drive.hasFile(probabilitiesPath(sheets[judged - 1].meetingCode))) --judged;
-  // The index model depends on the sheets alone: it is walked forward
-  // beside the reading of the P files, its fits shared with the threads.
-  BlockWorkers workers(threads - 1);
-  std::future<IndexScores> indexScores =
-      std::async(threads > 1 ? std::launch::async : std::launch::deferred,
-                 [&] { return scoreIndexModel(sheets, judged, &workers); });
+  // The index model depends on the sheets alone: it is walked forward as a
+  // task of the pool beside the reading of the P files, its fits on the
+  // pool too.
+  AwaitedTask<IndexScores> indexScores(
+      pool->run([&sheets, judged, pool] { return scoreIndexModel(sheets, judged, *pool); }));
   std::optional<IndexScores> index;  // taken when the first judged race needs it
   for (std::size_t s = 0; s < judged; ++s) {
     const SheetEvaluation& sheet = sheets[s];
@@ -222,7 +223,7 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
           }
           j.sheetTopWon = race.topPickFinish == 1;
           score(p, share, &j.logLoss, &j.brier);
-          if (!index) index = indexScores.get();
+          if (!index) index = indexScores.take();
           std::tie(j.indexLogLoss, j.indexBrier) = (*index)[s][k];
           const std::set<std::string> home = firstTwoHome(race);
           if (pairRows) {

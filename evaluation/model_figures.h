@@ -7,9 +7,11 @@
 // paired bootstrap interval of the difference between the model's and the
 // sheet's top-pick rate.
 //
-// The latest-index model is fitted as the P files were, walk-forward: for
-// the races of a date, on the judged races of the sheets of earlier dates
-// only (two features: the sheet's latest index and a flag for a runner
+// The latest-index model is fitted as the P files were, walk-forward by the
+// same refit rule (model/walk_forward.h): for the races of a date, on the
+// judged races of the sheets of earlier dates only, first once they hold
+// kMinimumRaces races (uniform before) and again when they have grown by a
+// tenth (two features: the sheet's latest index and a flag for a runner
 // without one; the same penalty as the model's). Nothing is tuned on the
 // races judged here.
 #pragma once
@@ -19,6 +21,7 @@
 
 #include "common/drive.h"
 #include "common/json_writer.h"
+#include "common/task_pool.h"
 #include "evaluation/sheet_evaluation.h"
 #include "model/probability_files.h"
 
@@ -85,10 +88,11 @@ bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows, const Shee
 /// Reads the P and Q files of the sheets' days from \TAVI\DATA\ and judges
 /// them. A P file that does not read is skipped as if it were not there; a
 /// stale one (see above) is counted, and neither it nor its Q file is judged.
-/// The latest-index model compared with it is fitted on `threads` threads
-/// (the caller's among them); the figures are the same bits with any number.
+/// The latest-index model compared with it is fitted on the threads of
+/// `pool` (null: on the caller's alone); the figures are the same bits with
+/// any number.
 ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& sheets,
-                        int threads = 1);
+                        TaskPool* pool = nullptr);
 
 /// The "model" section of the table; empty without races.
 std::string modelTable(const ModelFigures& figures);

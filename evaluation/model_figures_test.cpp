@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 
@@ -109,20 +111,49 @@ std::string pFileOf(const SheetEvaluation& sheet, const std::string& unranked) {
 // The latest-index model a day's races are compared with is fitted on the
 // earlier days alone, whether or not the day's first race could be judged.
 TEST(JudgeModel, TheIndexModelOfADaySeesNoRaceOfItsOwn) {
-  const std::vector<SheetEvaluation> sheets = {judgedDay("9505065", {0, 1, 0, 2, 0, 1}),
-                                               judgedDay("9505075", {1, 0})};
+  // Days of April first, enough for a model.
+  std::vector<SheetEvaluation> sheets;
+  for (int day = 10; day < 30; ++day)
+    sheets.push_back(judgedDay("9504" + std::to_string(day) + "5", {0, 1, 0, 2, 0, 1, 0, 0, 2, 1}));
+  sheets.push_back(judgedDay("9505065", {0, 1, 0, 2, 0, 1}));
+  sheets.push_back(judgedDay("9505075", {1, 0}));
   double indexLogLoss[2] = {0, 0};
   for (int unjudged = 0; unjudged < 2; ++unjudged) {
     testing::TestSystem sys;
-    sys.writeFile(probabilitiesPath("9505065"), pFileOf(sheets[0], ""));
-    sys.writeFile(probabilitiesPath("9505075"), pFileOf(sheets[1], unjudged ? "01" : ""));
+    sys.writeFile(probabilitiesPath("9505065"), pFileOf(sheets[20], ""));
+    sys.writeFile(probabilitiesPath("9505075"), pFileOf(sheets[21], unjudged ? "01" : ""));
     const ModelFigures f = judgeModel(sys.drive, sheets);
     EXPECT_EQ(f.racesWithoutProbabilities, unjudged);
     ASSERT_FALSE(f.races.empty());
     EXPECT_EQ(f.races.back().meetingCode + f.races.back().raceNumber, "950507502");
     indexLogLoss[unjudged] = f.races.back().indexLogLoss;
   }
+  EXPECT_NE(indexLogLoss[0], std::log(3.0));  // a model, not the uniform pick
   EXPECT_DOUBLE_EQ(indexLogLoss[1], indexLogLoss[0]);
+}
+
+// The latest-index model walks forward by the refit rule of the P files'
+// model: uniform until the sheets of earlier dates hold kMinimumRaces judged
+// races, then the first fit, kept until they have grown by a tenth.
+TEST(JudgeModel, TheIndexModelFollowsTheModelsRefitRule) {
+  const std::vector<int> winners = {0, 1, 0, 2, 0, 1, 0, 0, 2, 1};  // ten races a sheet
+  std::vector<SheetEvaluation> sheets;
+  testing::TestSystem sys;
+  for (int day = 1; day <= 23; ++day) {
+    const std::string code = "9505" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "5";
+    sheets.push_back(judgedDay(code, winners));
+    sys.writeFile(probabilitiesPath(code), pFileOf(sheets.back(), ""));
+  }
+  const ModelFigures f = judgeModel(sys.drive, sheets);
+  ASSERT_EQ(f.count(), 230);
+  auto loss = [&](int sheet, int race) { return f.races[10 * sheet + race].indexLogLoss; };
+  for (int race = 0; race < 10; ++race) {
+    for (int sheet = 0; sheet < 20; ++sheet)
+      EXPECT_DOUBLE_EQ(loss(sheet, race), std::log(3.0)) << sheet << " " << race;
+    EXPECT_NE(loss(20, race), std::log(3.0)) << race;          // 200 races before it
+    EXPECT_DOUBLE_EQ(loss(21, race), loss(20, race)) << race;  // 210: no refit
+    EXPECT_NE(loss(22, race), loss(21, race)) << race;         // 220: a tenth more
+  }
 }
 
 }  // namespace

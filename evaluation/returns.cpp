@@ -1,7 +1,6 @@
 #include "evaluation/returns.h"
 
 #include <algorithm>
-#include <future>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -288,7 +287,7 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
 }
 
 Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
-                         const std::vector<DayReturns>& days, int samples, int threads) {
+                         const std::vector<DayReturns>& days, int samples, TaskPool* pool) {
   Returns out;
   out.bootstrapSamples = samples;
   Collected all;
@@ -317,23 +316,21 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
       addTo(sizes, fieldSizeGroup(race), r);
     }
   }
-  // Each group is drawn from a seed of its races: on more than one thread
-  // the four groupings are drawn beside the whole, with the same numbers.
-  const std::launch launch = threads > 1 ? std::launch::async : std::launch::deferred;
-  std::future<std::vector<ReturnGroup>> byMonth =
-      std::async(launch, [&] { return finish(months, samples); });
-  std::future<std::vector<ReturnGroup>> byCourse =
-      std::async(launch, [&] { return finish(courses, samples); });
-  std::future<std::vector<ReturnGroup>> byClass =
-      std::async(launch, [&] { return finish(classes, samples); });
-  std::future<std::vector<ReturnGroup>> byFieldSize =
-      std::async(launch, [&] { return finish(sizes, samples); });
+  // Each group is drawn from a seed of its races: on a pool with threads the
+  // four groupings are drawn beside the whole, with the same numbers.
+  std::optional<TaskPool> none;
+  if (pool == nullptr) pool = &none.emplace(0);
+  using Groups = AwaitedTask<std::vector<ReturnGroup>>;
+  Groups byMonth(pool->run([&] { return finish(months, samples); }));
+  Groups byCourse(pool->run([&] { return finish(courses, samples); }));
+  Groups byClass(pool->run([&] { return finish(classes, samples); }));
+  Groups byFieldSize(pool->run([&] { return finish(sizes, samples); }));
   bootstrap(all, samples);
   out.all = all.group;
-  out.byMonth = byMonth.get();
-  out.byCourse = byCourse.get();
-  out.byClass = byClass.get();
-  out.byFieldSize = byFieldSize.get();
+  out.byMonth = byMonth.take();
+  out.byCourse = byCourse.take();
+  out.byClass = byClass.take();
+  out.byFieldSize = byFieldSize.take();
   return out;
 }
 

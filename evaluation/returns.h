@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/bootstrap.h"
+#include "common/task_pool.h"
 #include "evaluation/sheet_evaluation.h"
 #include "payouts/payouts_file.h"
 
@@ -174,10 +175,10 @@ inline constexpr int kBootstrapSamples = Bootstrap::kResamples;
 /// Sums the returns of every judged race with payouts, by group, with a
 /// bootstrap interval (races drawn with replacement, `samples` times,
 /// seeded by the group's races: the same races give the same interval in
-/// every group) for each return; on `threads` threads, with the same
-/// figures on any number.
+/// every group) for each return; on the threads of `pool` (null: the
+/// caller's alone), with the same figures on any number.
 Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
                          const std::vector<DayReturns>& days, int samples = kBootstrapSamples,
-                         int threads = 1);
+                         TaskPool* pool = nullptr);
 
 }  // namespace tavi

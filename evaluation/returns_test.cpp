@@ -286,7 +286,8 @@ TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
   EXPECT_DOUBLE_EQ(r.byMonth[0].of(ReturnBet::kTopWin).low, 3.5);
   EXPECT_EQ(csvFieldsOf(&days[0].races[0]), "paid,1,100,350,100,0,100,0,100,350,,,,,,,delivered");
   // Drawn on several threads, every group has the same intervals.
-  EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, 4), days), returnsJson(r, days));
+  TaskPool pool(3);
+  EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, &pool), days), returnsJson(r, days));
 }
 
 // Every output of the returns says whose payouts they are: the table's

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/clock.h"
 #include "common/command_interpreter.h"
@@ -28,7 +28,6 @@
 #include "common/text.h"
 #include "history/group_commit.h"
 #include "history/memory_work_directory.h"
-#include "history/serial_worker.h"
 #include "history/stat_cache.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
@@ -187,23 +186,28 @@ std::string sheetNameOf(const std::string& hostPath) {
 }
 
 // The P and Q files of the days run since they were last written. The texts
-// of each sheet's are made on a thread of their own while the run goes on
-// (waiting there, not on the thread of the days, for a fit of the date
-// still under way), and written here, in day order, before anything looks
-// at them: before the observer is told of a day, before a group of days is
-// committed, and at the end. Without threads they are made at once.
+// of each sheet's are made as a task of the pool once the fit of its date
+// has ended, while the run goes on, and written here, in day order, before
+// anything looks at them: before the observer is told of a day, before a
+// group of days is committed, and at the end. Without threads they are
+// made at once.
 class WaitingProbabilities {
  public:
-  explicit WaitingProbabilities(bool threads) : texts_(threads) {}
+  explicit WaitingProbabilities(TaskPool& pool) : pool_(pool) {}
+  ~WaitingProbabilities() {
+    for (const Sheet& sheet : waiting_) sheet.texts.dropOrWait();
+  }
+  WaitingProbabilities(const WaitingProbabilities&) = delete;
+  WaitingProbabilities& operator=(const WaitingProbabilities&) = delete;
 
   /// The sheet of meeting `code`, open in `sheet` as kSheetFile (read
-  /// whole at opening, so that its lines are read on the thread of the
-  /// texts), with the day's `races`, the coefficients of its date's model
-  /// and the features of a runner the race card lacks.
+  /// whole at opening, so that its lines are read by the task), with the
+  /// day's `races`, the coefficients of its date's model and the features
+  /// of a runner the race card lacks.
   void add(std::string code, std::unique_ptr<FileTable> sheet, std::vector<ModelRace> races,
-           std::shared_future<LogitFit> fit, const Features& newcomer) {
-    std::future<ProbabilityTexts> texts = texts_.run(
-        [code, sheet = std::move(sheet), races = std::move(races), fit = std::move(fit), newcomer] {
+           const Task<LogitFit>& fit, const Features& newcomer) {
+    Task<ProbabilityTexts> texts =
+        pool_.after(fit, [code, sheet = std::move(sheet), races = std::move(races), fit, newcomer] {
           std::vector<Text> lines;
           while (!sheet->atEnd(kSheetFile)) lines.push_back(sheet->readLine(kSheetFile));
           sheet->close(kSheetFile);
@@ -218,7 +222,7 @@ class WaitingProbabilities {
     for (Sheet& sheet : waiting_) {
       try {
         FileTable files(drive);
-        writeProbabilityFiles(files, sheet.code, sheet.texts.get());
+        writeProbabilityFiles(files, sheet.code, sheet.texts.take());
         ++counts.probabilityFiles;
       } catch (const RunError& e) {
         counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
@@ -231,10 +235,10 @@ class WaitingProbabilities {
  private:
   struct Sheet {
     std::string code;
-    std::future<ProbabilityTexts> texts;
+    Task<ProbabilityTexts> texts;
   };
+  TaskPool& pool_;
   std::vector<Sheet> waiting_;
-  SerialWorker texts_;  // last: its tasks end before the rest goes
 };
 
 // What the model takes of a day: its races with their features, and the
@@ -245,15 +249,13 @@ struct ModelDay {
 };
 
 // What a run with --model keeps besides the stages' memos: the model's
-// history, the thread that computes each day's features while its sheet is
-// made, and the probability files waiting.
+// history and the probability files waiting. A day's features are computed
+// as a task of the pool while its sheet is made.
 struct ModelRun {
-  // As many threads share each fit as decode the days ahead.
-  explicit ModelRun(int threads)
-      : walk(threads), features(walk.threads() > 0), probabilities(walk.threads() > 0) {}
+  explicit ModelRun(TaskPool& jobPool) : pool(jobPool), walk(jobPool), probabilities(jobPool) {}
 
+  TaskPool& pool;
   WalkForward walk;
-  SerialWorker features;
   WaitingProbabilities probabilities;
 };
 
@@ -276,14 +278,14 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     ModelDay modelDay;
     // With threads, the model's part of the day is computed while the sheet
     // is made.
-    AwaitedResult<ModelDay> computing;
+    AwaitedTask<ModelDay> computing;
     if (model != nullptr) {
       model->walk.beginDay(code);
       FileTable files(drive);
       const StandardTimeTable& standardTimes = memos.modelTables.standardTimes(files);
       const TrackVariantTable& variants = memos.modelTables.trackVariants(files);
       const WalkForward& walk = model->walk;
-      computing.future = model->features.run([&walk, &dayFiles, &standardTimes, &variants] {
+      computing.task = model->pool.run([&walk, &dayFiles, &standardTimes, &variants] {
         ModelDay made{walk.racesOf(dayFiles, standardTimes, variants), {}};
         addJockeyRecords(dayFiles, made.records);
         return made;
@@ -292,7 +294,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     if (options.predict) {
       Job predict(drive, memos, std::string(code) + "\r");
       predict.run(stages.predict);
-      if (computing.future.valid()) modelDay = computing.future.get();
+      if (computing.task.valid()) modelDay = computing.take();
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       counts.sheets += static_cast<int>(sheets.size());
       const std::optional<WalkForward::ComingModel> coming =
@@ -315,7 +317,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
         counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
       }
     }
-    if (computing.future.valid()) modelDay = computing.future.get();
+    if (computing.task.valid()) modelDay = computing.take();
     if (!archive.hasResults) {
       ++counts.withoutResults;
       return std::nullopt;
@@ -327,7 +329,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
     if (dayLine == StageOutcome::DayLine::kAppended || dayLine == StageOutcome::DayLine::kReplaced)
       ++counts.linesAppended;
     if (model != nullptr)
-      model->walk.addRacedDay(code, std::move(modelDay.races), std::move(modelDay.records));
+      model->walk.addRacedDay(code, modelDay.races, std::move(modelDay.records));
   } catch (const RunError& e) {
     return Failure{e.number(), e.context()};
   }
@@ -350,11 +352,10 @@ std::vector<std::string> daysBeforeRun(const std::vector<std::string>& delivered
 // variants of earlier dates only) and the jockeys' records of the dates
 // before it, and the fits of each new date. `next` is the run's first day.
 // False when Ctrl-C stopped it.
-bool takeEarlierDays(const Drive& drive, Memos& memos, const HistoryOptions& options,
-                     const std::vector<std::string>& earlier, const std::string& next,
-                     ModelRun& model, const StopOnInterrupt& stop) {
+bool takeEarlierDays(const Drive& drive, Memos& memos, const std::vector<std::string>& earlier,
+                     const std::string& next, ModelRun& model, const StopOnInterrupt& stop) {
   DayReaderOptions readOptions;
-  readOptions.workers = options.workers;
+  readOptions.pool = &model.pool;
   DayReader reader(drive, earlier, readOptions);
   DecodedDay day;
   std::size_t taken = 0;
@@ -369,7 +370,7 @@ bool takeEarlierDays(const Drive& drive, Memos& memos, const HistoryOptions& opt
           dayFiles, memos.modelTables.standardTimes(files), memos.modelTables.trackVariants(files));
       JockeyRecords records;
       addJockeyRecords(dayFiles, records);
-      model.walk.addRacedDay(day.code, std::move(races), std::move(records));
+      model.walk.addRacedDay(day.code, races, std::move(records));
     }
     model.walk.expectDay(++taken < earlier.size() ? earlier[taken] : next);
   }
@@ -472,14 +473,20 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   readOptions.workers = options.workers;
   readOptions.withData = options.observer != nullptr || options.model;
   readOptions.keepDecoded = true;
+  // The run's one pool of threads: the days decoded ahead, the model's
+  // features, fits and probability texts, and what the observer runs on it.
+  std::optional<TaskPool> ownPool;
+  TaskPool& pool =
+      options.pool != nullptr ? *options.pool : ownPool.emplace(resolvedWorkers(options.workers));
+  readOptions.pool = &pool;
   std::optional<ModelRun> modelRun;
   if (options.model) {
-    modelRun.emplace(resolvedWorkers(options.workers));
+    modelRun.emplace(pool);
     const std::vector<std::string> earlier = daysBeforeRun(delivered, days);
     if (!earlier.empty()) {
       progress.message("model: the " + std::to_string(earlier.size()) + " days before " +
                        days.front() + " first");
-      stopped = !takeEarlierDays(runDrive, memos, options, earlier, days.front(), *modelRun, stop);
+      stopped = !takeEarlierDays(runDrive, memos, earlier, days.front(), *modelRun, stop);
     }
   }
   DayReader reader(runDrive, stopped ? std::vector<std::string>() : days, readOptions);
@@ -538,7 +545,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   if (modelRun && !stopped) {
     WalkForward& walk = modelRun->walk;
     walk.finish();
-    if (const std::optional<WinModel>& model = walk.model()) {
+    if (const std::optional<WinModel> model = walk.model()) {
       try {
         const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");
         FileTable files(drive);

@@ -49,8 +49,11 @@ struct HistoryOptions {
   /// the earlier dates (model/walk_forward.h), and \TAVI\MODEL.DAT at the
   /// end.
   bool model = false;
-  bool dryRun = false;                  // print the plan, write nothing
-  int workers = kAutomaticWorkers;      // threads decoding the days ahead (DayReader)
+  bool dryRun = false;  // print the plan, write nothing
+  /// The job's pool of threads, shared with the observer; null: a pool of
+  /// the run's own, of `workers` threads.
+  TaskPool* pool = nullptr;
+  int workers = kAutomaticWorkers;      // the threads of the run's own pool
   HistoryObserver* observer = nullptr;  // told of every day (the database), or none
   std::string databasePath;           // the database the observer fills, for the plan; empty: none
   int groupDays = kHistoryGroupDays;  // days whose files are made durable together

@@ -42,14 +42,14 @@ std::size_t blocksOf(const RaceData& data) {
 }
 
 // Runs work(first race, end race, block) for every block of the races.
-void forEachBlock(const RaceData& data, BlockWorkers* workers,
+void forEachBlock(const RaceData& data, TaskPool* pool,
                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
   const std::size_t blocks = blocksOf(data);
   auto block = [&](std::size_t k) {
     work(k * kBlockRaces, std::min(data.races(), (k + 1) * kBlockRaces), k);
   };
-  if (workers != nullptr) {
-    workers->run(blocks, block);
+  if (pool != nullptr) {
+    pool->forEachBlock(blocks, block);
   } else {
     for (std::size_t k = 0; k < blocks; ++k) block(k);
   }
@@ -117,11 +117,10 @@ void sumBlock(const RaceData& data, const std::vector<double>& z, const std::vec
 // The objective at `b`, with its gradient and (negated) Hessian as wanted:
 // the blocks' sums, added in block order.
 Evaluation evaluate(const RaceData& data, const std::vector<double>& z,
-                    const std::vector<double>& b, double penalty, Want want,
-                    BlockWorkers* workers) {
+                    const std::vector<double>& b, double penalty, Want want, TaskPool* pool) {
   const std::size_t p = data.features;
   std::vector<BlockSums> blocks(blocksOf(data));
-  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+  forEachBlock(data, pool, [&](std::size_t first, std::size_t end, std::size_t k) {
     sumBlock(data, z, b, first, end, want, blocks[k]);
   });
   Evaluation e;
@@ -194,8 +193,18 @@ void RaceData::addRunnerMajorRace(const std::vector<double>& runnerMajor,
   raceStarts.push_back(won.size());
 }
 
+void RaceData::append(const RaceData& more) {
+  if (more.races() == 0) return;
+  if (raceStarts.empty()) raceStarts.push_back(0);
+  const std::size_t offset = won.size();
+  x.insert(x.end(), more.x.begin(), more.x.end());
+  won.insert(won.end(), more.won.begin(), more.won.end());
+  for (std::size_t k = 1; k < more.raceStarts.size(); ++k)
+    raceStarts.push_back(offset + more.raceStarts[k]);
+}
+
 LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start,
-                             BlockWorkers* workers) {
+                             TaskPool* pool) {
   const std::size_t p = data.features, n = data.runners();
   LogitFit fit;
   fit.penalty = penalty;
@@ -206,7 +215,7 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     for (const std::vector<double>& sums : blockSums)
       for (std::size_t j = 0; j < p; ++j) total[j] += sums[j];
   };
-  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+  forEachBlock(data, pool, [&](std::size_t first, std::size_t end, std::size_t k) {
     std::vector<double>& sums = blockSums[k];
     sums.assign(p, 0);
     for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
@@ -214,7 +223,7 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
   });
   sumOverBlocks(fit.mean);
   for (std::size_t j = 0; j < p; ++j) fit.mean[j] = n > 0 ? fit.mean[j] / double(n) : 0;
-  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t k) {
+  forEachBlock(data, pool, [&](std::size_t first, std::size_t end, std::size_t k) {
     std::vector<double>& sums = blockSums[k];
     sums.assign(p, 0);
     for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
@@ -229,7 +238,7 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     if (!(fit.sd[j] > 1e-12)) fit.sd[j] = 1;
   }
   std::vector<double> z(data.x.size());
-  forEachBlock(data, workers, [&](std::size_t first, std::size_t end, std::size_t) {
+  forEachBlock(data, pool, [&](std::size_t first, std::size_t end, std::size_t) {
     for (std::size_t r = data.raceStarts[first]; r < data.raceStarts[end]; ++r)
       for (std::size_t j = 0; j < p; ++j)
         z[r * p + j] = (data.x[r * p + j] - fit.mean[j]) / fit.sd[j];
@@ -258,8 +267,8 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     return h;
   };
   int staleSteps = 0;
-  Evaluation at = evaluate(data, z, b, penalty,
-                           information.empty() ? Want::kHessian : Want::kGradient, workers);
+  Evaluation at =
+      evaluate(data, z, b, penalty, information.empty() ? Want::kHessian : Want::kGradient, pool);
   if (information.empty()) {
     information = at.hessian;
     fit.information = information;
@@ -275,7 +284,7 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
       // Close enough for the full step to land within rounding of the
       // maximum: take it, and the likelihood where it lands.
       for (std::size_t j = 0; j < p; ++j) b[j] += step[j];
-      at = evaluate(data, z, b, penalty, Want::kObjective, workers);
+      at = evaluate(data, z, b, penalty, Want::kObjective, pool);
       fit.converged = true;
       break;
     }
@@ -289,18 +298,18 @@ LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFi
     // the objective is halved until it does not.
     std::vector<double> next(p);
     for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + step[j];
-    Evaluation tried = evaluate(data, z, next, penalty, want, workers);
+    Evaluation tried = evaluate(data, z, next, penalty, want, pool);
     double t = 1;
     bool halved = false;
     for (int h = 0; h < kMostHalvings && tried.objective < at.objective; ++h) {
       t /= 2;
       for (std::size_t j = 0; j < p; ++j) next[j] = b[j] + t * step[j];
-      tried = evaluate(data, z, next, penalty, Want::kObjective, workers);
+      tried = evaluate(data, z, next, penalty, Want::kObjective, pool);
       halved = true;
     }
     if (tried.objective < at.objective) break;
     b = next;
-    if (halved) tried = evaluate(data, z, b, penalty, want, workers);
+    if (halved) tried = evaluate(data, z, b, penalty, want, pool);
     at = std::move(tried);
     if (renew) {
       information = at.hessian;

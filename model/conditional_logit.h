@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/block_workers.h"
+#include "common/task_pool.h"
 
 namespace tavi {
 
@@ -32,6 +32,8 @@ struct RaceData {
   /// As addRace, with the runners' features back to back in `runnerMajor`.
   void addRunnerMajorRace(const std::vector<double>& runnerMajor,
                           const std::vector<bool>& finishFirst);
+  /// Adds the races of `more`, in their order. REQUIRES: the same features.
+  void append(const RaceData& more);
 };
 
 struct LogitFit {
@@ -53,11 +55,11 @@ struct LogitFit {
 /// gives the coefficients to start from and the Hessian to step with while
 /// it leads to the maximum (a few steps; then this fit's own is computed):
 /// the maximum reached is the same, to the convergence tolerance. With
-/// `workers`, their threads share the passes over the races; the fit is
-/// the same bits with any number of them. REQUIRES: every race has a
+/// `pool`, its threads share the passes over the races; the fit is the
+/// same bits with any number of them. REQUIRES: every race has a
 /// winner; penalty > 0 or the data determine the coefficients.
 LogitFit fitConditionalLogit(const RaceData& data, double penalty, const LogitFit* start = nullptr,
-                             BlockWorkers* workers = nullptr);
+                             TaskPool* pool = nullptr);
 
 /// The coefficient of each feature in raw units: coefficient / sd.
 std::vector<double> rawCoefficients(const LogitFit& fit);

@@ -150,9 +150,9 @@ TEST(ConditionalLogit, AFitIsTheSameBitsWithAnyNumberOfThreads) {
   const LogitFit onAlone = fitConditionalLogit(data, 1, &partAlone);
   ASSERT_TRUE(alone.converged && onAlone.converged);
   for (int threads : {0, 1, 3, 8}) {
-    BlockWorkers workers(threads);
-    const LogitFit fit = fitConditionalLogit(data, 1, nullptr, &workers);
-    const LogitFit on = fitConditionalLogit(data, 1, &partAlone, &workers);
+    TaskPool pool(threads);
+    const LogitFit fit = fitConditionalLogit(data, 1, nullptr, &pool);
+    const LogitFit on = fitConditionalLogit(data, 1, &partAlone, &pool);
     for (const auto& [a, b] : {std::pair{&fit, &alone}, {&on, &onAlone}}) {
       EXPECT_TRUE(same(a->coefficient, b->coefficient)) << threads;
       EXPECT_TRUE(same(a->mean, b->mean) && same(a->sd, b->sd)) << threads;

@@ -42,8 +42,12 @@ std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::strin
   FileTable files(drive);
   const StandardTimeTable standardTimes = StandardTimeTable::load(files);
   const TrackVariantTable variants = TrackVariantTable::load(files);
-  DayReader reader(drive, codes);
-  WalkForward history;
+  // One pool: the days decoded ahead and the passes of the fit.
+  TaskPool pool(automaticWorkers());
+  DayReaderOptions readOptions;
+  readOptions.pool = &pool;
+  DayReader reader(drive, codes, readOptions);
+  WalkForward history(pool);
   DecodedDay day;
   int done = 0;
   const int total = static_cast<int>(codes.size());

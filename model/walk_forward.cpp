@@ -1,22 +1,86 @@
 #include "model/walk_forward.h"
 
+#include <utility>
+
 namespace tavi {
 
 namespace {
 constexpr std::size_t kDateLength = 6;  // YYMMDD of a meeting code
 }  // namespace
 
-WalkForward::WalkForward(int threads) : workers_(std::make_unique<BlockWorkers>(threads)) {}
+WalkForwardFits::WalkForwardFits(std::size_t features, TaskPool& pool)
+    : pool_(pool), data_(std::make_shared<RaceData>(RaceData{features, {}, {}, {}})) {}
 
-WalkForward::~WalkForward() {
-  if (fitting_.valid()) fitting_.wait();
+bool WalkForwardFits::beginDay(std::string_view code) {
+  const std::string_view date = code.substr(0, kDateLength);
+  if (date == date_) return false;
+  admitTaken();
+  date_ = date;
+  return true;
 }
 
+const WalkForwardFits::Fit* WalkForwardFits::fit() {
+  if (refitDue(fit_ ? static_cast<std::size_t>(fit_->races) : 0,
+               static_cast<std::size_t>(admitted_.races)))
+    beginFit();
+  return fit_ ? &*fit_ : nullptr;
+}
+
+void WalkForwardFits::addDay(std::string_view code, RaceData judged) {
+  taken_.push_back({std::string(code), std::move(judged)});
+}
+
+void WalkForwardFits::finish() {
+  admitTaken();
+  if (admitted_.races >= kMinimumRaces && (!fit_ || admitted_.races > fit_->races)) beginFit();
+}
+
+void WalkForwardFits::admitTaken() {
+  for (Day& day : taken_) {
+    if (day.races.races() == 0) continue;
+    admitted_.races += static_cast<int>(day.races.races());
+    admitted_.runners += static_cast<int>(day.races.runners());
+    if (admitted_.days++ == 0) admitted_.firstDay = day.code;
+    admitted_.lastDay = day.code;
+    joining_.push_back(std::move(day));
+  }
+  taken_.clear();
+}
+
+void WalkForwardFits::beginFit() {
+  // Each fit starts from the last one's coefficients, so it begins once
+  // that one has ended; only then is the data its own to join to.
+  auto fit = [pool = &pool_, data = data_, joining = std::move(joining_),
+              last = fit_ ? fit_->coefficients : Task<LogitFit>()] {
+    for (const Day& day : joining) data->append(day.races);
+    return fitConditionalLogit(*data, kRidgePenalty, last.valid() ? &last.get() : nullptr, pool);
+  };
+  joining_.clear();
+  Fit begun = admitted_;
+  begun.coefficients =
+      fit_ ? pool_.after(fit_->coefficients, std::move(fit)) : pool_.run(std::move(fit));
+  fit_ = std::move(begun);
+}
+
+WalkForward::WalkForward(TaskPool& pool) : fits_(kFeatureCount, pool) {}
+
 void WalkForward::beginDay(std::string_view code) {
-  const std::string date(code.substr(0, kDateLength));
-  if (date == date_) return;
-  admitPending();
-  date_ = date;
+  if (fits_.beginDay(code)) admitJockeys();
+}
+
+void WalkForward::expectDay(std::string_view code) {
+  beginDay(code);
+  fits_.fit();
+}
+
+void WalkForward::admitJockeys() {
+  for (const JockeyRecords& records : taken_)
+    for (const auto& [jockey, record] : records) {
+      JockeyRecord& sum = jockeys_[jockey];
+      sum.starts += record.starts;
+      sum.wins += record.wins;
+    }
+  taken_.clear();
 }
 
 std::vector<ModelRace> WalkForward::racesOf(const DayFiles& day,
@@ -35,129 +99,51 @@ void WalkForward::addRacedDay(std::string_view code, const DayFiles& day,
                               std::vector<ModelRace> races) {
   JockeyRecords records;
   addJockeyRecords(day, records);
-  addRacedDay(code, std::move(races), std::move(records));
+  addRacedDay(code, races, std::move(records));
 }
 
-void WalkForward::addRacedDay(std::string_view code, std::vector<ModelRace> races,
+void WalkForward::addRacedDay(std::string_view code, const std::vector<ModelRace>& races,
                               JockeyRecords records) {
-  pending_.push_back({std::string(code), std::move(races), std::move(records)});
-}
-
-void WalkForward::expectDay(std::string_view code) {
-  if (code.substr(0, kDateLength) == date_) return;
-  admitPending();
-  if (!refitDue(fitting_.valid() ? fittingOn_ : fittedOn_, admittedRaces())) return;
-  // The next fit starts from the last one, and is of every race admitted.
-  takeFit();
-  if (workers_->threads() == 0) {
-    keep(fit(model_ ? &model_->fit : nullptr));
-    return;
+  RaceData judged{kFeatureCount, {}, {}, {}};
+  std::vector<double> x;  // a race's features, kept from race to race
+  std::vector<bool> won;
+  for (const ModelRace& race : races) {
+    if (!race.judged()) continue;
+    x.clear();
+    won.clear();
+    for (const ModelRunner& r : race.runners) {
+      x.insert(x.end(), r.features.begin(), r.features.end());
+      won.push_back(r.finish == 1);
+    }
+    judged.addRunnerMajorRace(x, won);
   }
-  // The start is copied: the model stays in use for the current date.
-  std::optional<LogitFit> start;
-  if (model_) start = model_->fit;
-  fittingOn_ = data_.races();
-  fitting_ = std::async(std::launch::async, [this, start = std::move(start)] {
-               return fit(start ? &*start : nullptr);
-             }).share();
+  fits_.addDay(code, std::move(judged));
+  taken_.push_back(std::move(records));
 }
 
 void WalkForward::finish() {
-  admitPending();
-  finished_ = true;
+  fits_.finish();
+  admitJockeys();
 }
 
-LogitFit WalkForward::fit(const LogitFit* start) const {
-  return fitConditionalLogit(data_, kRidgePenalty, start, workers_.get());
-}
-
-void WalkForward::keep(LogitFit fit) {
+std::optional<WinModel> WalkForward::model() {
+  const WalkForwardFits::Fit* fit = fits_.fit();
+  if (fit == nullptr) return std::nullopt;
   WinModel m;
-  m.fit = std::move(fit);
-  m.firstDay = firstDay_;
-  m.lastDay = lastDay_;
-  m.days = days_;
-  m.races = static_cast<int>(data_.races());
-  m.runners = static_cast<int>(data_.runners());
+  m.fit = fit->coefficients.get();
+  m.firstDay = fit->firstDay;
+  m.lastDay = fit->lastDay;
+  m.days = fit->days;
+  m.races = fit->races;
+  m.runners = fit->runners;
   m.jockeys = jockeys_;
-  jockeysMoved_ = false;
-  model_ = std::move(m);
-  fittedOn_ = data_.races();
-}
-
-void WalkForward::takeFit() {
-  if (!fitting_.valid()) return;
-  keep(fitting_.get());
-  fitting_ = {};
-  joinRaces();
-}
-
-void WalkForward::admitPending() {
-  for (Pending& p : pending_) {
-    jockeysMoved_ = jockeysMoved_ || !p.records.empty();
-    for (const auto& [code, record] : p.records) {
-      JockeyRecord& sum = jockeys_[code];
-      sum.starts += record.starts;
-      sum.wins += record.wins;
-    }
-    for (const ModelRace& race : p.races)
-      if (race.judged()) ++unjoinedRaces_;
-    unjoined_.push_back(std::move(p));
-  }
-  pending_.clear();
-  // A fit under way reads the races joined; these wait for it to end.
-  if (!fitting_.valid()) joinRaces();
-}
-
-void WalkForward::joinRaces() {
-  std::vector<double> x;  // a race's features, kept from race to race
-  std::vector<bool> won;
-  for (Pending& p : unjoined_) {
-    bool any = false;
-    for (const ModelRace& race : p.races) {
-      if (!race.judged()) continue;
-      any = true;
-      x.clear();
-      won.clear();
-      for (const ModelRunner& r : race.runners) {
-        x.insert(x.end(), r.features.begin(), r.features.end());
-        won.push_back(r.finish == 1);
-      }
-      data_.addRunnerMajorRace(x, won);
-    }
-    if (any) {
-      if (firstDay_.empty()) firstDay_ = p.code;
-      lastDay_ = p.code;
-      ++days_;
-    }
-  }
-  unjoined_.clear();
-  unjoinedRaces_ = 0;
-}
-
-const std::optional<WinModel>& WalkForward::model() {
-  takeFit();
-  if (data_.races() < static_cast<std::size_t>(kMinimumRaces)) return model_;
-  const bool due = finished_ ? data_.races() != fittedOn_ : refitDue(fittedOn_, data_.races());
-  if (!due) {
-    if (jockeysMoved_) model_->jockeys = jockeys_;
-    jockeysMoved_ = false;
-    return model_;
-  }
-  keep(fit(model_ ? &model_->fit : nullptr));
-  return model_;
+  return m;
 }
 
 std::optional<WalkForward::ComingModel> WalkForward::comingModel() {
-  // model() would take the fit under way and, unless the races admitted
-  // since make a refit due, keep it with the jockeys' records as they stand.
-  if (fitting_.valid() && !refitDue(fittingOn_, admittedRaces()))
-    return ComingModel{fitting_, jockeys_};
-  const std::optional<WinModel>& m = model();
-  if (!m) return std::nullopt;
-  std::promise<LogitFit> ready;
-  ready.set_value(m->fit);
-  return ComingModel{ready.get_future().share(), jockeys_};
+  const WalkForwardFits::Fit* fit = fits_.fit();
+  if (fit == nullptr) return std::nullopt;
+  return ComingModel{fit->coefficients, jockeys_};
 }
 
 }  // namespace tavi

@@ -1,7 +1,7 @@
 // The model's history: raced days taken in race day order, and the model
 // for the next race date fitted on the days of the dates before it. This is
-// the one place of the refit rule, which `fit`, `predict` and the history
-// job all follow:
+// the one place of the refit rule, which `fit`, `predict`, the history job
+// and the evaluation's baseline all follow:
 //
 //   The model that predicts a day is fitted on the judged races of every
 //   day of an earlier race date than its own, with the jockeys' records of
@@ -24,12 +24,13 @@
 #pragma once
 
 #include <cstddef>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/task_pool.h"
 #include "model/conditional_logit.h"
 #include "model/day_races.h"
 #include "model/model_file.h"
@@ -55,19 +56,80 @@ constexpr bool refitDue(std::size_t fittedRaces, std::size_t races) {
   return races * 100 >= fittedRaces * (100 + kRefitGrowthPercent);
 }
 
+/// The refit rule over races of any features: days taken in race day
+/// order, each with its judged races, and the fit of each date. The win
+/// model walks its features forward with it (WalkForward), and so does
+/// the evaluation's baseline of the latest index alone.
+class WalkForwardFits {
+ public:
+  /// A fit and the days it is of.
+  struct Fit {
+    Task<LogitFit> coefficients;  // ready, or on the pool
+    int races = 0;                // judged races
+    int runners = 0;
+    int days = 0;  // days with a judged race
+    std::string firstDay, lastDay;
+  };
+
+  /// Races of runners of `features` features; the fits run as tasks of
+  /// `pool`, each pass over the races shared with its threads (the fits
+  /// are the same bits on any number). REQUIRES: `pool` outlives the fits.
+  WalkForwardFits(std::size_t features, TaskPool& pool);
+
+  /// Moves on to the date of meeting `code` (its first six digits): the
+  /// days taken before, of earlier dates, are admitted. Whether the date
+  /// moved. REQUIRES: codes come in race day order.
+  bool beginDay(std::string_view code);
+  /// Takes a day of the current date with its judged races (each with a
+  /// winner); they are admitted at the next date, or by finish().
+  void addDay(std::string_view code, RaceData judged);
+  /// Every day taken is admitted, whatever its date, and fitted when the
+  /// races admitted have grown at all since the last fit: the end of a
+  /// history.
+  void finish();
+
+  /// The fit of the current date; null before kMinimumRaces judged races.
+  /// When refitDue, the fit begins on the pool and the caller goes on: the
+  /// coefficients are there once the task has ended. Asked for at every
+  /// date, the fits are those of the rule.
+  const Fit* fit();
+  /// The judged races admitted.
+  int races() const { return admitted_.races; }
+
+ private:
+  struct Day {
+    std::string code;
+    RaceData races;
+  };
+  void admitTaken();
+  void beginFit();
+
+  TaskPool& pool_;
+  std::string date_;          // YYMMDD of the current date
+  std::vector<Day> taken_;    // of the current date, not yet admitted
+  std::vector<Day> joining_;  // admitted, joined to the races by the next fit
+  Fit admitted_;              // what the next fit is of, without coefficients
+  std::optional<Fit> fit_;    // the last fit begun
+  // The races of the fits, in the order admitted: each fit, once the one
+  // before has ended, joins the days admitted since and is fitted on them.
+  std::shared_ptr<RaceData> data_;
+};
+
+/// The win model's history: the refit rule over the features of
+/// model/features.h, with the jockeys' records of the days admitted.
 class WalkForward {
  public:
-  /// `threads` besides the caller's share the passes of each fit over the
-  /// races (the fits are the same bits with any number).
-  explicit WalkForward(int threads = 0);
-  ~WalkForward();
-  WalkForward(const WalkForward&) = delete;
-  WalkForward& operator=(const WalkForward&) = delete;
+  /// The fits run on `pool`. REQUIRES: `pool` outlives the history.
+  explicit WalkForward(TaskPool& pool);
 
   /// Moves on to the date of meeting `code` (its first six digits): the
   /// days taken before, of earlier dates, join the fitting races and the
   /// jockeys' records. REQUIRES: codes come in race day order.
   void beginDay(std::string_view code);
+  /// beginDay(code), and the fit of its date begins on the pool when it is
+  /// due: told the next day's code as soon as a day is done, the fit runs
+  /// while the caller goes on, and the fits are those of every date.
+  void expectDay(std::string_view code);
 
   /// The races of a day of the current date, for predicting it: features
   /// from the jockeys' records of the earlier dates.
@@ -83,78 +145,36 @@ class WalkForward {
   void addRacedDay(std::string_view code, const DayFiles& day, std::vector<ModelRace> races);
   /// As above, with the day's own jockeys' records too (addJockeyRecords of
   /// the same results).
-  void addRacedDay(std::string_view code, std::vector<ModelRace> races, JockeyRecords records);
-
-  /// Told the meeting code of the day that comes next (empty when none
-  /// does): when it is of another date than the current one, the days
-  /// taken join the fitting races and the model for the next date is
-  /// fitted: with threads on them, while the caller goes on (model() takes
-  /// it), else now. Called after every day, it makes the fits those of
-  /// every new date, whether model() is asked for on it or not.
-  void expectDay(std::string_view code);
+  void addRacedDay(std::string_view code, const std::vector<ModelRace>& races,
+                   JockeyRecords records);
 
   /// Every day taken joins, whatever its date: the end of a `fit`.
   void finish();
 
-  /// The model for the current date; nullopt before kMinimumRaces judged
-  /// races. Fitted when asked for (or taken from the fit expectDay began)
-  /// when refitDue, or after finish() when the races have grown at all;
-  /// else the last model, with the jockeys' records as they stand.
-  const std::optional<WinModel>& model();
+  /// The model of the current date, once its fit has ended; nullopt before
+  /// kMinimumRaces judged races. Its jockeys' records are those of every
+  /// day admitted.
+  std::optional<WinModel> model();
 
-  /// What model() gives for the current date, for a caller that goes on
-  /// while the fit expectDay began ends: its coefficients (that fit's, or
-  /// ready) and the jockeys' records (valid until the next call that takes
-  /// a day or moves the date). nullopt when model() gives none.
+  /// What model() gives, for a caller that goes on while its fit ends: the
+  /// coefficients (ready, or on the pool) and the jockeys' records (valid
+  /// until the next call that takes a day or moves the date). nullopt when
+  /// model() gives none.
   struct ComingModel {
-    std::shared_future<LogitFit> fit;
+    Task<LogitFit> fit;
     const JockeyRecords& jockeys;
   };
   std::optional<ComingModel> comingModel();
 
   /// The judged races of the days admitted.
-  int fittedRaces() const { return static_cast<int>(admittedRaces()); }
-  /// The threads besides the caller's.
-  int threads() const { return workers_->threads(); }
+  int fittedRaces() const { return fits_.races(); }
 
  private:
-  void admitPending();
-  // Joins the races of the days admitted while a fit was under way.
-  void joinRaces();
-  std::size_t admittedRaces() const { return data_.races() + unjoinedRaces_; }
-  // The fit of the races admitted, from `start`.
-  LogitFit fit(const LogitFit* start) const;
-  // Makes `fit` of the races admitted the model.
-  void keep(LogitFit fit);
-  // Keeps the fit expectDay began, if any, once it has ended, and joins
-  // the races admitted meanwhile.
-  void takeFit();
+  void admitJockeys();
 
-  std::string date_;  // YYMMDD of the current date
-  RaceData data_{kFeatureCount, {}, {}, {}};
-  JockeyRecords jockeys_;
-  std::string firstDay_, lastDay_;
-  int days_ = 0;
-  // Taken on the current date, not yet admitted.
-  struct Pending {
-    std::string code;
-    std::vector<ModelRace> races;
-    JockeyRecords records;  // the day's own starts and wins
-  };
-  std::vector<Pending> pending_;
-  // Admitted (their jockeys' records counted) while a fit was under way,
-  // which reads data_: their races join it when that fit is taken.
-  std::vector<Pending> unjoined_;
-  std::size_t unjoinedRaces_ = 0;  // the judged races of unjoined_
-  std::size_t fittedOn_ = 0;       // the races of the last fit taken
-  std::size_t fittingOn_ = 0;      // the races of the fit under way
-  bool finished_ = false;          // finish() was called: every day is fitted
-  bool jockeysMoved_ = false;      // jockeys_ has changed since model_ took them
-  std::optional<WinModel> model_;
-  std::unique_ptr<BlockWorkers> workers_;
-  // A fit under way on a thread of its own, of the races admitted; callers
-  // of comingModel() may hold it too, so the destructor waits for it.
-  std::shared_future<LogitFit> fitting_;
+  WalkForwardFits fits_;
+  JockeyRecords jockeys_;             // of the days admitted
+  std::vector<JockeyRecords> taken_;  // the own records of the current date's days
 };
 
 }  // namespace tavi

@@ -35,7 +35,8 @@ std::vector<ModelRace> races(int n, std::mt19937& rng) {
 // finish(), for dates of one day each with `perDate` judged races.
 std::vector<int> modelRacesByDate(const std::vector<int>& perDate, int threads) {
   std::mt19937 rng(7);
-  WalkForward walk(threads);
+  TaskPool pool(threads);
+  WalkForward walk(pool);
   std::vector<int> seen;
   auto codeOf = [](std::size_t date) {
     return "26" + std::to_string(1000 + date).substr(0, 4) + "05";
@@ -43,13 +44,13 @@ std::vector<int> modelRacesByDate(const std::vector<int>& perDate, int threads) 
   for (std::size_t i = 0; i < perDate.size(); ++i) {
     const std::string code = codeOf(i + 1);
     walk.beginDay(code);
-    const std::optional<WinModel>& model = walk.model();
+    const std::optional<WinModel> model = walk.model();
     seen.push_back(model ? model->races : 0);
     walk.addRacedDay(code, DayFiles{}, races(perDate[i], rng));
     walk.expectDay(i + 1 < perDate.size() ? codeOf(i + 2) : std::string());
   }
   walk.finish();
-  const std::optional<WinModel>& model = walk.model();
+  const std::optional<WinModel> model = walk.model();
   seen.push_back(model ? model->races : 0);
   return seen;
 }
