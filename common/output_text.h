@@ -1,7 +1,7 @@
 // The small pieces of text that outputs for scripts and people are made of:
-// numbers by printf pattern, percentages, right-aligned cells and JSON
-// values. Shared by every job that writes a report, a CSV or a JSON (CSV
-// fields are common/csv.h's).
+// numbers by printf pattern, percentages and right-aligned cells. Shared by
+// every job that writes a report, a CSV or a JSON (the CSV and JSON
+// themselves are written by common/csv.h and common/json_writer.h).
 #pragma once
 
 #include <cstdio>
@@ -28,12 +28,5 @@ inline std::string percent(double rate) { return format("%.1f%%", 100 * rate); }
 inline std::string right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
-
-/// A JSON string of UTF-8 text: quotes and backslashes escaped, control
-/// characters as \u00XX.
-std::string jsonString(std::string_view utf8);
-
-/// A JSON number of six significant digits.
-inline std::string jsonNumber(double value) { return format("%.6g", value); }
 
 }  // namespace tavi::output

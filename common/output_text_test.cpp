@@ -11,9 +11,5 @@ TEST(OutputText, FormatKeepsLongTextWhole) {
   EXPECT_EQ(format("%5.1f%%", 12.345), " 12.3%");
 }
 
-TEST(OutputText, JsonStringEscapes) {
-  EXPECT_EQ(jsonString("a\"b\\c\n"), "\"a\\\"b\\\\c\\u000a\"");
-}
-
 }  // namespace
 }  // namespace tavi::output

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/csv.h"
+#include "common/json_writer.h"
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "common/text.h"
@@ -13,8 +14,6 @@ namespace tavi::tally {
 namespace {
 
 using output::format;
-using output::jsonNumber;
-using output::jsonString;
 using output::percent;
 using output::right;
 
@@ -27,8 +26,8 @@ std::string count(long long value, std::size_t width) {
 
 std::string percentOr(const std::optional<double>& value) { return value ? percent(*value) : "-"; }
 
-std::string jsonOr(const std::optional<double>& value) {
-  return value ? jsonNumber(*value) : "null";
+JsonWriter& numberOr(JsonWriter& json, const std::optional<double>& value) {
+  return value ? json.number(*value) : json.null();
 }
 
 std::string csvOr(const std::optional<double>& value) {
@@ -44,18 +43,16 @@ std::string tableRow(const Text& label, const TallyCounts& c, std::size_t width)
   return row + right(std::to_string(c.startsPaid), kRateWidth + 2) + "\n";
 }
 
-std::string jsonCounts(const TallyCounts& c) {
-  return "\"starts\": " + std::to_string(c.starts) + ", \"first\": " + std::to_string(c.first) +
-         ", \"second\": " + std::to_string(c.second) + ", \"third\": " + std::to_string(c.third) +
-         ", \"others\": " + std::to_string(c.others) +
-         ", \"win_rate\": " + jsonNumber(c.winRate()) +
-         ", \"top2_rate\": " + jsonNumber(c.top2Rate()) +
-         ", \"top3_rate\": " + jsonNumber(c.top3Rate()) +
-         ", \"win_return\": " + jsonOr(c.winReturn()) +
-         ", \"place_return\": " + jsonOr(c.placeReturn()) +
-         ", \"starts_with_payouts\": " + std::to_string(c.startsPaid) +
-         ", \"win_paid_yen\": " + std::to_string(c.winYen) +
-         ", \"place_paid_yen\": " + std::to_string(c.placeYen);
+// The counts, as members of the object being written.
+void writeCounts(JsonWriter& json, const TallyCounts& c) {
+  json.key("starts").integer(c.starts).key("first").integer(c.first);
+  json.key("second").integer(c.second).key("third").integer(c.third);
+  json.key("others").integer(c.others).key("win_rate").number(c.winRate());
+  json.key("top2_rate").number(c.top2Rate()).key("top3_rate").number(c.top3Rate());
+  numberOr(json.key("win_return"), c.winReturn());
+  numberOr(json.key("place_return"), c.placeReturn());
+  json.key("starts_with_payouts").integer(c.startsPaid);
+  json.key("win_paid_yen").integer(c.winYen).key("place_paid_yen").integer(c.placeYen);
 }
 
 void csvRow(CsvWriter& csv, std::string_view key, const Text& label, const TallyCounts& c,
@@ -177,30 +174,34 @@ std::string tallyCsv(const TallyTable& table, const StartsRead& read) {
 
 std::string tallyJson(const TallyTable& table, const TallyRun& run) {
   const StartsRead& r = run.read;
-  std::string out = "{\n  \"by\": " + jsonString(byKey(table.by)) + ",\n";
-  out += "  \"from\": " + jsonString(run.from) + ",\n  \"to\": " + jsonString(run.to) + ",\n";
-  out += "  \"course\": " + jsonString(run.filter.course) +
-         ", \"surface\": " + jsonString(run.filter.surface) +
-         ", \"class\": " + jsonString(toUtf8(run.filter.classCode)) +
-         ", \"min_starts\": " + std::to_string(run.minStarts) + ",\n";
-  out += "  \"days\": " + std::to_string(r.days) +
-         ", \"days_with_results\": " + std::to_string(r.daysWithResults) +
-         ", \"days_with_payouts\": " + std::to_string(r.daysWithPayouts) +
-         ", \"days_with_sample_payouts\": " + std::to_string(r.daysWithSamplePayouts) + ",\n";
+  std::string out;
+  JsonWriter json(out);
+  json.beginObject(JsonWriter::kBlock).key("by").string(byKey(table.by));
+  json.key("from").string(run.from).key("to").string(run.to);
+  json.key("course").string(run.filter.course);
+  json.sameLine().key("surface").string(run.filter.surface);
+  json.sameLine().key("class").string(toUtf8(run.filter.classCode));
+  json.sameLine().key("min_starts").integer(run.minStarts);
+  json.key("days").integer(r.days);
+  json.sameLine().key("days_with_results").integer(r.daysWithResults);
+  json.sameLine().key("days_with_payouts").integer(r.daysWithPayouts);
+  json.sameLine().key("days_with_sample_payouts").integer(r.daysWithSamplePayouts);
   const std::string_view source = payoutsSourceKey(r);
-  out += "  \"payouts_source\": " + (source.empty() ? std::string("null") : jsonString(source)) +
-         ",\n";
-  out += "  \"rows\": [";
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    const TallyRow& row = table.rows[i];
-    out += i == 0 ? "\n    " : ",\n    ";
-    out += "{\"key\": " + jsonString(row.key) + ", \"label\": " + jsonString(toUtf8(row.label)) +
-           ", " + jsonCounts(row.counts) + "}";
+  if (source.empty())
+    json.key("payouts_source").null();
+  else
+    json.key("payouts_source").string(source);
+  json.key("rows").beginArray(JsonWriter::kBlock);
+  for (const TallyRow& row : table.rows) {
+    json.beginObject().key("key").string(row.key).key("label").string(toUtf8(row.label));
+    writeCounts(json, row.counts);
+    json.endObject();
   }
-  out += table.rows.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"rows_left_out\": " + std::to_string(table.rowsLeftOut) + ",\n";
-  out += "  \"total\": {" + jsonCounts(table.total) + "}\n}\n";
-  return out;
+  json.endArray().key("rows_left_out").integer(table.rowsLeftOut);
+  json.key("total").beginObject();
+  writeCounts(json, table.total);
+  json.endObject().endObject();
+  return out + "\n";
 }
 
 }  // namespace tavi::tally
