@@ -11,14 +11,19 @@ Checkpointer::Checkpointer(Connection& writer, const std::string& path)
   sqlite3_wal_hook(writer_.handle(), &Checkpointer::logged, this);
 }
 
-Checkpointer::~Checkpointer() {
-  sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+Checkpointer::~Checkpointer() { stop(); }
+
+std::optional<Checkpointer::Failure> Checkpointer::stop() {
+  if (thread_.joinable()) {
+    sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
   }
-  wake_.notify_one();
-  thread_.join();
+  return failure_;
 }
 
 // After each commit of the writer, on its thread: the log holds `frames`
@@ -44,9 +49,14 @@ void Checkpointer::run() {
     if (stopping_) return;
     due_ = false;
     lock.unlock();
-    sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                              nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr,
+                                             SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    std::string message =
+        rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(connection_.handle()));
     lock.lock();
+    if (primary != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !failure_)
+      failure_ = Failure{rc, std::move(message)};
   }
 }
 

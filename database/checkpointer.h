@@ -4,12 +4,15 @@
 // database file (and the disk waited for) beside the writing instead of
 // all at the end, when the last connection closes, and the log is begun
 // anew from its start once copied. They take the place of the writer's own
-// checkpoints. A checkpoint that fails is left to the next one, or to the
-// close: the commits are safe in the log meanwhile.
+// checkpoints. A checkpoint that finds the log in use (a reader, the
+// writer) is left to the next one, or to the last; one that fails is kept
+// for the caller (stop()): a sync that failed once may have lost pages a
+// later one does not write again.
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,6 +29,14 @@ class Checkpointer {
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
+  /// A checkpoint that failed: SQLite's result code and message.
+  struct Failure {
+    int code = SQLITE_OK;
+    std::string message;
+  };
+  /// Stops the checkpoints; the first that failed, if one did.
+  std::optional<Failure> stop();
+
  private:
   static constexpr int kFrames = 1024;  // 8 MiB of pages
 
@@ -39,6 +50,7 @@ class Checkpointer {
   std::condition_variable wake_;
   bool due_ = false;
   bool stopping_ = false;
+  std::optional<Failure> failure_;
   std::thread thread_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -44,6 +45,17 @@ std::string isoToday(Clock& clock) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year % 10000, d.month % 100, d.day % 100);
   return text;
+}
+
+// Copies the write-ahead log into the database file and begins it anew,
+// waiting for the disk as the connection's synchronous setting says. False
+// when readers kept it from being copied whole. Errors: as Statement.
+bool checkpoint(Connection& c) {
+  Statement s(c, "PRAGMA wal_checkpoint(TRUNCATE)");
+  const bool whole = s.step() && s.integer(0) == 0;
+  while (s.step()) {
+  }
+  return whole;
 }
 
 // The threads making the rows of the days: they take a third of the time
@@ -91,17 +103,45 @@ struct ImportSession::State {
     queue.reset();
     writer.reset();
     {
+      // Run to its end: the change is committed after the row that names
+      // the mode, and a failure to write it is told there.
       Statement mode(*connection, "PRAGMA journal_mode = WAL");
-      if (!mode.step() || mode.text(0) != "wal")
-        throw RunError(kErrDeviceIo, path + ": the journal cannot be made WAL");
+      const std::string journal = mode.step() ? mode.text(0) : std::string();
+      while (mode.step()) {
+      }
+      if (journal != "wal")
+        throw RunError(kErrDeviceIo, building + ": the journal cannot be made WAL");
     }
+    // The change of the journal went into the log: copied into the file
+    // here, where a failure is told, rather than by the close.
+    checkpoint(*connection);
     connection.reset();
     syncPath(building);
     lock.lockReplacement(building);
-    if (::rename(building.c_str(), path.c_str()) != 0) throwFileError(path, errno);
+    if (::rename(building.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      throw RunError(err == ENOSPC ? kErrDiskFull : kErrDeviceIo,
+                     building + ": not renamed to " + path + ": " + std::strerror(err));
+    }
     lock.replaced();
     published = true;
     syncPath(directoryOf(path));
+  }
+  /// Makes what the run wrote into the file in place durable: the
+  /// checkpoints stopped, the write-ahead log copied into the file and the
+  /// disk waited for. Throws when a checkpoint failed, now or before (a sync
+  /// that failed once may have lost pages that a later one does not write
+  /// again), naming the file.
+  void makeDurable(const std::string& path) {
+    queue.reset();
+    if (std::optional<Checkpointer::Failure> failed = checkpointer->stop())
+      throw RunError((failed->code & 0xff) == SQLITE_FULL ? kErrDiskFull : kErrDeviceIo,
+                     path + ": a checkpoint of the write-ahead log failed (" + failed->message +
+                         "); the days written since the last one may not be on the disk");
+    checkpointer.reset();
+    // Readers keep the log from being copied whole: its commits are synced
+    // where they are.
+    if (!checkpoint(*connection)) syncPath(path + "-wal");
   }
   /// Removes what a build that did not reach its end made.
   void abandon() {
@@ -139,8 +179,20 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
     state_->building = buildingPathOf(path);
     removeWithJournals(state_->building);  // of a run killed before
   }
+  try {
+    open(drive, clock);
+  } catch (...) {
+    // A new database that failed to begin goes as one that fails later.
+    if (!state_->building.empty()) state_->abandon();
+    throw;
+  }
+}
+
+void ImportSession::open(const Drive& drive, Clock& clock) {
+  const std::string& path = options_.databasePath;
   const bool building = !state_->building.empty();
-  Connection& c = state_->connection.emplace(building ? state_->building : path, path);
+  // A failure names the file that failed: FILE-new while it is built.
+  Connection& c = state_->connection.emplace(building ? state_->building : path);
   openDatabase(c, building ? state_->building : path,
                building ? Journal::kNone : Journal::kWriteAheadLog);
   // A commit is kept whole by the WAL without waiting for the disk; the disk
@@ -298,7 +350,10 @@ void ImportSession::importTables(const Drive& drive) {
     ++state_->summary.tablesImported;
   }
   queue.wait();
-  if (!state_->building.empty()) state_->publish(options_.databasePath);
+  if (!state_->building.empty())
+    state_->publish(options_.databasePath);
+  else
+    state_->makeDurable(options_.databasePath);
 }
 
 void ImportSession::printSummary(std::FILE* out) const {

@@ -105,6 +105,8 @@ class ImportSession {
 
  private:
   struct State;
+  // The database opened, after the lock is taken.
+  void open(const Drive& drive, Clock& clock);
   void say(const std::string& line) const;
 
   ImportOptions options_;

@@ -28,8 +28,7 @@ std::string statementOf(std::string_view sql) {
 
 }  // namespace
 
-Connection::Connection(const std::string& path, const std::string& named)
-    : path_(named.empty() ? path : named) {
+Connection::Connection(const std::string& path) : path_(path) {
   // One thread uses a connection: no counting of memory under a lock. Only
   // possible before the library's first use; later calls change nothing.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;

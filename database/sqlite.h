@@ -17,10 +17,8 @@ class Statement;
 class Connection {
  public:
   /// Opens (creating when missing) the database file at the host path
-  /// `path`. Its failures once open name `named` (the file the user gave,
-  /// where `path` is one made to take its place), else `path`. Errors: 57
-  /// when SQLite cannot open it.
-  explicit Connection(const std::string& path, const std::string& named = {});
+  /// `path`; its failures name it. Errors: 57 when SQLite cannot open it.
+  explicit Connection(const std::string& path);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
