@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
@@ -78,6 +79,44 @@ std::string toUtf8(std::string_view sjis) {
         (isSjisLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() >= 2) ? 2 : 1;
     return std::pair<std::size_t, std::string>(n, "\xEF\xBF\xBD");
   });
+}
+
+namespace {
+
+// The bytes of the UTF-8 sequence that `lead` begins; 0 for no lead byte.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) >> 6) == 0x2; }
+
+// The length of the UTF-8 text at the start of `bytes`.
+std::size_t utf8Prefix(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t n = sequenceLength(static_cast<unsigned char>(bytes[i]));
+    if (n == 0 || i + n > bytes.size()) return i;
+    for (std::size_t k = 1; k < n; ++k)
+      if (!isContinuation(bytes[i + k])) return i;
+    i += n;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string terminalText(std::string_view bytes, bool mayBeCut) {
+  const std::size_t valid = utf8Prefix(bytes);
+  if (valid == bytes.size()) return std::string(bytes);
+  const std::string_view rest = bytes.substr(valid);
+  const bool cutShort = rest.size() < sequenceLength(static_cast<unsigned char>(rest[0])) &&
+                        std::all_of(rest.begin() + 1, rest.end(), isContinuation);
+  if (mayBeCut && cutShort) return std::string(bytes.substr(0, valid));
+  return toUtf8(bytes);
 }
 
 }  // namespace tavi

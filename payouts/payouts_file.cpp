@@ -63,7 +63,8 @@ std::string twoDigits(int value) {
          static_cast<char>('0' + value % 10);
 }
 
-// The combination of `bet`, or the reason it is none.
+}  // namespace
+
 std::string readCombination(std::string_view text, BetType bet, PayoutRow* row) {
   const int most = bet == BetType::kBracketQuinella ? kMaxBracket : kMaxHorse;
   const char* what = bet == BetType::kBracketQuinella ? "bracket" : "horse";
@@ -89,7 +90,6 @@ std::string readCombination(std::string_view text, BetType bet, PayoutRow* row) 
   return "";
 }
 
-// Why the row's horses or brackets are not in the race `field`, or "".
 std::string notInRace(const PayoutRow& row, const RaceField& field) {
   if (row.bet == BetType::kBracketQuinella) {
     const int size = field.runners.empty() ? 0 : field.runners.back();
@@ -110,6 +110,8 @@ std::string notInRace(const PayoutRow& row, const RaceField& field) {
       return "horse " + std::to_string(horse) + " is not in race " + row.race;
   return "";
 }
+
+namespace {
 
 // The yen of a row of `bet`, or the reason it is bad. Leading zeros aside,
 // a yen of more than nine digits is above what any ticket pays.
@@ -151,13 +153,13 @@ std::string readRow(const std::vector<std::string_view>& fields, PayoutRow* row)
   return "";
 }
 
+}  // namespace
+
 std::string combinationText(const PayoutRow& row) {
   std::string text = twoDigits(row.first);
   if (isPair(row.bet)) text += "-" + twoDigits(row.second);
   return text;
 }
-
-}  // namespace
 
 const std::string_view kPayoutHeader = "race,bet,combination,yen,popularity";
 const std::string_view kSamplePayoutsMark = "# source: sample";

@@ -102,6 +102,17 @@ long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first
 /// The odds row of horse `horse`; nullptr for none.
 const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
 
+/// Reads the combination of `bet` from `text` into row->first and
+/// row->second: one horse number 1 to 18, or for the quinellas two joined by
+/// "-", smaller first (brackets 1 to 8, the same twice for a pair within one
+/// bracket). Returns why the text is none, or "" when it reads.
+std::string readCombination(std::string_view text, BetType bet, PayoutRow* row);
+/// The combination of a row as the file writes it ("07", "03-07").
+std::string combinationText(const PayoutRow& row);
+/// Why the horses (brackets) of the row are not in the race `field`; ""
+/// when they are.
+std::string notInRace(const PayoutRow& row, const RaceField& field);
+
 /// Where the reader hands each bad line as it finds it, instead of keeping it.
 using BadPayoutLineSink = std::function<void(const BadPayoutLine&)>;
 
