@@ -6,6 +6,7 @@
 #include "common/meeting_days.h"
 #include "common/numbers.h"
 #include "shell/database_job.h"
+#include "shell/day_file_jobs.h"
 #include "shell/evaluate_job.h"
 #include "shell/fit_job.h"
 #include "shell/history_job.h"
@@ -222,6 +223,22 @@ const std::vector<Job>& jobTable() {
        .maxWords = 1,
        .drive = DriveUse::kReads,
        .run = runPayoutsCheckJob},
+      {.name = "marks check",
+       .synopsis = "FILE",
+       .help = "every bad line of a marks file <meeting code>.CSV (a host path), checked\n"
+               "against the day's results when the drive has them\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .drive = DriveUse::kReads,
+       .run = runMarksCheckJob},
+      {.name = "tickets check",
+       .synopsis = "FILE",
+       .help = "every bad line of a tickets file <meeting code>.CSV (a host path), checked\n"
+               "against the day's results when the drive has them\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .drive = DriveUse::kReads,
+       .run = runTicketsCheckJob},
       {.name = "report",
        .synopsis = "SHEET [--out FILE] | report --index",
        .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"

@@ -63,6 +63,8 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"standard-times", {"--install"}},
       {"fit", {}},
       {"payouts check", {"9505075.CSV"}},
+      {"marks check", {"9505075.CSV"}},
+      {"tickets check", {"9505075.CSV"}},
   };
   return calls;
 }
