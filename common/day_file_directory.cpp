@@ -63,8 +63,7 @@ std::vector<BadLine> readDayFileRows(
   return bad;
 }
 
-DayFileDirectory::DayFileDirectory(const Drive& drive, std::string_view directory)
-    : drive_(drive) {
+DayFileDirectory::DayFileDirectory(const Drive& drive, std::string_view directory) : drive_(drive) {
   std::optional<std::string> host = drive.hostPath(directory);
   std::vector<DirectoryEntry> entries;
   if (!host) return;

@@ -55,19 +55,19 @@ DayMarks parseMarks(std::string_view text, const std::vector<RaceField>* fields)
   DayMarks day;
   day.resultsChecked = fields != nullptr;
   std::set<std::pair<std::string, int>> seen;
-  day.bad = readDayFileRows(text, kColumns, [&](const std::vector<std::string_view>& values,
-                                                int line) {
-    MarkRow row;
-    row.line = line;
-    if (std::string reason = readRow(values, &row); !reason.empty()) return reason;
-    const RaceField* field = fields ? findRace(*fields, row.race) : nullptr;
-    if (field != nullptr && !field->hasRunner(row.horse))
-      return "horse " + std::to_string(row.horse) + " is not in race " + row.race;
-    if (!seen.insert({row.race, row.horse}).second)
-      return "a second mark of race " + row.race + " horse " + std::to_string(row.horse);
-    day.rows.push_back(std::move(row));
-    return std::string();
-  });
+  day.bad =
+      readDayFileRows(text, kColumns, [&](const std::vector<std::string_view>& values, int line) {
+        MarkRow row;
+        row.line = line;
+        if (std::string reason = readRow(values, &row); !reason.empty()) return reason;
+        const RaceField* field = fields ? findRace(*fields, row.race) : nullptr;
+        if (field != nullptr && !field->hasRunner(row.horse))
+          return "horse " + std::to_string(row.horse) + " is not in race " + row.race;
+        if (!seen.insert({row.race, row.horse}).second)
+          return "a second mark of race " + row.race + " horse " + std::to_string(row.horse);
+        day.rows.push_back(std::move(row));
+        return std::string();
+      });
   return day;
 }
 

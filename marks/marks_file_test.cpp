@@ -14,7 +14,8 @@ namespace tavi {
 namespace {
 
 TEST(MarksFile, BadLinesAreNamedAndLeftOutTheRestRead) {
-  const std::vector<RaceField> fields = {{"01", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}}};
+  const std::vector<RaceField> fields = {
+      {"01", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}}};
   struct Case {
     const char* line;
     const char* reason;  // empty: a good row
@@ -65,11 +66,13 @@ TEST(MarksFile, WrittenAndReadBackOnTheDrive) {
   const std::vector<MarkRow> rows = {{"01", 7, "◎", 0}, {"11", 12, "▲", 0}};
   writeDayMarks(sys.drive, "9505075", rows);
   EXPECT_EQ(sys.readFile(marksPath("9505075")), "race,horse_number,mark\n01,07,◎\n11,12,▲\n");
-  const DayMarks day = readDayMarks(DayFileDirectory(sys.drive, kMarksDirectory), "9505075", nullptr);
+  const DayMarks day =
+      readDayMarks(DayFileDirectory(sys.drive, kMarksDirectory), "9505075", nullptr);
   EXPECT_TRUE(day.found);
   EXPECT_TRUE(day.bad.empty());
   EXPECT_EQ(day.rows.size(), 2u);
-  EXPECT_FALSE(readDayMarks(DayFileDirectory(sys.drive, kMarksDirectory), "9505076", nullptr).found);
+  EXPECT_FALSE(
+      readDayMarks(DayFileDirectory(sys.drive, kMarksDirectory), "9505076", nullptr).found);
 
   const std::string host = sys.root() + "/9505075.csv";
   std::ofstream(host) << "race,horse_number,mark\n01,07,◎\n01,07,○\n";

@@ -30,8 +30,8 @@ struct DayFileRows {
 
 /// The reader of a format: the text, the day's code and the races to check
 /// against (nullptr: none).
-using DayFileReader = std::function<DayFileRows(
-    const std::string& text, const std::string& code, const std::vector<RaceField>* fields)>;
+using DayFileReader = std::function<DayFileRows(const std::string& text, const std::string& code,
+                                                const std::vector<RaceField>* fields)>;
 
 /// Checks the host file `hostPath`, whose name must be <meeting code>.CSV
 /// (any case), by `read`. `checked` says what the races check ("horses").

@@ -22,8 +22,7 @@ std::string readRow(const std::vector<std::string_view>& fields, Ticket* ticket)
   if (fields.size() != kColumns.size())
     return std::to_string(fields.size()) + " fields, not the 4 of race,bet,combination,stake";
   PayoutRow& c = ticket->combination;
-  if (fields[0].empty() || fields[0].size() > 2 || !isDigits(fields[0]) ||
-      textValue(fields[0]) < 1)
+  if (fields[0].empty() || fields[0].size() > 2 || !isDigits(fields[0]) || textValue(fields[0]) < 1)
     return "race \"" + std::string(fields[0]) + "\" is not a race number";
   c.race = twoDigits(static_cast<int>(textValue(fields[0])));
   std::optional<BetType> bet = betOfKey(fields[1]);
@@ -47,19 +46,19 @@ const std::string_view kTicketsHeader = "race,bet,combination,stake";
 
 DayTickets parseTickets(std::string_view text, const std::vector<RaceField>* fields) {
   DayTickets day;
-  day.bad = readDayFileRows(text, kColumns, [&](const std::vector<std::string_view>& values,
-                                                int line) {
-    Ticket ticket;
-    ticket.line = line;
-    if (std::string reason = readRow(values, &ticket); !reason.empty()) return reason;
-    const RaceField* field = fields ? findRace(*fields, ticket.combination.race) : nullptr;
-    if (field != nullptr) {
-      if (std::string reason = notInRace(ticket.combination, *field); !reason.empty())
-        return reason;
-    }
-    day.tickets.push_back(std::move(ticket));
-    return std::string();
-  });
+  day.bad =
+      readDayFileRows(text, kColumns, [&](const std::vector<std::string_view>& values, int line) {
+        Ticket ticket;
+        ticket.line = line;
+        if (std::string reason = readRow(values, &ticket); !reason.empty()) return reason;
+        const RaceField* field = fields ? findRace(*fields, ticket.combination.race) : nullptr;
+        if (field != nullptr) {
+          if (std::string reason = notInRace(ticket.combination, *field); !reason.empty())
+            return reason;
+        }
+        day.tickets.push_back(std::move(ticket));
+        return std::string();
+      });
   return day;
 }
 

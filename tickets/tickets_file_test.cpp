@@ -32,12 +32,15 @@ TEST(TicketsFile, BadLinesAreNamedAndLeftOutTheRestRead) {
       {"01,quinella,07-03,100", "combination \"07-03\" is not smaller first"},
       {"01,odds,07,100", "unknown bet \"odds\""},
       {"01,exacta?,07,100", "unknown bet \"exacta?\""},
-      {"01,win,07,150", "stake \"150\" is not a whole number of yen, at least 100 and a multiple "
-                        "of 100"},
-      {"01,win,07,0", "stake \"0\" is not a whole number of yen, at least 100 and a multiple of "
-                      "100"},
-      {"01,win,07,-100", "stake \"-100\" is not a whole number of yen, at least 100 and a "
-                         "multiple of 100"},
+      {"01,win,07,150",
+       "stake \"150\" is not a whole number of yen, at least 100 and a multiple "
+       "of 100"},
+      {"01,win,07,0",
+       "stake \"0\" is not a whole number of yen, at least 100 and a multiple of "
+       "100"},
+      {"01,win,07,-100",
+       "stake \"-100\" is not a whole number of yen, at least 100 and a "
+       "multiple of 100"},
       {"01,win,07", "3 fields, not the 4 of race,bet,combination,stake"},
       {"x,win,07,100", "race \"x\" is not a race number"},
   };
