@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "payouts/takeout.h"
+
 namespace tavi::sample {
 
 namespace {
@@ -16,12 +18,8 @@ constexpr int kTwoPlacesFrom = 5;
 constexpr int kBracketQuinellaFrom = 9;
 
 // What a 100-yen ticket pays when `share` of the pool's bets are on it and
-// `payback` of the pool is paid back: rounded down to 10 yen, at least 100.
-long long payoutOf(double payback, double share) {
-  const double yen = 100 * payback / share;
-  const long long tens = static_cast<long long>(std::floor(yen / 10));
-  return std::max(100LL, 10 * tens);
-}
+// `payback` of the pool is paid back.
+long long payoutOf(double payback, double share) { return roundedPayout(100 * payback / share); }
 
 // 1 for the largest of `shares`, ties by the earlier index.
 std::vector<int> popularities(const std::vector<double>& shares) {
@@ -71,67 +69,110 @@ PayoutRow row(const std::string& race, BetType bet, int first, int second, long 
 
 }  // namespace
 
-double formFigure(const std::vector<PastReading>& past, double todayAdjustment) {
+double formFigure(const std::vector<PastReading>& past, double todayAdjustment,
+                  double todayAptitude) {
   double sum = 0;
   double weights = 0;
   double weight = 1;
   for (const PastReading& race : past) {
-    const double reading = kTimeShare * race.againstPar + (1 - kTimeShare) * race.behindWinner;
-    sum += weight * (reading + race.classAdjustment - todayAdjustment);
+    const double reading =
+        kTimeShare * (race.againstPar - race.going) + (1 - kTimeShare) * race.behindWinner;
+    sum += weight * (reading - race.aptitude + race.classAdjustment - todayAdjustment);
     weights += weight;
     weight *= kRecencyWeight;
   }
-  return sum / weights;
+  return sum / weights + todayAptitude;
 }
 
-std::vector<double> publicWinShares(const std::vector<MarketRunner>& runners, int distance,
-                                    Random& random) {
+MarketRunner publicView(double trainingPerKm, const double* formPerKm, int readings) {
+  MarketRunner runner;
+  if (formPerKm == nullptr || readings < 1) {
+    runner.viewPerKm = trainingPerKm;
+    runner.viewError = kTrainingError;
+    return runner;
+  }
+  // The form figure averages the races' errors by their weights, and the
+  // horse has changed since.
+  double weights = 0, squares = 0, weight = 1;
+  for (int k = 0; k < readings; ++k) {
+    weights += weight;
+    squares += weight * weight;
+    weight *= kRecencyWeight;
+  }
+  const double form =
+      kReadingError * kReadingError * squares / (weights * weights) + kFormDrift * kFormDrift;
+  const double training = kTrainingError * kTrainingError;
+  runner.viewPerKm = (training * *formPerKm + form * trainingPerKm) / (form + training);
+  runner.viewError = std::sqrt(form * training / (form + training));
+  return runner;
+}
+
+std::vector<double> publicWinChances(const std::vector<MarketRunner>& runners) {
   const std::size_t n = runners.size();
   if (n == 0) return {};
-  const double km = distance / 1000.0;
-  // The public's view, per 1000 m: what it reads, with its own error.
-  std::vector<double> view;
-  double mean = 0;
-  for (const MarketRunner& runner : runners) {
-    view.push_back(runner.readTenths / km + kPublicNoise * random.normal());
-    mean += view.back();
+  double mean = 0, errors = 0;
+  for (const MarketRunner& r : runners) {
+    mean += r.viewPerKm;
+    errors += r.viewError * r.viewError;
   }
   mean /= static_cast<double>(n);
+  errors /= static_cast<double>(n);
   double spread = 0;
-  for (double v : view) spread += (v - mean) * (v - mean);
+  for (const MarketRunner& r : runners) spread += (r.viewPerKm - mean) * (r.viewPerKm - mean);
   spread /= static_cast<double>(n);
-  // It knows its views are off by kPublicError: it draws each towards the
-  // field's mean by the share of the spread that is the runners' own, and
-  // is that much less sure of it (if a little surer than that warrants).
-  const double own = std::max(spread - kPublicError * kPublicError, kLeastOwnSpread * spread);
-  const double weight = spread > 0 ? own / spread : 0;
-  const double unsure = kPublicSureness * std::sqrt(kPublicError * kPublicError * weight +
-                                                    kNoiseSpread * kNoiseSpread);
-  // Its chances: how often each wins kPublicRaces races run in its mind.
-  std::vector<int> wins(n, 0);
-  for (int race = 0; race < kPublicRaces; ++race) {
-    std::size_t best = 0;
-    double bestTime = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double time = mean + weight * (view[i] - mean) + unsure * random.normal();
-      if (i == 0 || time < bestTime) {
-        best = i;
-        bestTime = time;
-      }
-    }
-    ++wins[best];
+  // What of the field's spread is the runners' own: the spread less the
+  // errors, at least a tenth of it.
+  constexpr double kLeastOwnShare = 0.1;
+  const double own = std::max(spread - errors, kLeastOwnShare * spread);
+  std::vector<double> centre(n), sd(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double error = runners[i].viewError * runners[i].viewError;
+    const double w = own + error > 0 ? own / (own + error) : 0;
+    centre[i] = runners[i].certainPerKm + mean + w * (runners[i].viewPerKm - mean);
+    sd[i] = std::sqrt(w * error + kNoiseSpread * kNoiseSpread);
   }
-  // The bias: a share of the money goes evenly on every runner, so the
-  // longshots are overbet and the favourites pay more than their chance.
+  // P(runner i is the fastest) = the integral over its time of its density
+  // times every other runner's chance to be slower: the trapezoidal rule on
+  // its standard normal deviate, which for so smooth an integrand is exact
+  // to far below the 10-yen rounding.
+  constexpr double kStep = 0.75;
+  constexpr int kNodes = 8;  // each side of 0: to 6 standard deviations
+  std::vector<double> scale(n);
+  for (std::size_t j = 0; j < n; ++j) scale[j] = 1 / (sd[j] * std::sqrt(2.0));
+  std::vector<double> chances(n, 0);
+  double total = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double sum = 0;
+    for (int k = -kNodes; k <= kNodes; ++k) {
+      const double z = kStep * k;
+      const double time = centre[i] + sd[i] * z;
+      double slower = std::exp(-0.5 * z * z);
+      for (std::size_t j = 0; j < n && slower > 1e-300; ++j)
+        if (j != i) slower *= 0.5 * std::erfc((time - centre[j]) * scale[j]);
+      sum += slower;
+    }
+    chances[i] = sum;
+    total += sum;
+  }
+  for (double& c : chances) c /= total;
+  return chances;
+}
+
+std::vector<double> marketWinShares(const std::vector<double>& chances) {
   std::vector<double> shares;
-  for (int w : wins)
-    shares.push_back((1 - kEvenShare) * w / kPublicRaces + kEvenShare / static_cast<double>(n));
+  double total = 0;
+  for (double c : chances) {
+    shares.push_back(std::pow(std::max(c, 1e-300), kMarketBias));
+    total += shares.back();
+  }
+  const double n = static_cast<double>(shares.size());
+  for (double& s : shares) s = (1 - kEvenShare) * s / total + kEvenShare / n;
   return shares;
 }
 
 std::vector<PayoutRow> racePayouts(const std::string& race,
                                    const std::vector<MarketRunner>& runners,
-                                   const std::vector<double>& winShares) {
+                                   const std::vector<double>& winShares, const Takeouts& takeouts) {
   const int n = static_cast<int>(runners.size());
   std::vector<PayoutRow> rows;
   if (n == 0) return rows;
@@ -142,7 +183,7 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
   });
   const std::vector<int> winPopularity = popularities(winShares);
   std::vector<long long> odds;
-  for (double w : winShares) odds.push_back(payoutOf(1 - kWinTakeout, w));
+  for (double w : winShares) odds.push_back(payoutOf(1 - takeouts.win, w));
 
   const std::size_t first = byFinish[0];
   rows.push_back(
@@ -150,15 +191,15 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
 
   const int places = n >= kThreePlacesFrom ? 3 : n >= kTwoPlacesFrom ? 2 : 0;
   if (places > 0) {
-    // Each runner's share of the place pool is its chance to be placed as
-    // the public sees it (and the even share); the pool less the takeout and the stakes on the
-    // placed runners is shared equally among them.
+    // Each runner's share of the place pool is its chance to be placed by
+    // the market's win shares; the pool less the takeout and the stakes on
+    // the placed runners is shared equally among them.
     std::vector<double> share = placeChances(winShares, places);
-    for (double& s : share) s = (1 - kEvenShare) * s / places + kEvenShare / n;
+    for (double& s : share) s /= places;
     const std::vector<int> placePopularity = popularities(share);
     double placedStakes = 0;
     for (int p = 0; p < places; ++p) placedStakes += share[byFinish[static_cast<std::size_t>(p)]];
-    const double profit = (1 - kPlaceTakeout) - placedStakes;
+    const double profit = (1 - takeouts.place) - placedStakes;
     for (int p = 0; p < places; ++p) {
       const std::size_t i = byFinish[static_cast<std::size_t>(p)];
       const long long yen = payoutOf(1 + profit / places / share[i], 1);
@@ -178,14 +219,10 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
         for (std::size_t b = a + 1; b < runners.size(); ++b)
           bracketShare[cell(runners[a].bracket, runners[b].bracket)] +=
               pairChance(winShares[a], winShares[b]);
-      // The even share goes evenly on the bracket pairs that can come in.
-      int open = 0;
-      for (double& s : bracketShare) open += s > 0;
-      for (double& s : bracketShare)
-        if (s > 0) s = (1 - kEvenShare) * s + kEvenShare / open;
       const std::size_t won = cell(runners[first].bracket, runners[second].bracket);
       rows.push_back(row(race, BetType::kBracketQuinella, runners[first].bracket,
-                         runners[second].bracket, payoutOf(1 - kQuinellaTakeout, bracketShare[won]),
+                         runners[second].bracket,
+                         payoutOf(1 - takeouts.bracketQuinella, bracketShare[won]),
                          popularities(bracketShare)[won]));
     }
     std::vector<double> pairShare;
@@ -193,12 +230,11 @@ std::vector<PayoutRow> racePayouts(const std::string& race,
     for (std::size_t a = 0; a < runners.size(); ++a) {
       for (std::size_t b = a + 1; b < runners.size(); ++b) {
         if ((a == first && b == second) || (a == second && b == first)) won = pairShare.size();
-        pairShare.push_back((1 - kEvenShare) * pairChance(winShares[a], winShares[b]) +
-                            kEvenShare / (n * (n - 1) / 2));
+        pairShare.push_back(pairChance(winShares[a], winShares[b]));
       }
     }
     rows.push_back(row(race, BetType::kQuinella, runners[first].horseNumber,
-                       runners[second].horseNumber, payoutOf(1 - kQuinellaTakeout, pairShare[won]),
+                       runners[second].horseNumber, payoutOf(1 - takeouts.quinella, pairShare[won]),
                        popularities(pairShare)[won]));
   }
 

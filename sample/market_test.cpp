@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/testing/test_system.h"
 #include "payouts/payouts_file.h"
 #include "results/day_results.h"
@@ -14,69 +16,119 @@ using tavi::testing::sourcePath;
 using tavi::testing::TestSystem;
 
 // Every ticket pays a whole 10 yen and at least 100, and the win pool pays
-// back what it takes in less the takeout.
+// back what it takes in less the takeout of the race's date.
 TEST(Market, PayoutsAreRoundedDownAndThePoolsKeepTheirTakeout) {
-  Random random(7);
-  for (int n : {3, 6, 9, 16, 18}) {
-    std::vector<MarketRunner> runners;
-    for (int i = 1; i <= n; ++i)
-      runners.push_back({i, 0, 1200.0 + 3 * ((i * 7) % n), (i * 5) % n + 1});
-    for (int i = 0; i < n; ++i)
-      runners[static_cast<std::size_t>(i)].bracket = bracketNumbers(n)[static_cast<std::size_t>(i)];
-    const std::vector<double> shares = publicWinShares(runners, 1600, random);
-    double total = 0;
-    for (double s : shares) total += s;
-    EXPECT_NEAR(total, 1.0, 1e-9);
-    int places = 0, pairs = 0;
-    for (const PayoutRow& row : racePayouts("01", runners, shares)) {
-      EXPECT_EQ(row.yen % 10, 0) << n;
-      EXPECT_GE(row.yen, 100) << n;
-      if (row.bet == BetType::kOdds) {
-        // The share of the win pool on the runner, times its odds, is what
-        // the pool pays back: 80 yen of 100, less under 10 yen of rounding
-        // (more only where the 100-yen floor lifts it).
-        const double share = shares[static_cast<std::size_t>(row.first - 1)];
-        const double back = share * static_cast<double>(row.yen);
-        if (row.yen > 100) {
-          EXPECT_LE(back, 100 * (1 - kWinTakeout) + 1e-9) << n;
+  for (double takeout : {0.20, 0.25}) {
+    for (int n : {3, 6, 9, 16, 18}) {
+      std::vector<MarketRunner> runners;
+      const std::vector<int> brackets = bracketNumbers(n);
+      for (int i = 1; i <= n; ++i)
+        runners.push_back({i, brackets[static_cast<std::size_t>(i - 1)], 2.0 * ((i * 7) % n) / n,
+                           1.5, 0.1 * i, (i * 5) % n + 1});
+      const std::vector<double> shares = marketWinShares(publicWinChances(runners));
+      double total = 0;
+      for (double s : shares) total += s;
+      EXPECT_NEAR(total, 1.0, 1e-9);
+      Takeouts takeouts;
+      takeouts.win = takeouts.place = takeout;
+      int places = 0, pairs = 0;
+      for (const PayoutRow& row : racePayouts("01", runners, shares, takeouts)) {
+        EXPECT_EQ(row.yen % 10, 0) << n;
+        EXPECT_GE(row.yen, 100) << n;
+        if (row.bet == BetType::kOdds) {
+          // The share of the win pool on the runner, times its odds, is
+          // what the pool pays back, less under 10 yen of rounding (more
+          // only where the 100-yen floor lifts it).
+          const double share = shares[static_cast<std::size_t>(row.first - 1)];
+          const double back = share * static_cast<double>(row.yen);
+          if (row.yen > 100) {
+            EXPECT_LE(back, 100 * (1 - takeout) + 1e-9) << n;
+          }
+          EXPECT_GT(back, 100 * (1 - takeout) - 10 * share - 1e-9) << n;
         }
-        EXPECT_GT(back, 100 * (1 - kWinTakeout) - 10 * share - 1e-9) << n;
+        places += row.bet == BetType::kPlace;
+        pairs += row.bet == BetType::kBracketQuinella;
       }
-      places += row.bet == BetType::kPlace;
-      pairs += row.bet == BetType::kBracketQuinella;
+      EXPECT_EQ(places, n >= 8 ? 3 : n >= 5 ? 2 : 0) << n;
+      EXPECT_EQ(pairs, n >= 9 ? 1 : 0) << n;
     }
-    EXPECT_EQ(places, n >= 8 ? 3 : n >= 5 ? 2 : 0) << n;
-    EXPECT_EQ(pairs, n >= 9 ? 1 : 0) << n;
   }
 }
 
-// The form figure: half time against par, half distance behind the winner,
-// moved to today's class, the most recent race counting most.
-TEST(Market, FormFigureReadsTimeAndMarginOnTodaysClass) {
+// The public's chances: equal views are equal chances, a better view a
+// better chance, a surer view a more extreme one; and the market's shares
+// are flatter than the chances, so the longshots are overbet.
+TEST(Market, ChancesFollowTheViewsAndTheMarketOverbetsTheLongshots) {
+  auto field = [](double firstView, double firstError) {
+    std::vector<MarketRunner> runners(8);
+    for (std::size_t i = 0; i < runners.size(); ++i) {
+      runners[i].horseNumber = static_cast<int>(i) + 1;
+      runners[i].viewPerKm = 0.5 * static_cast<double>(i);
+      runners[i].viewError = 2.0;
+    }
+    runners[0].viewPerKm = firstView;
+    runners[0].viewError = firstError;
+    return runners;
+  };
+  std::vector<MarketRunner> same(6);
+  for (double c : publicWinChances(same)) EXPECT_NEAR(c, 1.0 / 6, 1e-9);
+  const std::vector<double> chances = publicWinChances(field(-2, 2.0));
+  EXPECT_TRUE(std::is_sorted(chances.rbegin(), chances.rend()));
+  EXPECT_GT(publicWinChances(field(-2, 0.5))[0], chances[0]);
+  const std::vector<double> shares = marketWinShares(chances);
+  EXPECT_LT(shares.front(), chances.front());
+  EXPECT_GT(shares.back(), chances.back());
+}
+
+// The form figure: half time against par with the day's going, half
+// distance behind the winner, less the aptitude of then, moved to today's
+// class with today's aptitude, the most recent race counting most.
+TEST(Market, FormFigureReadsTimeAndMarginOnTodaysRace) {
   struct Case {
     std::vector<PastReading> past;
     double today;
+    double aptitude;
     double figure;
   };
   const std::vector<Case> cases = {
       // Par in a 5M race (adjustment 0): par there, 4 slower than a 9M par.
-      {{{0, 0, 5, 2}}, 0, 1},
-      {{{0, 0, 5, 2}}, -4, 5},
+      {{{0, 0, 5, 2}}, 0, 0, 1},
+      {{{0, 0, 5, 2}}, -4, 0, 5},
       // A winner by 1 tenth per 1000 m that ran 1 under par.
-      {{{-1, 0, 1, -1}}, 0, -1},
+      {{{-1, 0, 1, -1}}, 0, 0, -1},
       // A maiden (adjustment 8) stepping up to 5M runs 8 slower against it.
-      {{{0, 8, 1, 0}}, 0, 8},
+      {{{0, 8, 1, 0}}, 0, 0, 8},
       // Two races: the last weighs 1, the one before 0.7.
-      {{{0, 0, 1, 0}, {3.4, 0, 5, 3.4}}, 0, 0.7 * 3.4 / 1.7},
+      {{{0, 0, 1, 0}, {3.4, 0, 5, 3.4}}, 0, 0, 0.7 * 3.4 / 1.7},
+      // 2 over par on going 2 slow is par; a race at the wrong distance
+      // (aptitude 1.5 then) reads 1.5 better, today's aptitude 0.5 adds.
+      {{{2, 0, 3, 0, 2, 0}}, 0, 0, 0},
+      {{{1.5, 0, 3, 1.5, 0, 1.5}}, 0, 0.5, 0.5},
   };
-  for (const Case& c : cases) EXPECT_NEAR(formFigure(c.past, c.today), c.figure, 1e-9);
+  for (const Case& c : cases) EXPECT_NEAR(formFigure(c.past, c.today, c.aptitude), c.figure, 1e-9);
 }
 
-// On a generated season the favourite wins about a third of the races, and
-// 100 yen on every runner of every race pays back about the 80 % that the
-// win pool keeps for the bettors (a little less for the rounding, more or
-// less for the longshots that happened to win).
-TEST(Market, FavouritesWinAThirdAndBettingEveryRunnerReturnsAbout80Percent) {
+// The public weighs its form figure and its training reading by their
+// errors: more races, a surer form.
+TEST(Market, ThePublicViewWeighsFormAndTraining) {
+  const MarketRunner newcomer = publicView(1.0, nullptr, 0);
+  EXPECT_DOUBLE_EQ(newcomer.viewPerKm, 1.0);
+  EXPECT_DOUBLE_EQ(newcomer.viewError, kTrainingError);
+  const double form = -1.0;
+  const MarketRunner once = publicView(1.0, &form, 1);
+  const MarketRunner often = publicView(1.0, &form, 5);
+  EXPECT_LT(once.viewError, kTrainingError);
+  EXPECT_LT(often.viewError, once.viewError);
+  EXPECT_LT(often.viewPerKm, once.viewPerKm);
+  EXPECT_GT(once.viewPerKm, form);
+}
+
+// On a short world of three courses the favourite wins about a third of
+// the races, and 100 yen on every runner of every race pays back less than
+// the 80 % that the win pool keeps for the bettors, the longshots being
+// overbet (the ten-course season's figures are checked in the model's
+// validation, shell/model_validation_test.cpp).
+TEST(Market, FavouritesWinAThirdAndBettingEveryRunnerReturnsLessThan80Percent) {
   TestSystem sys;
   SampleOptions options;
   options.drive = sys.root();
@@ -112,10 +164,10 @@ TEST(Market, FavouritesWinAThirdAndBettingEveryRunnerReturnsAbout80Percent) {
   ASSERT_EQ(races, summary.races);
   const double favouriteRate = static_cast<double>(favouriteWins) / races;
   const double everyRunner = static_cast<double>(payout) / static_cast<double>(stake);
-  EXPECT_GT(favouriteRate, 0.28) << races << " races";
-  EXPECT_LT(favouriteRate, 0.42) << races << " races";
-  EXPECT_GT(everyRunner, 0.65) << races << " races";
-  EXPECT_LT(everyRunner, 1.0) << races << " races";
+  EXPECT_GT(favouriteRate, 0.27) << races << " races";
+  EXPECT_LT(favouriteRate, 0.40) << races << " races";
+  EXPECT_GT(everyRunner, 0.55) << races << " races";
+  EXPECT_LT(everyRunner, 0.90) << races << " races";
 }
 
 }  // namespace

@@ -236,12 +236,17 @@ int handicapWeight(int base, std::size_t place, std::size_t fieldSize) {
   return std::clamp(base - 30 + 5 * step, 480, 620);
 }
 
-double knownPerKm(const Race& race, const Horse& horse, double jockeyAbility) {
+double aptitudeOf(const Race& race, const Horse& horse) {
   const bool dirt = !race.tag.empty() && race.tag[0] == 'D';
   double aptitude = kDistancePenalty * std::abs(race.distance - horse.bestDistance) /
                     static_cast<double>(horse.bestDistance);
   if (race.type < 18 && dirt != horse.prefersDirt) aptitude += kWrongSurfacePenalty;
-  return horse.speed - adjustmentOf(race.type, race.level) + horse.form + aptitude + jockeyAbility;
+  return aptitude;
+}
+
+double knownPerKm(const Race& race, const Horse& horse, double jockeyAbility) {
+  return horse.speed - adjustmentOf(race.type, race.level) + horse.form + aptitudeOf(race, horse) +
+         jockeyAbility;
 }
 
 double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
@@ -251,13 +256,16 @@ double runTime(const Race& race, const Horse& horse, int weight, double going, R
   return race.standard + going + (weight - kReferenceWeight) * kWeightEffect + km * perKm;
 }
 
-PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin) {
+PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin,
+                      double going, double aptitude) {
   const double km = race.distance / 1000.0;
   PastReading reading;
   reading.againstPar = (tenths - race.standard - (weight - kReferenceWeight) * kWeightEffect) / km;
   reading.classAdjustment = adjustmentOf(race.type, race.level);
   reading.position = position;
   reading.behindWinner = (position == 1 ? -margin : margin) / km;
+  reading.going = going / km;
+  reading.aptitude = aptitude;
   return reading;
 }
 

@@ -40,7 +40,7 @@ namespace tavi::sample {
 // standard, so that the best of a field runs about the standard time.
 constexpr double kFieldOffset = 2.0;
 constexpr double kAbilitySpread = 1.5;
-constexpr double kNoiseSpread = 0.8;
+constexpr double kNoiseSpread = 2.3;
 constexpr double kWrongSurfacePenalty = 1.0;
 constexpr double kDistancePenalty = 3.0;
 constexpr double kWeightEffect = 0.2;  // tenths per 0.1 kg above 55.0 kg
@@ -64,6 +64,8 @@ struct PastReading {
   double classAdjustment = 0;  // adjustmentOf the race's type and level
   int position = 0;
   double behindWinner = 0;  // tenths per 1000 m; a winner's lead as less than 0
+  double going = 0;         // the going of that race, tenths per 1000 m
+  double aptitude = 0;      // the horse's aptitude penalty then (aptitudeOf)
 };
 
 struct Horse {
@@ -194,6 +196,11 @@ int restWeeks(Random& random);
 /// The weight a horse carries in a race, in tenths of a kilogram.
 int weightFor(const Race& race, const Horse& horse, Random& random);
 
+/// What the surface and the distance of a race cost a horse, tenths per
+/// 1000 m: kWrongSurfacePenalty on the surface it does not prefer, and
+/// kDistancePenalty times the relative distance from its best.
+double aptitudeOf(const Race& race, const Horse& horse);
+
 /// What a horse is worth in a race before it is run, in tenths per 1000 m
 /// (lower is faster): its speed against the class, its form, its aptitude
 /// for the surface and the distance, and its jockey's ability. runTime adds
@@ -213,8 +220,10 @@ int baseWeight(const Race& race, const Horse& horse);
 int handicapWeight(int base, std::size_t place, std::size_t fieldSize);
 
 /// What a bettor reads of the race a runner has just run (`tenths` its
-/// rounded time, `weight` what it carried, `margin` its margin in tenths).
-PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin);
+/// rounded time, `weight` what it carried, `margin` its margin in tenths,
+/// `going` the race's going in tenths, `aptitude` aptitudeOf the runner).
+PastReading readingOf(const Race& race, int tenths, int weight, int position, int margin,
+                      double going = 0, double aptitude = 0);
 /// A horse's time in the race, in tenths (not rounded).
 double runTime(const Race& race, const Horse& horse, int weight, double going, Random& random,
                double jockeyAbility = 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "payouts/takeout.h"
 #include "sample/calendar.h"
 #include "sample/market.h"
 
@@ -165,8 +166,8 @@ void World::inventHistory(Horse& horse, Random& random) {
     pastLayout::kHorseNumber.put(block, digits(random.between(1, field), 2));
     pastLayout::kFigure.put(block, digits(horse.bodyWeight + 2 * random.between(-4, 4), 3));
     horse.past.push_back(std::move(block));
-    horse.readings.push_back(
-        readingOf(race, runner.tenths, runner.weight, runner.position, runner.margin));
+    horse.readings.push_back(readingOf(race, runner.tenths, runner.weight, runner.position,
+                                       runner.margin, going, aptitudeOf(race, horse)));
   }
 }
 
@@ -425,8 +426,10 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   files.races += raceRecord(day, race, horses_, jockeys_);
   files.results += resultRecord(day, race, horses_, jockeys_);
 
-  // What the public bet and the bets paid, from what it reads before the
-  // race: the runners' past races, the weights and the jockeys.
+  // What the public bet and the bets paid, from what it knows before the
+  // race: the runners' past races, their aptitude for today's surface and
+  // distance, the weights, the jockeys, and its own reading of their
+  // training and of the paddock.
   std::vector<MarketRunner> market;
   const double km = race.distance / 1000.0;
   const double adjustment = adjustmentOf(race.type, race.level);
@@ -434,20 +437,27 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     const Runner& runner = race.runners[i];
     const Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
     const double jockey = jockeys_[static_cast<std::size_t>(runner.jockey)].ability;
-    // Its training reports (for a horse without a race, all there is to
-    // read), and for a horse that has raced, its form beside them.
+    const double aptitude = aptitudeOf(race, horse);
     const double training =
-        knownPerKm(race, horse, jockey) + kWorkoutError * marketRandom_.normal();
-    const double perKm = horse.readings.empty()
-                             ? training
-                             : kFormShare * (formFigure(horse.readings, adjustment) + jockey) +
-                                   (1 - kFormShare) * training;
-    market.push_back({static_cast<int>(i) + 1, runner.bracket,
-                      km * perKm + (runner.weight - kReferenceWeight) * kWeightEffect,
-                      runner.position});
+        knownPerKm(race, horse, jockey) - aptitude + kTrainingError * marketRandom_.normal();
+    const double form =
+        horse.readings.empty() ? 0 : formFigure(horse.readings, adjustment) + jockey;
+    MarketRunner view = publicView(training, horse.readings.empty() ? nullptr : &form,
+                                   static_cast<int>(horse.readings.size()));
+    view.horseNumber = static_cast<int>(i) + 1;
+    view.bracket = runner.bracket;
+    view.certainPerKm = aptitude + (runner.weight - kReferenceWeight) * kWeightEffect / km;
+    view.position = runner.position;
+    market.push_back(view);
   }
-  const std::vector<double> shares = publicWinShares(market, race.distance, marketRandom_);
-  for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares))
+  const CivilDate date = civilDate(day.dayNumber);
+  Takeouts takeouts;
+  takeouts.win = takeoutOf(Pool::kWin, date.year, date.month, date.day);
+  takeouts.place = takeoutOf(Pool::kPlace, date.year, date.month, date.day);
+  takeouts.bracketQuinella = takeoutOf(Pool::kBracketQuinella, date.year, date.month, date.day);
+  takeouts.quinella = takeoutOf(Pool::kQuinella, date.year, date.month, date.day);
+  const std::vector<double> shares = marketWinShares(publicWinChances(market));
+  for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares, takeouts))
     files.payouts.push_back(std::move(row));
 
   // What the race did to its runners.
@@ -465,8 +475,9 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     pastLayout::kFigure.put(block, digits(horse.bodyWeight, 3));
     horse.past.insert(horse.past.begin(), std::move(block));
     if (horse.past.size() > kMaxPast) horse.past.pop_back();
-    horse.readings.insert(horse.readings.begin(), readingOf(race, runner.tenths, runner.weight,
-                                                            runner.position, runner.margin));
+    horse.readings.insert(horse.readings.begin(),
+                          readingOf(race, runner.tenths, runner.weight, runner.position,
+                                    runner.margin, going, aptitudeOf(race, horse)));
     if (horse.readings.size() > kMaxPast) horse.readings.pop_back();
 
     removeFromPool(h);

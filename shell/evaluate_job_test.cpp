@@ -48,7 +48,11 @@ TEST(EvaluateJob, UsageErrorsAndADriveWithoutResults) {
 // date order as a user would, so that BABA.DAT grows with the season.
 class GeneratedSeason : public ::testing::Test {
  protected:
-  static constexpr int kDays = 36;  // three courses, twelve weekends: about 370 flat races
+  // Three courses, twenty-four weekends: about 740 flat races. The sheet's
+  // top pick wins about 17 % of them (races as uncertain as real ones),
+  // twice the random rate: fewer days cannot tell that from chance at the
+  // bound below.
+  static constexpr int kDays = 72;
 
   void SetUp() override {
     sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
@@ -74,8 +78,8 @@ class GeneratedSeason : public ::testing::Test {
 // sum of independent Bernoulli variables with mean mu = sum p_i, and
 // Bernstein's inequality gives P(X >= mu + t) <= exp(-t^2 / (2 (mu + t/3))).
 // t solves t^2 = 2 L (mu + t/3) with L = ln(1e6). The bound grows with the
-// square root of the world's races: 36 days give mu near 29 top-pick wins
-// and t near 33, so the figures must be more than double the random rate.
+// square root of the world's races: 72 days give mu near 58 top-pick wins
+// and t near 48, so the figures must be more than 1.8 times the random rate.
 double chanceBound(double mu) {
   const double L = std::log(1e6);
   return mu + L / 3 + std::sqrt(L * L / 9 + 2 * L * mu);
@@ -124,7 +128,7 @@ TEST_F(GeneratedSeason, TopPickAndPairBeatRandomPicksAndTheReversedIndexFallsBel
   Evaluation e = evaluate(sys.drive);
   const Tally& all = e.figures.all;
   ASSERT_EQ(e.figures.sheetsWithResults, kDays);
-  ASSERT_GT(all.races, 300);
+  ASSERT_GT(all.races, 600);
   EXPECT_GT(all.topWins, chanceBound(all.randomSum.win))
       << all.topWins << " top-pick wins in " << all.races << " races";
   EXPECT_GT(all.pairHits, chanceBound(all.randomSum.pair))

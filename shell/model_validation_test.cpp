@@ -1,9 +1,10 @@
 // The win model judged walk-forward on generated seasons, as a user would
-// run it: history --predict --model, then evaluate. Several seeds, and each
-// of the sample's harder worlds; every figure is of days after those the
-// model was fitted on.
+// run it: history --predict --model, then evaluate. Several seeds, each of
+// the sample's harder worlds and a season of ten courses; every figure is
+// of days after those the model was fitted on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "evaluation/evaluate.h"
+#include "evaluation/market_figures.h"
 #include "model/probability_files.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
@@ -32,20 +34,62 @@ struct World {
   double jockeyEffect = 0;
   bool goingByDistance = false;
   bool handicap = false;
+  bool season = false;  // a season of all ten courses rather than 120 days of two
 };
 
 void PrintTo(const World& w, std::ostream* os) { *os << w.name; }
 
+// The market of a season of the sample world against the association's
+// (sample/README.md has the table): how often each popularity wins, what
+// the favourites and the longshots return, how calibrated the odds are, and
+// that the public reads the races better than the model's P files.
+void expectAMarketLikeTheAssociations(const Drive& drive) {
+  const MarketFigures f = marketFigures(drive);
+  ASSERT_GT(f.races, 3000);
+  const double association[] = {0.331, 0.195, 0.138, 0.092, 0.069, 0.054,
+                                0.036, 0.027, 0.019, 0.015, 0.006};
+  for (int k = 0; k < kPopularityGroups; ++k) {
+    const double rate = f.byPopularity[static_cast<std::size_t>(k)].winRate();
+    const double a = association[k];
+    EXPECT_NEAR(rate, a, std::max(0.02, a / 4)) << "popularity " << k + 1;
+  }
+  const PopularityFigures& favourite = f.byPopularity[0];
+  EXPECT_GE(favourite.winRate(), 0.29);
+  EXPECT_LE(favourite.winRate(), 0.36);
+  EXPECT_GE(favourite.returnRate(), 0.70);
+  EXPECT_LE(favourite.returnRate(), 0.88);
+  for (int k : {1, 2}) {
+    const double back = f.byPopularity[static_cast<std::size_t>(k)].returnRate();
+    EXPECT_GE(back, 0.70) << "popularity " << k + 1;
+    EXPECT_LE(back, 0.90) << "popularity " << k + 1;
+    EXPECT_LT(f.tenthOn.returnRate(), back) << "popularity " << k + 1;
+  }
+  EXPECT_LT(f.tenthOn.returnRate(), favourite.returnRate());
+  EXPECT_GE(f.all.returnRate(), 0.60);
+  EXPECT_LE(f.all.returnRate(), 0.80);
+  EXPECT_GE(f.calibrationExponent, 0.85);
+  EXPECT_LE(f.calibrationExponent, 1.15);
+  EXPECT_LE(static_cast<double>(f.mostSharedOdds), 0.02 * static_cast<double>(f.runners))
+      << "odds " << f.mostSharedOddsYen;
+  ASSERT_GT(f.comparedRaces, 2500);
+  EXPECT_LT(f.publicLogLoss, f.modelLogLoss);
+}
+
 class ModelValidation : public ::testing::TestWithParam<World> {
  protected:
   // 120 days: two courses a date from April to December, about 1,300
-  // judged races, of which about 1,100 come after the first 200.
+  // judged races, of which about 1,100 come after the first 200. A season:
+  // 288 days at ten courses, 47,000 starts, about 3,000 judged races.
   void SetUp() override {
     sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
     sys.writeFile(kTrackVariantsPath, "");
     sample::SampleOptions options;
     options.drive = sys.root();
-    options.days = 120;
+    options.days = GetParam().season ? 288 : 120;
+    if (GetParam().season) {
+      options.courses = 10;
+      options.starts = 47000;
+    }
     options.seed = GetParam().seed;
     options.jockeyEffect = GetParam().jockeyEffect;
     options.goingByDistance = GetParam().goingByDistance;
@@ -138,13 +182,16 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   EXPECT_EQ(topWin.payout, topWinPayout);
   EXPECT_EQ(topPlace.payout, topPlacePayout);
   EXPECT_EQ(e.returns.source(), ReturnsSource::kSample);
+
+  if (GetParam().season) expectAMarketLikeTheAssociations(sys.drive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ModelValidation,
                          ::testing::Values(World{"seed1", 1}, World{"seed2", 2}, World{"seed3", 3},
                                            World{"jockeyEffect", 4, 1.0, false, false},
                                            World{"goingByDistance", 5, 0, true, false},
-                                           World{"handicap", 6, 0, false, true}),
+                                           World{"handicap", 6, 0, false, true},
+                                           World{"season", 8, 0, false, false, true}),
                          [](const ::testing::TestParamInfo<World>& world) {
                            return std::string(world.param.name);
                          });
