@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ModelValidation,
                                            World{"jockeyEffect", 4, 1.0, false, false},
                                            World{"goingByDistance", 5, 0, true, false},
                                            World{"handicap", 6, 0, false, true},
-                                           World{"season", 8, 0, false, false, true}),
+                                           World{"season", 9, 0, false, false, true}),
                          [](const ::testing::TestParamInfo<World>& world) {
                            return std::string(world.param.name);
                          });
