@@ -102,9 +102,8 @@ MarketFigures marketFigures(const Drive& drive) {
         if (won) r.winner = static_cast<int>(r.q.size());
         r.q.push_back(100.0 / static_cast<double>(row->yen) / total);
         const int group = std::min(row->popularity, kPopularityGroups) - 1;
-        for (PopularityFigures* p :
-             {&f.byPopularity[static_cast<std::size_t>(group)], &f.all,
-              row->popularity >= 10 ? &f.tenthOn : nullptr}) {
+        for (PopularityFigures* p : {&f.byPopularity[static_cast<std::size_t>(group)], &f.all,
+                                     row->popularity >= 10 ? &f.tenthOn : nullptr}) {
           if (p == nullptr) continue;
           ++p->runners;
           p->wins += won;
@@ -166,8 +165,8 @@ std::string marketFiguresTable(const MarketFigures& f) {
                     : double(f.favouritePlacePayout) / double(f.favouritePlaceRaces),
                 f.favouritePlaceRaces);
   out += format("calibration exponent b %.3f (1 is calibrated)\n", f.calibrationExponent);
-  out += format("most shared odds %.1f: %lld runners (%.2f%%)\n", double(f.mostSharedOddsYen) / 100.0,
-                f.mostSharedOdds,
+  out += format("most shared odds %.1f: %lld runners (%.2f%%)\n",
+                double(f.mostSharedOddsYen) / 100.0, f.mostSharedOdds,
                 f.runners == 0 ? 0.0 : 100.0 * double(f.mostSharedOdds) / double(f.runners));
   out += format("log-loss over %lld races: public %.4f, P files %.4f\n", f.comparedRaces,
                 f.publicLogLoss, f.modelLogLoss);

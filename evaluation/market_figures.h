@@ -21,7 +21,9 @@ struct PopularityFigures {
   long long wins = 0;
   long long payout = 0;  // of 100 yen on each runner to win
   double winRate() const { return runners == 0 ? 0 : double(wins) / double(runners); }
-  double returnRate() const { return runners == 0 ? 0 : double(payout) / (100.0 * double(runners)); }
+  double returnRate() const {
+    return runners == 0 ? 0 : double(payout) / (100.0 * double(runners));
+  }
 };
 
 struct MarketFigures {
@@ -29,7 +31,7 @@ struct MarketFigures {
   long long races = 0;
   long long runners = 0;
   std::array<PopularityFigures, kPopularityGroups> byPopularity;  // [0] the favourite
-  PopularityFigures tenthOn;  // popularity 10 and beyond
+  PopularityFigures tenthOn;                                      // popularity 10 and beyond
   PopularityFigures all;
   long long favouritePlaceRaces = 0;  // races with place rows
   long long favouritePlacePayout = 0;

@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
   tavi::RealFileSystem fs;
   for (int i = 1; i < argc; ++i) {
     const tavi::Drive drive(fs, argv[i]);
-    std::printf("%s\n%s\n", argv[i],
-                tavi::marketFiguresTable(tavi::marketFigures(drive)).c_str());
+    std::printf("%s\n%s\n", argv[i], tavi::marketFiguresTable(tavi::marketFigures(drive)).c_str());
   }
   return 0;
 }
