@@ -3,7 +3,7 @@
 # where they are missing. Uses sudo when not run as root.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          liblhasa-dev libncurses-dev libsqlite3-dev sqlite3 nettle-dev tmux lhasa python3 chromium fonts-ipafont-gothic
+          liblhasa-dev libncurses-dev libsqlite3-dev nlohmann-json3-dev sqlite3 nettle-dev tmux lhasa python3 chromium fonts-ipafont-gothic
           man-db clang-format "$@")
 missing=()
 for p in "${packages[@]}"; do
