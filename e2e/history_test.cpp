@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/lha_archive.h"
+#include "common/testing/faulty_file_system.h"
 #include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "history/history.h"
@@ -387,6 +388,89 @@ TEST(History, CtrlCStopsBetweenTwoDays) {
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// The number on the summary's line `name: N`, or -1.
+int summaryCount(const std::string& out, const std::string& name) {
+  const std::size_t at = out.find("\n" + name + ": ");
+  return at == std::string::npos ? -1 : std::stoi(out.substr(at + name.size() + 3));
+}
+
+// The files of \TAVI\DATA\ whose names begin with `letter`, temporary
+// files left out.
+int filesOf(const TestSystem& sys, char letter) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(sys.hostPath("\\TAVI\\DATA")))
+    if (e.path().filename().string()[0] == letter) ++n;
+  return n;
+}
+
+// After a failed sync or rename, the summary counts what is on the disk:
+// the sheets, betting files and probability files under their names, the
+// lines of BABA.DAT, and MODEL.DAT only when it is written.
+TEST(History, TheSummaryOfARunWhoseSyncOrRenameFailedTellsWhatIsOnTheDisk) {
+  TestSystem pristine;
+  pristine.writeFile("\\TAVI\\KTIME.DAT",
+                     testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
+  sample::SampleOptions world;
+  world.drive = pristine.root();
+  world.days = 24;
+  world.racesPerDay = 12;
+  world.method = sample::LzhMethod::kStored;
+  sample::generateSample(world);
+  struct Fault {
+    int sync, rename;  // the Nth to fail, 0 none
+  };
+  // Runs the job with the fault; the syncs and renames it made.
+  auto run = [&](Fault f) {
+    TestSystem sys;
+    copyDrive(pristine, sys);
+    RealFileSystem real;
+    testing::FaultyFileSystem faulty(real);
+    faulty.failSync = f.sync;
+    faulty.failRename = f.rename;
+    const Drive drive(faulty, sys.root());
+    HistoryOptions options;
+    options.predict = options.model = true;
+    options.groupDays = 8;
+    TellingProgress progress;
+    std::FILE* out = std::tmpfile();
+    const int status = runHistory(
+        drive, options, {menuStagesOf(1), menuStagesOf(3), menuStagesOf(4)}, progress, out);
+    std::string text;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    const std::string what = "sync " + std::to_string(f.sync) + ", rename " +
+                             std::to_string(f.rename) + ":\n" + text + progress.told;
+    EXPECT_EQ(status, f.sync + f.rename == 0 ? 0 : 1) << what;
+    EXPECT_EQ(summaryCount(text, "sheets"), filesOf(sys, 'H')) << what;
+    EXPECT_EQ(summaryCount(text, "betting files"), filesOf(sys, 'K')) << what;
+    EXPECT_EQ(summaryCount(text, "probability files"), filesOf(sys, 'P')) << what;
+    EXPECT_EQ(filesOf(sys, 'P'), filesOf(sys, 'Q')) << what;
+    const std::string baba = sys.readFile("\\TAVI\\BABA.DAT");
+    EXPECT_EQ(summaryCount(text, "lines appended"),
+              static_cast<int>(std::count(baba.begin(), baba.end(), '\n')))
+        << what;
+    EXPECT_EQ(text.find(", written \\TAVI\\MODEL.DAT") != std::string::npos,
+              sys.exists("\\TAVI\\MODEL.DAT"))
+        << what;
+    if (f.sync + f.rename > 0) {
+      EXPECT_FALSE(sys.exists("\\TAVI\\MODEL.DAT")) << what;
+      EXPECT_NE(text.find("\nmodel: not written: "), std::string::npos) << what;
+    }
+    if (f.rename > 0) {
+      EXPECT_NE(text.find("\nnot renamed: "), std::string::npos) << what;
+    }
+    return Fault{faulty.syncs, faulty.renames};
+  };
+  const Fault clean = run({0, 0});
+  // The first sync asks whether the disk syncs as a whole; then one for
+  // each of the three groups and one for the renames of the last.
+  ASSERT_EQ(clean.sync, 5);
+  for (Fault f : {Fault{2, 0}, Fault{3, 0}, Fault{4, 0}, Fault{5, 0}, Fault{0, clean.rename / 3},
+                  Fault{0, clean.rename / 2}})
+    run(f);
 }
 
 }  // namespace

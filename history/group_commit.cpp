@@ -58,6 +58,7 @@ void GroupCommitFileSystem::rollBack() {
 }
 
 int GroupCommitFileSystem::commit() {
+  notRenamed_.clear();
   if (unrenamed_.empty() && shown_.empty() && appended_.empty()) return 0;
   int err = disk_.syncFileSystems(touched_);
   if (err == 0) {
@@ -66,6 +67,7 @@ int GroupCommitFileSystem::commit() {
       const std::string& temp = shown_.at(name);
       if (int failed = disk_.renameFile(temp, name); failed != 0) {
         disk_.removeFile(temp);
+        notRenamed_.push_back(name);
         if (err == 0) err = failed;
       } else {
         published_ = true;

@@ -44,6 +44,11 @@ class GroupCommitFileSystem : public FileSystem {
   /// files not renamed are removed, and when the sync failed the appends of
   /// the group are cut off again, so the files stay as they were.
   int commit();
+  /// The files whose renames the last commit could not make, after its
+  /// sync: each keeps its earlier version (or stays missing), while the
+  /// rest of the group is on the disk. Empty when that commit's sync failed
+  /// (nothing of the group is on the disk then) and when it succeeded.
+  const std::vector<std::string>& notRenamed() const { return notRenamed_; }
   /// Makes the renames of the last commit durable (the end of a run): 0 or
   /// the errno of the sync.
   int syncPublished();
@@ -83,6 +88,7 @@ class GroupCommitFileSystem : public FileSystem {
   std::vector<std::string> touched_;           // every path written in the group, for the sync
   bool published_ = false;                     // renames made since the last sync
   std::vector<std::string> publishedIn_;       // the directories of the last commit
+  std::vector<std::string> notRenamed_;        // of the last commit
   int syncs_ = 0;
 };
 

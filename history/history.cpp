@@ -165,6 +165,26 @@ struct RunCounts {
   int withoutResults = 0;
   int probabilityFiles = 0;
   std::vector<std::string> skipped;  // one line each
+  // The files of the days of a group, for a commit whose renames fail:
+  // the host paths of the sheets and betting files, the days of the
+  // probability files. Not kept once the group is added.
+  std::vector<std::string> sheetPaths, bettingPaths, probabilityDays;
+
+  /// Leaves out of the counts the files among `kept` (host paths of
+  /// `drive`), which kept their earlier versions.
+  void withoutFiles(const std::vector<std::string>& kept, const Drive& drive) {
+    auto isKept = [&](const std::string& path) {
+      return std::find(kept.begin(), kept.end(), path) != kept.end();
+    };
+    sheets -= static_cast<int>(std::count_if(sheetPaths.begin(), sheetPaths.end(), isKept));
+    bettingFiles -=
+        static_cast<int>(std::count_if(bettingPaths.begin(), bettingPaths.end(), isKept));
+    for (const std::string& code : probabilityDays) {
+      const std::optional<std::string> p = drive.hostPath(probabilitiesPath(code));
+      const std::optional<std::string> q = drive.hostPath(pairsPath(code));
+      if ((p && isKept(*p)) || (q && isKept(*q))) --probabilityFiles;
+    }
+  }
 
   void add(RunCounts&& group) {
     days += group.days;
@@ -224,6 +244,7 @@ class WaitingProbabilities {
         FileTable files(drive);
         writeProbabilityFiles(files, sheet.code, sheet.texts.take());
         ++counts.probabilityFiles;
+        counts.probabilityDays.push_back(sheet.code);
       } catch (const RunError& e) {
         counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
         progress.message("skipped " + counts.skipped.back());
@@ -297,6 +318,7 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
       if (computing.task.valid()) modelDay = computing.take();
       std::vector<std::string> sheets = predict.writtenUnder(kDataDirectory);
       counts.sheets += static_cast<int>(sheets.size());
+      counts.sheetPaths.insert(counts.sheetPaths.end(), sheets.begin(), sheets.end());
       const std::optional<WalkForward::ComingModel> coming =
           model != nullptr && !sheets.empty() ? model->walk.comingModel() : std::nullopt;
       if (coming) {
@@ -314,7 +336,9 @@ std::optional<Failure> runDay(const Drive& drive, Memos& memos, const HistoryOpt
       for (const std::string& sheet : sheets) {
         Job bets(drive, memos, sheetNameOf(sheet) + "\r");
         bets.run(stages.bets);
-        counts.bettingFiles += static_cast<int>(bets.writtenUnder(kDataDirectory).size());
+        const std::vector<std::string> written = bets.writtenUnder(kDataDirectory);
+        counts.bettingFiles += static_cast<int>(written.size());
+        counts.bettingPaths.insert(counts.bettingPaths.end(), written.begin(), written.end());
       }
     }
     if (computing.task.valid()) modelDay = computing.take();
@@ -458,10 +482,24 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   std::optional<Failure> notDurable;
   // The days of the group whose files the last commit failed to make durable.
   std::string notDurableDays;
+  // A commit whose sync was made but some of whose renames were not: the
+  // rest of its group is on the disk, and the files named keep their
+  // earlier versions.
+  std::optional<Failure> notRenamed;
+  std::string notRenamedFiles;
   auto commitGroup = [&](const std::string& through) {
     if (int err = grouped.commit(); err != 0) {
-      notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
-      notDurableDays = groupFrom + " to " + through;
+      const std::vector<std::string>& kept = grouped.notRenamed();
+      if (kept.empty()) {
+        notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
+        notDurableDays = groupFrom + " to " + through;
+        return false;
+      }
+      notRenamed = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
+      for (const std::string& path : kept)
+        notRenamedFiles += (notRenamedFiles.empty() ? "" : ", ") + path.substr(path.rfind('/') + 1);
+      group.withoutFiles(kept, runDrive);
+      counts.add(std::move(group));
       return false;
     }
     counts.add(std::move(group));
@@ -540,9 +578,31 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   }
   writeProbabilities();
   tell([&](HistoryObserver& o) { o.finished(runDrive); });
+  bool flushed = true;
+  if (work) {
+    stats.forget();  // the write-out looks at the drive as it is now
+    if (int err = work->flush(); err != 0) {
+      flushed = false;
+      progress.message(Failure{writeErrorNumber(err), std::string(kWorkDirectory)}.line("history"));
+    }
+  }
+  if (!notDurable && group.days > 0) commitGroup(lastCode);
+  if (!notDurable) {
+    if (int err = grouped.syncPublished(); err != 0) {
+      // The renames of the last group may not have reached the disk.
+      notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
+      notDurableDays = groupFrom + " to " + lastCode;
+    }
+  }
+  if (notDurable) progress.message(notDurable->line("history") + ": " + notDurableDays);
+  if (notRenamed) progress.message(notRenamed->line("history") + ": " + notRenamedFiles);
+  // The model is written once the days it was fitted on are on the disk
+  // whole: not after a failed commit, which stopped the run.
   std::string modelLine = "model: not written: the run was stopped";
+  if (notDurable || notRenamed)
+    modelLine = "model: not written: the files of the days run are not all on the disk";
   bool modelFailed = false;
-  if (modelRun && !stopped) {
+  if (modelRun && !stopped && !notDurable && !notRenamed) {
     WalkForward& walk = modelRun->walk;
     walk.finish();
     if (const std::optional<WinModel> model = walk.model()) {
@@ -565,23 +625,6 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
                   std::to_string(kMinimumRaces) + ": none written";
     }
   }
-  bool flushed = true;
-  if (work) {
-    stats.forget();  // the write-out looks at the drive as it is now
-    if (int err = work->flush(); err != 0) {
-      flushed = false;
-      progress.message(Failure{writeErrorNumber(err), std::string(kWorkDirectory)}.line("history"));
-    }
-  }
-  if (!notDurable && group.days > 0) commitGroup(lastCode);
-  if (!notDurable) {
-    if (int err = grouped.syncPublished(); err != 0) {
-      // The renames of the last group may not have reached the disk.
-      notDurable = Failure{writeErrorNumber(err), std::string(kDataDirectory)};
-      notDurableDays = groupFrom + " to " + lastCode;
-    }
-  }
-  if (notDurable) progress.message(notDurable->line("history") + ": " + notDurableDays);
   progress.finished();
 
   const double seconds =
@@ -598,12 +641,17 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   for (const std::string& line : counts.skipped) std::fprintf(out, "skipped %s\n", line.c_str());
   if (notDurable)
     std::fprintf(out, "not durable: %s; %s\n", notDurableDays.c_str(), notDurable->text().c_str());
+  if (notRenamed)
+    std::fprintf(out, "not renamed: %s (the earlier versions kept); %s\n", notRenamedFiles.c_str(),
+                 notRenamed->text().c_str());
   if (stopped) std::fprintf(out, "stopped: after %d of %d days (Ctrl-C)\n", counts.days, total);
   std::fprintf(out, "time: %.2f s\n", seconds);
   std::fflush(out);
   if (stopped) return kExitHistoryStopped;
-  return counts.skipped.empty() && flushed && !observerFailed && !notDurable && !modelFailed ? 0
-                                                                                             : 1;
+  return counts.skipped.empty() && flushed && !observerFailed && !notDurable && !notRenamed &&
+                 !modelFailed
+             ? 0
+             : 1;
 }
 
 }  // namespace tavi
