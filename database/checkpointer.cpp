@@ -1,28 +1,26 @@
 #include "database/checkpointer.h"
 
-#include "common/signal_free_threads.h"
-
 namespace tavi::db {
 
-Checkpointer::Checkpointer(Connection& writer, const std::string& path)
-    : writer_(writer), connection_(path) {
+Checkpointer::Checkpointer(Connection& writer, const std::string& path, TaskPool& pool)
+    : writer_(writer), connection_(path), pool_(pool) {
   connection_.exec("PRAGMA synchronous = NORMAL");
-  startWithoutSignals([this] { thread_ = std::thread([this] { run(); }); });
   sqlite3_wal_hook(writer_.handle(), &Checkpointer::logged, this);
 }
 
 Checkpointer::~Checkpointer() { stop(); }
 
 std::optional<Checkpointer::Failure> Checkpointer::stop() {
-  if (thread_.joinable()) {
-    sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
+  Task<void> running;
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
+    stopping_ = true;
+    running = running_;
   }
+  // One not begun is left to the last checkpoint, the caller's.
+  if (running.valid()) running.dropOrWait();
+  std::lock_guard lock(mutex_);
   return failure_;
 }
 
@@ -35,28 +33,35 @@ int Checkpointer::logged(void* self, sqlite3*, const char*, int frames) {
     c->lastFrames_ = frames;
     {
       std::lock_guard lock(c->mutex_);
-      c->due_ = true;
+      if (c->active_) {
+        c->due_ = true;  // run() takes it
+        return SQLITE_OK;
+      }
+      c->active_ = true;
     }
-    c->wake_.notify_one();
+    // Given outside the lock: on a pool without threads it runs here.
+    Task<void> running = c->pool_.run([c] { c->run(); });
+    std::lock_guard lock(c->mutex_);
+    c->running_ = std::move(running);
   }
   return SQLITE_OK;
 }
 
 void Checkpointer::run() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || due_; });
-    if (stopping_) return;
-    due_ = false;
-    lock.unlock();
     const int rc = sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr,
                                              SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     const int primary = rc & 0xff;
     std::string message =
         rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(connection_.handle()));
-    lock.lock();
+    std::lock_guard lock(mutex_);
     if (primary != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !failure_)
       failure_ = Failure{rc, std::move(message)};
+    if (!due_ || stopping_) {
+      active_ = false;
+      return;
+    }
+    due_ = false;
   }
 }
 

@@ -1,5 +1,5 @@
-// Checkpoints of the write-ahead log on a connection and a thread of their
-// own, while the writer goes on: each time the writer's commits have added
+// Checkpoints of the write-ahead log on a connection of their own, as tasks
+// of the job's pool, while the writer goes on: each time the writer's commits have added
 // kFrames pages to the log, the pages committed are copied into the
 // database file (and the disk waited for) beside the writing instead of
 // all at the end, when the last connection closes, and the log is begun
@@ -10,21 +10,21 @@
 // later one does not write again.
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "common/task_pool.h"
 #include "database/sqlite.h"
 
 namespace tavi::db {
 
 class Checkpointer {
  public:
-  /// Opens a connection of its own to the database at `path`.
-  /// REQUIRES: `writer` outlives the checkpointer.
-  Checkpointer(Connection& writer, const std::string& path);
+  /// Opens a connection of its own to the database at `path`; the
+  /// checkpoints run on `pool`. REQUIRES: `writer` and `pool` outlive the
+  /// checkpointer.
+  Checkpointer(Connection& writer, const std::string& path, TaskPool& pool);
   ~Checkpointer();
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
@@ -41,17 +41,19 @@ class Checkpointer {
   static constexpr int kFrames = 1024;  // 8 MiB of pages
 
   static int logged(void* self, sqlite3*, const char*, int frames);
+  // Checkpoints until none is due.
   void run();
 
   Connection& writer_;
   Connection connection_;
+  TaskPool& pool_;
   int lastFrames_ = 0;  // the writer's
   std::mutex mutex_;
-  std::condition_variable wake_;
-  bool due_ = false;
+  Task<void> running_;   // under mutex_: the last task of checkpoints given
+  bool active_ = false;  // under mutex_: it has not yet returned
+  bool due_ = false;     // under mutex_: one more is due after the one under way
   bool stopping_ = false;
   std::optional<Failure> failure_;
-  std::thread thread_;
 };
 
 }  // namespace tavi::db

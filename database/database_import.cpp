@@ -58,14 +58,14 @@ bool checkpoint(Connection& c) {
   return whole;
 }
 
-// The threads making the rows of the days: they take a third of the time
-// SQLite takes to write them, so two keep the writer busy with room for load.
-constexpr int kRowBuilders = 2;
-
 }  // namespace
 
 struct ImportSession::State {
   WriterLock lock;
+  // The job's pool (the rows of the days, the checkpoints), or the
+  // session's own; first, so that it outlives what runs on it.
+  std::optional<TaskPool> ownPool;
+  TaskPool* pool = nullptr;
   // A new database (the file empty and replaceable, no journal beside it)
   // is built beside the file, at `building`, without a journal: SQLite's
   // write-ahead log and its checkpoints took the job a fifth of its time,
@@ -164,6 +164,8 @@ ImportSession::ImportSession(const Drive& drive, const ImportOptions& options, C
   // among them) is ever made a database.
   checkHostOutput(drive, options.databasePath);
   state_ = std::make_unique<State>(options.databasePath);
+  state_->pool =
+      options.pool != nullptr ? options.pool : &state_->ownPool.emplace(automaticWorkers());
   if (!state_->lock.tryLock()) {
     if (!options.wait) {
       say(options.databasePath + ": in use by another import (--no-wait)");
@@ -216,8 +218,8 @@ void ImportSession::open(const Drive& drive, Clock& clock) {
     c.exec("PRAGMA foreign_keys = OFF");
   }
   state_->writer.emplace(c, isoToday(clock));
-  if (!building) state_->checkpointer.emplace(c, path);
-  state_->queue.emplace(*state_->writer, kRowBuilders);
+  if (!building) state_->checkpointer.emplace(c, path, *state_->pool);
+  state_->queue.emplace(*state_->writer, *state_->pool);
   state_->kisi = readSource(drive, kJockeyArchivePath, "jockey_archive");
   if (state_->kisi) state_->jockeySha = state_->kisi->sha256;
 }
@@ -381,7 +383,12 @@ void ImportSession::printSummary(std::FILE* out) const {
 int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock,
                   const ImportProgress& progress, std::FILE* out, ImportSummary* summaryOut) {
   std::vector<std::string> days = daysBetween(listMeetingDays(drive), options.from, options.to);
-  ImportSession session(drive, options, clock, progress);
+  // One pool for the job: the days decoded ahead, their rows, the
+  // checkpoints.
+  std::optional<TaskPool> ownPool;
+  ImportOptions withPool = options;
+  if (withPool.pool == nullptr) withPool.pool = &ownPool.emplace(automaticWorkers());
+  ImportSession session(drive, withPool, clock, progress);
   if (session.busy()) return kImportBusy;
   // Which days to import: those whose files are not those they were
   // imported from; only those are decoded. Into a database without days
@@ -394,7 +401,9 @@ int importHistory(const Drive& drive, const ImportOptions& options, Clock& clock
   else
     for (const std::string& code : days)
       if (session.dayChanged(drive, code)) codes.push_back(code);
-  DayReader reader(drive, codes);
+  DayReaderOptions readOptions;
+  readOptions.pool = withPool.pool;
+  DayReader reader(drive, codes, readOptions);
   // The jockey file's names go into every day's runners (a changed one
   // makes every day new): read before the first day imported.
   auto readJockeys = [&] {

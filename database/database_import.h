@@ -25,6 +25,7 @@
 #include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
+#include "common/task_pool.h"
 #include "database/day_rows.h"
 
 namespace tavi::db {
@@ -34,6 +35,9 @@ struct ImportOptions {
   std::string from;          // a meeting bound, or empty
   std::string to;
   bool wait = true;  // wait for another writer, else return kImportBusy
+  /// The job's pool of threads (the rows of the days, the checkpoints);
+  /// null: one of the import's own, of a thread per core.
+  TaskPool* pool = nullptr;
 };
 
 /// Where an import into a new (empty) database file `path` builds it, to

@@ -7,31 +7,22 @@
 
 namespace tavi::db {
 
-WriteQueue::WriteQueue(RowWriter& writer, int builders) : writer_(writer) {
-  try {
-    startWithoutSignals([&] {
-      threads_.emplace_back([this] { writeJobs(); });
-      for (int i = 0; i < builders; ++i) threads_.emplace_back([this] { makeRows(); });
-    });
-  } catch (...) {
-    stop();
-    throw;
-  }
+WriteQueue::WriteQueue(RowWriter& writer, TaskPool& pool) : writer_(writer), pool_(pool) {
+  startWithoutSignals([&] { thread_ = std::thread([this] { writeJobs(); }); });
 }
 
 WriteQueue::~WriteQueue() { stop(); }
 
 void WriteQueue::addDay(DayFiles files, const JockeyNames& jockeys, WriteDay write) {
   auto job = std::make_shared<Job>();
-  job->files = std::move(files);
-  job->jockeys = &jockeys;
+  job->rows.task =
+      pool_.run([files = std::move(files), &jockeys] { return readDayRows(files, jockeys); });
   job->writeDay = std::move(write);
   push(std::move(job));
 }
 
 void WriteQueue::add(Write write) {
   auto job = std::make_shared<Job>();
-  job->ready = true;
   job->write = std::move(write);
   push(std::move(job));
 }
@@ -54,78 +45,49 @@ void WriteQueue::push(std::shared_ptr<Job> job) {
   changed_.notify_all();
 }
 
-void WriteQueue::makeRows() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    std::shared_ptr<Job> job;
-    changed_.wait(lock, [&] {
-      if (stopping_ || !written_.empty()) return true;
-      for (const auto& j : jobs_)
-        if (!j->taken && !j->ready) {
-          job = j;
-          return true;
-        }
-      return false;
-    });
-    if (stopping_) return;
-    if (!written_.empty()) {
-      std::vector<std::shared_ptr<Job>> written;
-      written.swap(written_);
-      lock.unlock();
-      written.clear();
-      lock.lock();
-      continue;
-    }
-    job->taken = true;
-    lock.unlock();
-    try {
-      job->rows = readDayRows(*job->files, *job->jockeys);
-      job->files.reset();
-    } catch (...) {
-      job->failure = std::current_exception();
-    }
-    lock.lock();
-    job->ready = true;
-    changed_.notify_all();
-  }
-}
-
 void WriteQueue::writeJobs() {
   std::optional<Transaction> days;  // the days' transaction, while open
   std::vector<std::function<void()>> uncommitted;
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || (!jobs_.empty() && jobs_.front()->ready); });
+    changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
     if (stopping_) return;
     std::shared_ptr<Job> job = jobs_.front();
-    const bool nextDayReady = jobs_.size() > 1 && jobs_[1]->writeDay && jobs_[1]->ready;
+    const bool nextDayReady = jobs_.size() > 1 && jobs_[1]->writeDay && jobs_[1]->rows.task.ready();
     lock.unlock();
-    std::exception_ptr failure = job->failure;
-    if (!failure) {
-      try {
-        if (job->writeDay) {
-          if (!days) days.emplace(writer_.connection());
-          uncommitted.push_back(job->writeDay(writer_, job->rows));
-          if (!nextDayReady || uncommitted.size() == kDaysAtOnce) {
-            days->commit();
-            days.reset();
-            for (const auto& committed : uncommitted) committed();
-            uncommitted.clear();
-          }
-        } else {
-          job->write(writer_);
+    std::exception_ptr failure;
+    try {
+      if (job->writeDay) {
+        // Made on the pool, or here when no thread of it has begun them.
+        DayRows rows = job->rows.take();
+        if (!days) days.emplace(writer_.connection());
+        uncommitted.push_back(job->writeDay(writer_, rows));
+        // The writer sets the pace: the rows are freed on the pool.
+        pool_.run([freed = std::move(rows)] {});
+        if (!nextDayReady || uncommitted.size() == kDaysAtOnce) {
+          days->commit();
+          days.reset();
+          for (const auto& committed : uncommitted) committed();
+          uncommitted.clear();
         }
-      } catch (...) {
-        failure = std::current_exception();
+      } else {
+        job->write(writer_);
       }
+    } catch (...) {
+      failure = std::current_exception();
     }
     lock.lock();
     jobs_.pop_front();
-    written_.push_back(std::move(job));
     if (failure) {
       days.reset();  // rolled back
       failure_ = failure;
-      jobs_.clear();
+      // What is queued after it is left undone: its rows are dropped, or
+      // waited for if begun, outside the lock.
+      std::deque<std::shared_ptr<Job>> undone;
+      undone.swap(jobs_);
+      lock.unlock();
+      undone.clear();
+      lock.lock();
     }
     changed_.notify_all();
   }
@@ -137,8 +99,8 @@ void WriteQueue::stop() {
     stopping_ = true;
     changed_.notify_all();
   }
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  if (thread_.joinable()) thread_.join();
+  jobs_.clear();  // rows not yet made are dropped
 }
 
 }  // namespace tavi::db

@@ -1,6 +1,7 @@
 // The writing of the database behind the caller, who reads and decodes the
-// days: the rows of each day are made by a few threads of their own, and
-// one more thread writes them with everything else, one job after another
+// days: the rows of each day are made as a task of the job's pool, and a
+// thread of the queue's own (SQLite's one writer) writes them with
+// everything else, one job after another
 // in the order they were given, so that the database is the one writing on
 // the caller's thread would give. At most kAhead jobs wait; the caller is
 // held while as many do. Days that follow each other in the queue share a
@@ -10,7 +11,7 @@
 // rows of another to be committed. The first failure (a RunError of
 // SQLite, memory) ends the writing, its transaction rolled back: nothing
 // queued after it is done, and it is thrown to the caller at its next add
-// or wait(). The threads take no signals: Ctrl-C is the caller's.
+// or wait(). The thread takes no signals: Ctrl-C is the caller's.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/task_pool.h"
 #include "database/day_rows.h"
 #include "database/row_writer.h"
 
@@ -35,18 +37,18 @@ class WriteQueue {
   /// Writes a day's rows; what it gives is called once they are committed.
   using WriteDay = std::function<std::function<void()>(RowWriter&, const DayRows&)>;
 
-  /// Starts the writer's thread and `builders` threads making rows.
-  /// REQUIRES: `writer` outlives the queue, and nothing else uses it
-  /// meanwhile.
-  WriteQueue(RowWriter& writer, int builders);
-  /// Stops the threads; what is queued and not yet begun is left undone.
+  /// Starts the writer's thread; the rows are made on `pool`.
+  /// REQUIRES: `writer` and `pool` outlive the queue, and nothing else
+  /// uses `writer` meanwhile.
+  WriteQueue(RowWriter& writer, TaskPool& pool);
+  /// Stops the thread; what is queued and not yet begun is left undone.
   ~WriteQueue();
   WriteQueue(const WriteQueue&) = delete;
   WriteQueue& operator=(const WriteQueue&) = delete;
 
   /// Queues the writing of a day, given its rows, made first from `files`
-  /// and `jockeys` on a thread of their own. REQUIRES: `jockeys` stays as
-  /// it is while the queue lives.
+  /// and `jockeys` as a task of the pool. REQUIRES: `jockeys` stays as it
+  /// is while the queue lives.
   void addDay(DayFiles files, const JockeyNames& jockeys, WriteDay write);
   /// Queues a write of its own (a table), in a transaction of its own.
   void add(Write write);
@@ -63,31 +65,23 @@ class WriteQueue {
   static constexpr std::size_t kDaysAtOnce = 16;
 
   struct Job {
-    std::optional<DayFiles> files;  // of a day, until its rows are made
-    const JockeyNames* jockeys = nullptr;
-    bool taken = false;  // a thread is making its rows
-    bool ready = false;  // its rows are made (or failed to be); always for a table
-    DayRows rows;
-    std::exception_ptr failure;
-    WriteDay writeDay;  // a day's
-    Write write;        // a table's
+    AwaitedTask<DayRows> rows;  // a day's, made on the pool
+    WriteDay writeDay;          // a day's
+    Write write;                // a table's
   };
 
   void push(std::shared_ptr<Job> job);
-  void makeRows();
   void writeJobs();
   void stop();
 
   RowWriter& writer_;
+  TaskPool& pool_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // a job added, made or done; stopping
+  std::condition_variable changed_;  // a job added or done; stopping
   std::deque<std::shared_ptr<Job>> jobs_;
-  // Jobs done, whose rows a row builder frees: the writer sets the pace, and
-  // freeing a day's rows on it, under the lock, held it and the builders.
-  std::vector<std::shared_ptr<Job>> written_;
   std::exception_ptr failure_;
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::thread thread_;
 };
 
 }  // namespace tavi::db

@@ -2,11 +2,14 @@
 // world through history --predict: the race card's runners, the results'
 // places and evaluate's figures found again by SQL; a second run, a run
 // killed at random points and run again, and a changed day.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +34,40 @@
 #include "results/result_record.h"
 #include "sample/generator.h"
 #include "shell/testing/run_batch.h"
+
+// Every thread the process starts is counted while it lives: the most alive
+// at once, the test's own among them, since the count was last reset.
+namespace {
+std::atomic<int> threadsAlive{1};
+std::atomic<int> mostThreadsAlive{1};
+
+struct CountedStart {
+  void* (*start)(void*);
+  void* arg;
+};
+
+void* countedThread(void* given) {
+  const CountedStart start = *static_cast<CountedStart*>(given);
+  delete static_cast<CountedStart*>(given);
+  const int alive = ++threadsAlive;
+  for (int most = mostThreadsAlive;
+       alive > most && !mostThreadsAlive.compare_exchange_weak(most, alive);) {
+  }
+  void* result = start.start(start.arg);
+  --threadsAlive;
+  return result;
+}
+}  // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* arg) {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  auto* counted = new CountedStart{start, arg};
+  const int status = create(thread, attributes, &countedThread, counted);
+  if (status != 0) delete counted;
+  return status;
+}
 
 namespace tavi {
 namespace {
@@ -336,6 +373,60 @@ TEST(DatabaseHistory, FillsTheDatabaseOfTheJobRunAfterIt) {
   o = testing::runBatchJob({"--drive", filled.root(), "database", path});
   EXPECT_NE(o.out.find("(imported 0, unchanged " + std::to_string(kDays) + ","), std::string::npos)
       << o.out;
+}
+
+// Every file a run leaves on the drive under \TAVI\, by path.
+std::map<std::string, std::string> driveFiles(const TestSystem& sys) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e :
+       fs::recursive_directory_iterator(fs::path(sys.root()) / "TAVI"))
+    if (e.is_regular_file() && e.path().filename() != "TAVIRUNE.LCK")
+      files[fs::relative(e.path(), sys.root()).string()] = testing::readHostFile(e.path().string());
+  return files;
+}
+
+// One season job, history --predict --model --database, on one thread, on
+// three, on eight and on every core: the same files and the same database,
+// and never more than twelve threads alive, the job's own among them.
+TEST(DatabaseHistory, ASeasonJobIsTheSameOnAnyNumberOfThreadsWithTwelveAtMost) {
+  struct Run {
+    std::vector<std::string> threads;
+    std::map<std::string, std::string> files = {};
+    std::string database = {};
+  };
+  std::vector<Run> runs = {{{"--threads", "1"}}, {{"--threads", "3"}}, {{"--threads", "8"}}, {{}}};
+  for (Run& run : runs) {
+    TestSystem sys;
+    sys.writeFile("\\TAVI\\KTIME.DAT",
+                  testing::readHostFile(testing::sourcePath("data/KTIME.DAT")));
+    sample::SampleOptions options;
+    options.drive = sys.root();
+    options.seed = 31;
+    options.days = 48;
+    options.racesPerDay = 8;
+    sample::generateSample(options);
+    const std::string path = sys.root() + "/history.db";
+    std::vector<std::string> args = {"--drive", sys.root(),   "history", "--predict",
+                                     "--model", "--database", path};
+    args.insert(args.end(), run.threads.begin(), run.threads.end());
+    mostThreadsAlive = threadsAlive.load();
+    const testing::BatchOutcome o = testing::runBatchJob(args);
+    const int most = mostThreadsAlive;
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_NE(o.out.find("probability files: "), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("probability files: 0\n"), std::string::npos) << o.out;
+    EXPECT_LE(most, 12) << o.out;
+    if (run.threads == std::vector<std::string>{"--threads", "8"}) {
+      EXPECT_GE(most, 9);  // the pool's eight and the job's own
+    }
+    run.files = driveFiles(sys);
+    run.database = dump(path);
+  }
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    EXPECT_TRUE(runs[r].files == runs[0].files) << r;
+    EXPECT_EQ(runs[r].database, runs[0].database) << r;
+  }
+  EXPECT_EQ(runs[0].files.count("TAVI/MODEL.DAT"), 1u);
 }
 
 }  // namespace

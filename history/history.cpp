@@ -404,6 +404,7 @@ bool takeEarlierDays(const Drive& drive, Memos& memos, const std::vector<std::st
 void printPlan(const Drive& drive, const HistoryOptions& options,
                const std::vector<std::string>& days, std::FILE* out) {
   DayReaderOptions readOptions;
+  readOptions.pool = options.pool;
   readOptions.workers = options.workers;
   readOptions.withData = false;
   DayReader reader(drive, days, readOptions);

@@ -79,6 +79,9 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
   // The day's probabilities are the job's own (--model), never MODEL.DAT's.
   HistoryStages stages = menuDayStages();
   SystemClock clock;
+  // The job's one pool of threads, shared by the days and the database.
+  TaskPool pool(resolvedWorkers(options.workers));
+  options.pool = &pool;
   std::optional<db::ImportSession> session;
   std::optional<DatabaseFiller> filler;
   // A dry run refuses what the run would refuse (the session checks its own).
@@ -87,6 +90,7 @@ int runHistoryJob(const JobContext& context, const JobArgs& args) {
     db::ImportOptions database;
     database.databasePath = args.value("--database");
     database.wait = context.wait;
+    database.pool = &pool;
     db::ImportProgress told;
     told.message = [](std::string_view line) {
       std::fprintf(stderr, "tavirune: database: %.*s\n", static_cast<int>(line.size()),
