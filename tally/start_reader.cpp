@@ -13,6 +13,7 @@
 #include "evaluation/sheet_evaluation.h"
 #include "import/class_table.h"
 #include "import/work_records.h"
+#include "marks/marks_file.h"
 #include "model/probability_files.h"
 #include "payouts/payouts_file.h"
 #include "results/day_results.h"
@@ -189,6 +190,8 @@ StartsRead readStarts(const Drive& drive, std::string_view from, std::string_vie
   JockeyNames jockeys;
   if (sources.jockeyNames) jockeys = jockeyNamesOf(days.jockeyArchive());
   const PayoutDirectory payoutFiles(drive);
+  std::optional<DayFileDirectory> markFiles;
+  if (sources.marks) markFiles.emplace(drive, kMarksDirectory);
 
   DecodedDay day;
   Start start;
@@ -208,6 +211,12 @@ StartsRead readStarts(const Drive& drive, std::string_view from, std::string_vie
     if (auto s = sheets.find(day.code); s != sheets.end()) {
       bySheet = sheetRanks(drive, s->second, results);
       ++read.daysWithSheet;
+    }
+    DayMarks marks;
+    if (markFiles) {
+      marks = readDayMarks(*markFiles, day.code, &results);
+      if (marks.found) ++read.daysWithMarks;
+      read.badMarkLines += static_cast<int>(marks.bad.size());
     }
     Ranks byModel;
     if (sources.probabilities) {
@@ -238,6 +247,7 @@ StartsRead readStarts(const Drive& drive, std::string_view from, std::string_vie
         start.placeYen = paid.empty() ? 0 : tavi::paid(paid, BetType::kPlace, k);
         start.sheetRank = rankOf(bySheet, race.number, k);
         start.modelRank = rankOf(byModel, race.number, k);
+        start.mark = marks.found ? std::string(marks.markOf(raceText, k)) : std::string();
         ++read.starts;
         if (start.racePaid) ++read.startsPaid;
         each(start);
