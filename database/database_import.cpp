@@ -291,6 +291,8 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
   files.probabilityName = probabilitiesPath(code);
   files.pairName = pairsPath(code);
   files.payoutsName = payoutPath(code);
+  files.marksName = marksPath(code);
+  files.ticketsName = ticketsPath(code);
   const bool whole = decoded.archive.readable && decoded.archive.failed == 0;
   if (whole) {
     // A damaged archive is skipped whole, as the day's stages skip it.
@@ -303,6 +305,8 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
       if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
       if (s.kind == "pairs") files.pairFile = bytesOf(drive, s.archive);
       if (s.kind == "payouts") files.payoutsFile = bytesOf(drive, s.archive);
+      if (s.kind == "marks") files.marksFile = bytesOf(drive, s.archive);
+      if (s.kind == "tickets") files.ticketsFile = bytesOf(drive, s.archive);
     }
   } else {
     ++state_->summary.damaged;

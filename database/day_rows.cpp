@@ -12,6 +12,7 @@
 #include "evaluation/sheet_evaluation.h"
 #include "import/class_table.h"
 #include "import/work_records.h"
+#include "marks/marks_file.h"
 #include "model/probability_files.h"
 #include "payouts/payouts_file.h"
 #include "payouts/race_fields.h"
@@ -21,6 +22,7 @@
 #include "sheet/sheet_reader.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
+#include "tickets/tickets_file.h"
 
 namespace tavi::db {
 
@@ -442,6 +444,45 @@ void readPayouts(const DayFiles& files, const DayResults& results, const RunnerI
   }
 }
 
+// The user's marks and tickets as their readers keep them, checked against
+// the day's results; the lines they leave out are counted together.
+void readMarks(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
+               DayRows& day) {
+  if (!files.marksFile) return;
+  auto& refused = day.refused[files.marksName];
+  const std::vector<RaceField> fields = raceFieldsOf(results, files.meetingCode);
+  const DayMarks marks = parseMarks(*files.marksFile, &fields);
+  if (!marks.bad.empty()) refused[kBadLine] += static_cast<int>(marks.bad.size());
+  for (const MarkRow& row : marks.rows) {
+    std::optional<int> race = digitsValue(row.race);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (!index.has(id, row.horse)) {
+      ++refused[kRunnerNotOnCard];
+      continue;
+    }
+    day.marks.push_back({id, row.horse, row.mark});
+  }
+}
+
+void readTickets(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
+                 DayRows& day) {
+  if (!files.ticketsFile) return;
+  auto& refused = day.refused[files.ticketsName];
+  const std::vector<RaceField> fields = raceFieldsOf(results, files.meetingCode);
+  const DayTickets tickets = parseTickets(*files.ticketsFile, &fields);
+  if (!tickets.bad.empty()) refused[kBadLine] += static_cast<int>(tickets.bad.size());
+  for (const Ticket& t : tickets.tickets) {
+    std::optional<int> race = digitsValue(t.combination.race);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    day.tickets.push_back({id, t.line, std::string(betKey(t.combination.bet)),
+                           combinationText(t.combination), t.stake});
+  }
+}
+
 }  // namespace
 
 std::string fieldText(std::string_view sjis) {
@@ -503,6 +544,8 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   readProbabilities(files, index, day);
   readModelPairs(files, index, day);
   readPayouts(files, results, index, day);
+  readMarks(files, results, index, day);
+  readTickets(files, results, index, day);
   // Only sources that left something out are named.
   for (auto it = day.refused.begin(); it != day.refused.end();)
     it = it->second.empty() ? day.refused.erase(it) : std::next(it);

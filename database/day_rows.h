@@ -95,6 +95,20 @@ struct PayoutRowOfRace {
   std::optional<int> popularity;
 };
 
+struct MarkRowOfRace {
+  std::string raceId;
+  int horseNumber = 0;
+  std::string mark;  // "◎"
+};
+
+struct TicketRow {
+  std::string raceId;
+  int line = 0;             // of the tickets file
+  std::string bet;          // as the payouts file names it: "win", "quinella"
+  std::string combination;  // as the payouts file writes it: "07", "03-07"
+  long long stake = 0;      // yen
+};
+
 struct ModelPairRow {
   std::string raceId;
   int position = 0;         // 1 to 6
@@ -124,6 +138,8 @@ struct DayRows {
   std::vector<HorseRow> horses;
   std::vector<PayoutRowOfRace> payouts;
   std::vector<ModelPairRow> modelPairs;
+  std::vector<MarkRowOfRace> marks;
+  std::vector<TicketRow> tickets;
   Refusals refused;  // keyed by the source names of DayFiles
 };
 
@@ -140,11 +156,15 @@ struct DayFiles {
   std::optional<std::string> probabilityFile;  // the text of \TAVI\DATA\P<code>.CSV
   std::optional<std::string> payoutsFile;      // the text of \TAVI\PAYOUT\<code>.CSV
   std::optional<std::string> pairFile;         // the text of \TAVI\DATA\Q<code>.CSV
+  std::optional<std::string> marksFile;        // the text of \TAVI\MARKS\<code>.CSV
+  std::optional<std::string> ticketsFile;      // the text of \TAVI\TICKETS\<code>.CSV
   std::string archiveName = "archive";         // source names for the refusals
   std::string sheetName = "sheet";
   std::string probabilityName = "probabilities";
   std::string payoutsName = "payouts";
   std::string pairName = "pairs";
+  std::string marksName = "marks";
+  std::string ticketsName = "tickets";
 };
 
 /// The rows of the day. REQUIRES: isMeetingCode(files.meetingCode).

@@ -203,6 +203,18 @@ constexpr Column<ModelPairRow> kModelPairColumns[] = {
     column<&ModelPairRow::probability>("probability"),
 };
 
+constexpr Column<MarkRowOfRace> kMarkColumns[] = {
+    column<&MarkRowOfRace::raceId>("race_id"),
+    column<&MarkRowOfRace::horseNumber>("horse_number"),
+    column<&MarkRowOfRace::mark>("mark"),
+};
+
+constexpr Column<TicketRow> kTicketColumns[] = {
+    column<&TicketRow::raceId>("race_id"), column<&TicketRow::line>("line"),
+    column<&TicketRow::bet>("bet"),        column<&TicketRow::combination>("combination"),
+    column<&TicketRow::stake>("stake"),
+};
+
 // Line by line, whether a line is the last of its key: the one in force.
 template <typename KeyOf>
 std::vector<bool> lastOfKeys(const std::vector<std::string>& lines, KeyOf keyOf) {
@@ -362,6 +374,8 @@ void RowWriter::putRows(const DayRows& day) {
   insert("bets", kBetColumns, day.bets);
   insert("payouts", kPayoutColumns, day.payouts);
   insert("model_pairs", kModelPairColumns, day.modelPairs);
+  insert("marks", kMarkColumns, day.marks);
+  insert("tickets", kTicketColumns, day.tickets);
 }
 
 }  // namespace tavi::db

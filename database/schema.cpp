@@ -180,7 +180,26 @@ CREATE TABLE model_pairs (
 )sql";
 
 // The steps from each version to the next; step k makes version k + 1.
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
+// Version 4: the user's marks on the runners and tickets of the races.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE marks (
+  race_id TEXT NOT NULL,
+  horse_number INTEGER NOT NULL,
+  mark TEXT NOT NULL,
+  PRIMARY KEY (race_id, horse_number),
+  FOREIGN KEY (race_id, horse_number) REFERENCES runners(race_id, horse_number) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE TABLE tickets (
+  race_id TEXT NOT NULL REFERENCES races(race_id) ON DELETE CASCADE,
+  line INTEGER NOT NULL,
+  bet TEXT NOT NULL,
+  combination TEXT NOT NULL,
+  stake INTEGER NOT NULL,
+  PRIMARY KEY (race_id, line)
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4};
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == kSchemaVersion);
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

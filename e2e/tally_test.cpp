@@ -1,7 +1,9 @@
 // The tallies against the same questions asked of the history database in
 // SQL, on a generated world predicted by history --predict --model (sheets
 // and P files) whose payouts files are the generator's but for one day left
-// without: every condition's rows, the counts and the yen paid, key by key.
+// without, with the user's marks and tickets on some days (a bad line in
+// each file): every condition's rows, the counts and the yen paid, key by
+// key; the database holds every good mark and ticket.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/testing/test_system.h"
 #include "database/database_import.h"
 #include "database/sqlite.h"
+#include "marks/marks_file.h"
+#include "payouts/race_fields.h"
+#include "results/day_results.h"
 #include "sample/generator.h"
 #include "shell/testing/run_batch.h"
 #include "tally/start_reader.h"
@@ -28,7 +34,7 @@ using testing::TestSystem;
 constexpr const char* kStarts = R"sql(
 WITH starts AS (
   SELECT ra.race_id, ru.horse_number, re.finish, ra.date, ra.course, ra.surface, ra.distance,
-         ra.class_code, ru.jockey_code, pr.sheet_rank, pr.model_rank,
+         ra.class_code, ru.jockey_code, pr.sheet_rank, pr.model_rank, mk.mark,
          (SELECT count(*) FROM runners f WHERE f.race_id = ra.race_id) AS field_size,
          (SELECT p.popularity FROM payouts p WHERE p.race_id = ra.race_id AND p.bet = 'odds'
             AND p.combination = printf('%02d', ru.horse_number)) AS popularity,
@@ -41,6 +47,7 @@ WITH starts AS (
   JOIN runners ru USING (race_id, horse_number)
   JOIN races ra USING (race_id)
   LEFT JOIN predictions pr USING (race_id, horse_number)
+  LEFT JOIN marks mk USING (race_id, horse_number)
   WHERE re.finish IS NOT NULL)
 )sql";
 
@@ -66,7 +73,31 @@ const std::map<tally::TallyBy, std::string> kKeySql = {
     {tally::TallyBy::kMonth, "substr(date, 1, 7)"},
     {tally::TallyBy::kSheetRank, "coalesce(CAST(sheet_rank AS TEXT), 'none')"},
     {tally::TallyBy::kModelRank, "coalesce(CAST(model_rank AS TEXT), 'none')"},
+    {tally::TallyBy::kMark, "coalesce(mark, 'none')"},
 };
+
+constexpr int kMarkedDays = 6;
+
+// The marks of a day: horse k of every race the k-th mark, for the first six
+// horses; and a line of a horse no race has.
+std::string marksOf(const std::vector<RaceField>& races) {
+  std::string text = "race,horse_number,mark\n";
+  for (const RaceField& race : races)
+    for (int k = 1; k <= 6 && race.hasRunner(k); ++k)
+      text += race.race + "," + std::to_string(k) + "," + std::string(kMarks[k - 1]) + "\n";
+  return text + "01,19,◎\n";
+}
+
+// The tickets of a day: in every race 1,000 yen on horse 1 to win, 200 on
+// horse 2 to place and 100 on the quinella 01-02; and a stake not in
+// hundreds.
+std::string ticketsOf(const std::vector<RaceField>& races) {
+  std::string text = "race,bet,combination,stake\n";
+  for (const RaceField& race : races)
+    text += race.race + ",win,01,1000\n" + race.race + ",place,02,200\n" + race.race +
+            ",quinella,01-02,100\n";
+  return text + "01,win,03,150\n";
+}
 
 using Counts = std::vector<long long>;  // starts, 1st, 2nd, 3rd, others, paid, win and place yen
 
@@ -92,6 +123,12 @@ class TallyWorld : public ::testing::Test {
     ASSERT_EQ(o.status, 0) << o.err;
     // One day without payouts: its starts count, its returns do not.
     std::filesystem::remove(sys_->root() + "/TAVI/PAYOUT/" + (*codes_)[3] + ".CSV");
+    for (int d = 0; d < kMarkedDays; ++d) {
+      const std::string& code = (*codes_)[static_cast<std::size_t>(d)];
+      const std::vector<RaceField> races = raceFieldsOf(readDayResults(sys_->drive, code), code);
+      sys_->writeFile(marksPath(code), marksOf(races));
+      sys_->writeFile(ticketsPath(code), ticketsOf(races));
+    }
     path_ = new std::string(sys_->root() + "/history.db");
     db::ImportOptions import;
     import.databasePath = *path_;
@@ -146,6 +183,55 @@ TEST_F(TallyWorld, EveryConditionEqualsTheDatabasesCount) {
     EXPECT_EQ(tallied, bySql(key)) << tally::byKey(by);
     EXPECT_GT(tallied.size(), 2u) << tally::byKey(by);
   }
+}
+
+TEST_F(TallyWorld, TheDatabaseHoldsEveryGoodMarkAndTicket) {
+  db::Connection c(*path_);
+  long long runners = 0, races = 0;
+  for (int d = 0; d < kMarkedDays; ++d) {
+    const std::string& code = (*codes_)[static_cast<std::size_t>(d)];
+    for (const RaceField& race : raceFieldsOf(readDayResults(sys_->drive, code), code)) {
+      ++races;
+      runners += std::min(6, race.fieldSize());
+    }
+  }
+  EXPECT_EQ(c.integer("SELECT count(*) FROM marks"), runners);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM marks WHERE mark = '◎'"), races);
+  EXPECT_EQ(c.integer("SELECT count(*) FROM tickets"), 3 * races);
+  EXPECT_EQ(c.integer("SELECT sum(stake) FROM tickets"), 1300 * races);
+  // The bad line of each file is counted as left out.
+  EXPECT_EQ(c.integer("SELECT sum(records) FROM import_refusals WHERE reason = 'bad_line' AND "
+                      "archive LIKE '%MARKS%'"),
+            kMarkedDays);
+  EXPECT_EQ(c.integer("SELECT sum(records) FROM import_refusals WHERE reason = 'bad_line' AND "
+                      "archive LIKE '%TICKETS%'"),
+            kMarkedDays);
+}
+
+TEST_F(TallyWorld, AChangedMarksFileBringsItsDayAloneUpToDate) {
+  const std::string& code = (*codes_)[0];
+  const std::string before = sys_->readFile(marksPath(code));
+  const std::int64_t marks = db::Connection(*path_).integer("SELECT count(*) FROM marks");
+  sys_->writeFile(marksPath(code), "race,horse_number,mark\n01,01,◎\n");
+  auto import = [&] {
+    db::ImportOptions options;
+    options.databasePath = *path_;
+    db::ImportSummary summary;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(db::importHistory(sys_->drive, options, sys_->clock, {}, out, &summary), 0);
+    std::fclose(out);
+    return summary;
+  };
+  const db::ImportSummary changed = import();
+  EXPECT_EQ(changed.imported, 1);
+  const std::int64_t firstDay = [&] {
+    db::Connection c(*path_);
+    return c.integer("SELECT count(*) FROM marks");
+  }();
+  sys_->writeFile(marksPath(code), before);
+  EXPECT_EQ(import().imported, 1);
+  EXPECT_LT(firstDay, marks);
+  EXPECT_EQ(db::Connection(*path_).integer("SELECT count(*) FROM marks"), marks);
 }
 
 TEST_F(TallyWorld, ReturnsCountOnlyTheStartsOfRacesWithPayouts) {

@@ -9,6 +9,7 @@
 #include "common/sjis.h"
 #include "common/text.h"
 #include "evaluation/tally.h"
+#include "marks/marks_file.h"
 #include "sheet/sheet_texts.h"
 
 namespace tavi::tally {
@@ -45,8 +46,15 @@ Text trimmed(Text text) {
   return text;
 }
 
-// Keys that are numbers (ranks, popularity) in the order of their values.
+// The place of a mark in the order of the marks; the unmarked after them.
+std::size_t markOrder(std::string_view key) {
+  return static_cast<std::size_t>(std::find(kMarks.begin(), kMarks.end(), key) - kMarks.begin());
+}
+
+// Keys that are numbers (ranks, popularity) in the order of their values,
+// marks in theirs.
 bool keyBefore(const std::string& a, const std::string& b) {
+  if (markOrder(a) != markOrder(b)) return markOrder(a) < markOrder(b);
   const bool na = !a.empty() && isDigits(a), nb = !b.empty() && isDigits(b);
   if (na && nb && a.size() != b.size()) return a.size() < b.size();
   return a < b;
