@@ -77,7 +77,8 @@ double formFigure(const std::vector<PastReading>& past, double todayAdjustment,
   for (const PastReading& race : past) {
     const double reading =
         kTimeShare * (race.againstPar - race.going) + (1 - kTimeShare) * race.behindWinner;
-    sum += weight * (reading - race.aptitude + race.classAdjustment - todayAdjustment);
+    sum +=
+        weight * (reading - race.aptitude + race.classAdjustment - todayAdjustment + race.matured);
     weights += weight;
     weight *= kRecencyWeight;
   }

@@ -64,8 +64,9 @@ struct MarketRunner {
 /// time: each past race (most recent first, weighted by kRecencyWeight)
 /// read kTimeShare from its time against par with its going and the rest
 /// from its distance behind the winner, less its aptitude then, moved from
-/// the class it was run at to today's (`todayAdjustment`), with today's
-/// aptitude (`todayAptitude`). REQUIRES: `past` not empty.
+/// the class it was run at to today's (`todayAdjustment`) and by what the
+/// horse has matured since, with today's aptitude (`todayAptitude`).
+/// REQUIRES: `past` not empty.
 double formFigure(const std::vector<PastReading>& past, double todayAdjustment,
                   double todayAptitude = 0);
 

@@ -104,6 +104,8 @@ TEST(Market, FormFigureReadsTimeAndMarginOnTodaysRace) {
       // (aptitude 1.5 then) reads 1.5 better, today's aptitude 0.5 adds.
       {{{2, 0, 3, 0, 2, 0}}, 0, 0, 0},
       {{{1.5, 0, 3, 1.5, 0, 1.5}}, 0, 0.5, 0.5},
+      // A three-year-old of then, matured 3 faster since.
+      {{{0, 0, 3, 0, 0, 0, -3}}, 0, 0, -3},
   };
   for (const Case& c : cases) EXPECT_NEAR(formFigure(c.past, c.today, c.aptitude), c.figure, 1e-9);
 }

@@ -43,7 +43,8 @@ constexpr double kAbilitySpread = 1.5;
 constexpr double kNoiseSpread = 2.3;
 constexpr double kWrongSurfacePenalty = 1.0;
 constexpr double kDistancePenalty = 3.0;
-constexpr double kWeightEffect = 0.2;  // tenths per 0.1 kg above 55.0 kg
+constexpr double kYoungImprovement = 0.3;  // two- and three-year-olds, per race
+constexpr double kWeightEffect = 0.2;      // tenths per 0.1 kg above 55.0 kg
 constexpr int kReferenceWeight = 550;
 constexpr int kMinRunners = 8;
 constexpr int kMaxRunners = 18;
@@ -66,6 +67,7 @@ struct PastReading {
   double behindWinner = 0;  // tenths per 1000 m; a winner's lead as less than 0
   double going = 0;         // the going of that race, tenths per 1000 m
   double aptitude = 0;      // the horse's aptitude penalty then (aptitudeOf)
+  double matured = 0;       // how its speed has changed since with its age (less: faster)
 };
 
 struct Horse {

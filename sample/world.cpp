@@ -332,7 +332,9 @@ void World::newYear() {
     horse.group = horse.group == kTwoYearOld ? kThreeYearOld : kOlder;
     if (horse.group == kOlder) horse.level = std::max(horse.level, 2);
     // A horse matures with its age group: it keeps its place within it.
-    horse.speed += adjustmentOf(raceTypeOfGroup(horse.group), horse.level) - before;
+    const double matured = adjustmentOf(raceTypeOfGroup(horse.group), horse.level) - before;
+    horse.speed += matured;
+    for (PastReading& reading : horse.readings) reading.matured += matured;
     addToPool(h);
   }
 }
@@ -486,7 +488,10 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     else if (p == 0 && horse.level < 5)
       horse.level = horse.group == kJumper ? 5 : horse.level + 1;
     horse.form = 0.6 * horse.form + 0.56 * random_.normal();
-    if (horse.group == kTwoYearOld || horse.group == kThreeYearOld) horse.speed -= 0.3;
+    if (horse.group == kTwoYearOld || horse.group == kThreeYearOld) {
+      horse.speed -= kYoungImprovement;
+      for (PastReading& reading : horse.readings) reading.matured -= kYoungImprovement;
+    }
     horse.bodyWeight = std::clamp(horse.bodyWeight + 2 * random_.between(-3, 3), 380, 560);
     horse.nextFree = day.dayNumber + 7 * restWeeks(random_);
     if (random_.chance(horse.group == kOlder || horse.group == kJumper ? 0.04 : 0.01))
