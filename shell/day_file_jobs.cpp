@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "marks/marks_check.h"
+#include "odds/odds_check.h"
 #include "shell/job_errors.h"
 #include "tickets/tickets_check.h"
 
@@ -20,6 +21,10 @@ int report(const char* job, const DayFileCheck& check) {
 
 int runMarksCheckJob(const JobContext& context, const JobArgs& args) {
   return report("marks check", checkMarksFile(context.drive, args.words.at(0)));
+}
+
+int runOddsCheckJob(const JobContext& context, const JobArgs& args) {
+  return report("odds check", checkOddsFile(context.drive, args.words.at(0)));
 }
 
 int runTicketsCheckJob(const JobContext& context, const JobArgs& args) {

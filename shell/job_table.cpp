@@ -239,6 +239,14 @@ const std::vector<Job>& jobTable() {
        .maxWords = 1,
        .drive = DriveUse::kReads,
        .run = runTicketsCheckJob},
+      {.name = "odds check",
+       .synopsis = "FILE",
+       .help = "every bad line of an odds file <meeting code>.CSV (a host path), checked\n"
+               "against the day's results when the drive has them\n",
+       .minWords = 1,
+       .maxWords = 1,
+       .drive = DriveUse::kReads,
+       .run = runOddsCheckJob},
       {.name = "report",
        .synopsis = "SHEET [--out FILE] | report --index",
        .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"

@@ -65,6 +65,7 @@ const std::map<std::string, std::vector<std::string>>& exampleCalls() {
       {"payouts check", {"9505075.CSV"}},
       {"marks check", {"9505075.CSV"}},
       {"tickets check", {"9505075.CSV"}},
+      {"odds check", {"9505075.CSV"}},
   };
   return calls;
 }
