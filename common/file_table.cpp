@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_path.h"
 #include "common/paths.h"
 #include "common/run_error.h"
 #include "common/sjis.h"
@@ -19,16 +20,6 @@ namespace tavi {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-
-std::string parentOf(const std::string& hostPath) {
-  std::size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string nameOf(const std::string& hostPath) {
-  std::size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
 
 // Files of the work directory are scratch: made again from the archives at
 // any time, so they are not synced to the disk (the tables, sheets and
@@ -121,7 +112,7 @@ void FileTable::open(int number, std::string_view systemPath, Mode mode) {
     if (err != 0) throw RunError(kErrDeviceIo, std::string(systemPath));
   } else {
     if (!host) throw RunError(kErrBadFileName, std::string(systemPath));
-    FileInfo parent = fs.stat(parentOf(*host));
+    FileInfo parent = fs.stat(hostPathDirectory(*host));
     if (!parent.exists) throw RunError(kErrPathNotFound, std::string(systemPath));
     FileInfo target = fs.stat(*host);
     if (target.isDirectory) throw RunError(kErrPathFileAccess, std::string(systemPath));
@@ -239,7 +230,7 @@ void FileTable::commit(OpenFile& f) {
   if (f.mode == Mode::kWrite) {
     // A temporary file of this target left by a killed process goes first.
     std::string temp = temporaryPathOf(f.hostPath);
-    removeTemporariesOf(fs, parentOf(f.hostPath), nameOf(f.hostPath));
+    removeTemporariesOf(fs, hostPathDirectory(f.hostPath), std::string(hostPathName(f.hostPath)));
     // The bytes go to the file system as they are: one that holds the file
     // in memory (the history job's work directory) keeps them without a copy.
     auto bytes = std::make_shared<const std::string>(std::move(f.data));

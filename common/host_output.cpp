@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/file_table.h"
+#include "common/host_path.h"
 #include "common/numbered_backup.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -21,21 +22,6 @@
 namespace tavi {
 
 namespace {
-
-struct HostName {
-  std::string directory;  // "." for a bare name, "/" for the root
-  std::string name;
-};
-
-HostName split(const std::string& hostPath) {
-  std::size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return {".", hostPath};
-  return {slash == 0 ? "/" : hostPath.substr(0, slash), hostPath.substr(slash + 1)};
-}
-
-std::string join(const std::string& directory, std::string_view name) {
-  return (directory.ends_with('/') ? directory : directory + "/") + std::string(name);
-}
 
 // Links in a chain followed to find where it leads, as many as the system
 // follows.
@@ -91,7 +77,7 @@ std::string systemPathOf(const DriveFileNames& own, std::string_view name) {
 }
 
 // The drive's own file that `host` names by its directory and name.
-std::optional<std::string> ownFileAt(OwnDirectories& directories, const HostName& host) {
+std::optional<std::string> ownFileAt(OwnDirectories& directories, const HostPathParts& host) {
   std::optional<FileId> directory = fileId(host.directory, /*directory=*/true);
   if (!directory) return std::nullopt;
   for (const DriveFileNames& own : kDriveFiles) {
@@ -134,14 +120,14 @@ std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::strin
   // the drive (or to where one would be made) is refused all the same, as
   // what the user meant. So is each link of a chain.
   for (int links = 0; links <= kMostLinksFollowed; ++links) {
-    const HostName host = split(path);
+    const HostPathParts host = splitHostPath(path);
     if (std::optional<std::string> own = ownFileAt(directories, host)) return own;
     if (!drive.fileSystem().stat(path).isSymlink) break;
     char target[PATH_MAX];
     const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
     if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return std::nullopt;
     const std::string_view to(target, static_cast<std::size_t>(size));
-    path = to.starts_with('/') ? std::string(to) : join(host.directory, to);
+    path = to.starts_with('/') ? std::string(to) : joinHostPath(host.directory, to);
   }
   return ownFileLinkedTo(directories, hostPath);
 }
@@ -149,7 +135,7 @@ std::optional<std::string> driveFileNamedBy(const Drive& drive, const std::strin
 namespace {
 
 // The refusals of a host output path that need no write.
-void refuseUnwritable(const Drive& drive, const std::string& hostPath, const HostName& host,
+void refuseUnwritable(const Drive& drive, const std::string& hostPath, const HostPathParts& host,
                       const Text& shown) {
   if (!isPlainFileName(host.name))
     throw RunError(kErrBadFileName, shown + sj(": ファイル名がありません"));
@@ -167,11 +153,11 @@ bool isStandardOutput(std::string_view hostPath) { return hostPath == kStandardO
 
 void checkHostOutput(const Drive& drive, const std::string& hostPath) {
   if (isStandardOutput(hostPath)) return;
-  const HostName host = split(hostPath);
+  const HostPathParts host = splitHostPath(hostPath);
   const Text shown = toSjis(hostPath);
   refuseUnwritable(drive, hostPath, host, shown);
   // "dir/." follows a directory that is a link, as the write would.
-  const FileInfo directory = drive.fileSystem().stat(join(host.directory, "."));
+  const FileInfo directory = drive.fileSystem().stat(joinHostPath(host.directory, "."));
   if (!directory.isDirectory) throw RunError(kErrPathNotFound, shown);
 }
 
@@ -183,12 +169,12 @@ void writeHostOutput(const Drive& drive, const std::string& hostPath, const std:
       throw RunError(writeErrorNumber(errno != 0 ? errno : EIO), sj("標準出力"));
     return;
   }
-  const HostName host = split(hostPath);
+  const HostPathParts host = splitHostPath(hostPath);
   const Text shown = toSjis(hostPath);
   refuseUnwritable(drive, hostPath, host, shown);
   FileSystem& fs = drive.fileSystem();
   removeTemporariesOf(fs, host.directory, host.name);
-  const std::string temp = join(host.directory, temporaryFileName(host.name));
+  const std::string temp = joinHostPath(host.directory, temporaryFileName(host.name));
   int err = fs.writeNewFile(temp, bytes, /*executable=*/false, /*sync=*/true);
   if (err == 0) err = fs.renameFile(temp, hostPath);
   if (err != 0) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/host_path.h"
+
 namespace tavi {
 
 namespace {
@@ -27,9 +29,8 @@ std::string temporaryFileName(std::string_view target) {
 }
 
 std::string temporaryPathOf(std::string_view target) {
-  const std::size_t slash = target.rfind('/');
-  if (slash == std::string_view::npos) return temporaryFileName(target);
-  return std::string(target.substr(0, slash + 1)) + temporaryFileName(target.substr(slash + 1));
+  const std::string_view name = hostPathName(target);
+  return std::string(target.substr(0, target.size() - name.size())) + temporaryFileName(name);
 }
 
 bool hasTemporaryPrefix(std::string_view name) { return name.starts_with(kPrefix); }

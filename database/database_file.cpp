@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/host_path.h"
 #include "common/run_error.h"
 
 namespace tavi::db {
@@ -39,10 +40,6 @@ void startWriteback(const std::string& path) {
   ::close(fd);
 }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+std::string directoryOf(const std::string& path) { return hostPathDirectory(path); }
 
 }  // namespace tavi::db

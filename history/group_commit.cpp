@@ -4,22 +4,13 @@
 #include <cerrno>
 #include <limits>
 
+#include "common/host_path.h"
+
 namespace tavi {
 
 namespace {
 
 constexpr uint64_t kDidNotExist = std::numeric_limits<uint64_t>::max();
-
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -42,7 +33,7 @@ int GroupCommitFileSystem::commitIfInvolved(const std::string& path) {
 }
 
 void GroupCommitFileSystem::remember(const std::string& path) {
-  std::string directory = parentOf(path);
+  std::string directory = hostPathDirectory(path);
   if (!contains(touched_, directory)) touched_.push_back(std::move(directory));
 }
 
@@ -165,9 +156,9 @@ int GroupCommitFileSystem::listDirectory(const std::string& path,
   std::erase_if(*entries,
                 [&](const DirectoryEntry& e) { return hidden_.count(path + "/" + e.name) != 0; });
   for (const auto& [name, temp] : shown_) {
-    if (parentOf(name) != path) continue;
+    if (hostPathDirectory(name) != path) continue;
     DirectoryEntry entry;
-    entry.name = nameOf(name);
+    entry.name = hostPathName(name);
     if (std::none_of(entries->begin(), entries->end(),
                      [&](const DirectoryEntry& e) { return e.name == entry.name; }))
       entries->push_back(std::move(entry));

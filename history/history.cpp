@@ -17,6 +17,7 @@
 #include "common/file_system.h"
 #include "common/file_table.h"
 #include "common/headless_system.h"
+#include "common/host_path.h"
 #include "common/keyboard.h"
 #include "common/lha_archive.h"
 #include "common/meeting_days.h"
@@ -202,7 +203,7 @@ constexpr int kSheetFile = 1;  // the file number a sheet is read under
 
 // The sheet name ("H9505075") of a sheet's host path.
 std::string sheetNameOf(const std::string& hostPath) {
-  return sheetNameOfFile(hostPath.substr(hostPath.rfind('/') + 1));
+  return sheetNameOfFile(std::string(hostPathName(hostPath)));
 }
 
 // The P and Q files of the days run since they were last written. The texts

@@ -4,16 +4,20 @@
 #include <utility>
 #include <vector>
 
+#include "common/host_path.h"
+
 namespace tavi {
 
 namespace {
 
-// Splits a host path at its last separator; false for a path without one.
+// Splits a host path at its last separator; false for a path without one,
+// or without a name after it.
 bool splitLast(const std::string& path, std::string* directory, std::string* name) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash + 1 == path.size()) return false;
-  *directory = path.substr(0, slash);
-  *name = path.substr(slash + 1);
+  if (path.find('/') == std::string::npos) return false;
+  HostPathParts parts = splitHostPath(path);
+  if (parts.name.empty()) return false;
+  *directory = std::move(parts.directory);
+  *name = std::move(parts.name);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/file_table.h"
+#include "common/host_path.h"
 #include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/run_error.h"
@@ -16,9 +17,7 @@ namespace tavi {
 
 namespace {
 
-std::string fileNameOf(const std::string& hostPath) {
-  return hostPath.substr(hostPath.rfind('/') + 1);
-}
+std::string fileNameOf(const std::string& hostPath) { return std::string(hostPathName(hostPath)); }
 
 // "7 行目" of an error "line 7: ...".
 std::string lineOf(const std::string& error) {

@@ -1,5 +1,6 @@
 #include "payouts/payouts_check.h"
 
+#include "common/host_path.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "payouts/payouts_file.h"
@@ -16,8 +17,7 @@ PayoutsCheck checkPayoutsFile(const Drive& drive, const std::string& hostPath,
     else
       check.report += text;
   };
-  const std::size_t slash = hostPath.find_last_of('/');
-  const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  const std::string name(hostPathName(hostPath));
   const std::string code = payoutMeetingCode(name);
   if (code.empty()) {
     check.status = 1;
