@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "database/schema.h"
+#include "speedindex/last_line_index.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/track_variant_table.h"
 
@@ -215,16 +216,6 @@ constexpr Column<TicketRow> kTicketColumns[] = {
     column<&TicketRow::stake>("stake"),
 };
 
-// Line by line, whether a line is the last of its key: the one in force.
-template <typename KeyOf>
-std::vector<bool> lastOfKeys(const std::vector<std::string>& lines, KeyOf keyOf) {
-  std::map<std::string_view, std::size_t> last;
-  for (std::size_t i = 0; i < lines.size(); ++i) last[keyOf(lines[i])] = i;
-  std::vector<bool> inForce(lines.size(), false);
-  for (const auto& [key, i] : last) inForce[i] = true;
-  return inForce;
-}
-
 }  // namespace
 
 RowWriter::RowWriter(Connection& c, std::string importedAt)
@@ -281,8 +272,8 @@ void RowWriter::putImport(const Source& source, const std::optional<std::string>
 
 void RowWriter::replaceStandardTimes(const Source& source, const std::vector<std::string>& lines) {
   namespace L = standardTimeLine;
-  const std::vector<bool> inForce =
-      lastOfKeys(lines, [](const std::string& line) { return L::kKey.in(line); });
+  static_assert(L::kKey.offset == 0);
+  const std::vector<bool> inForce = linesInForce(lines, L::kKey.width);
   std::vector<StandardTimeRow> rows;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -308,8 +299,8 @@ void RowWriter::replaceStandardTimes(const Source& source, const std::vector<std
 
 void RowWriter::replaceTrackVariants(const Source& source, const std::vector<std::string>& lines) {
   namespace L = trackVariantLine;
-  const std::vector<bool> inForce =
-      lastOfKeys(lines, [](const std::string& line) { return L::kKey.in(line); });
+  static_assert(L::kKey.offset == 0);
+  const std::vector<bool> inForce = linesInForce(lines, L::kKey.width);
   std::vector<TrackVariantRow> rows;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];

@@ -58,7 +58,7 @@ void LastLineIndex::grow() {
 void LastLineIndex::insert(std::size_t slot, std::string_view key, std::uint32_t hash,
                            std::string_view value, bool hasValue) {
   Entry entry{bytes_.size(), bytes_.size() + key.size(), static_cast<std::uint32_t>(key.size()),
-              hasValue ? static_cast<std::uint32_t>(value.size()) : kNoValue};
+              hasValue ? static_cast<std::uint32_t>(value.size()) : kNoValue, lines_};
   bytes_.append(key).append(value);
   entries_.push_back(entry);
   slots_[slot] = (std::uint64_t{hash} << 32) | entries_.size();
@@ -80,24 +80,47 @@ void LastLineIndex::add(std::string_view line) {
   std::uint32_t hash = hashOf(key);
   std::size_t i = probe(key, hash);
   if (slots_[i] == 0) {
-    if (restricted_) return;
-    insert(i, key, hash, value, true);
-    ++found_;
+    if (!restricted_) {
+      insert(i, key, hash, value, true);
+      ++found_;
+    }
+    ++lines_;
     return;
   }
   Entry& entry = entries_[slotEntry(slots_[i]) - 1];
   if (entry.valueLength == kNoValue) ++found_;
   entry.valueOffset = bytes_.size();
   entry.valueLength = static_cast<std::uint32_t>(value.size());
+  entry.lastLine = lines_++;
   bytes_.append(value);
 }
 
-std::optional<std::string_view> LastLineIndex::find(std::string_view key) const {
+const LastLineIndex::Entry* LastLineIndex::entryOf(std::string_view key) const {
   std::size_t i = probe(key, hashOf(key));
-  if (slots_[i] == 0) return std::nullopt;
+  if (slots_[i] == 0) return nullptr;
   const Entry& entry = entries_[slotEntry(slots_[i]) - 1];
-  if (entry.valueLength == kNoValue) return std::nullopt;
-  return std::string_view(bytes_.data() + entry.valueOffset, entry.valueLength);
+  return entry.valueLength == kNoValue ? nullptr : &entry;
+}
+
+std::optional<std::size_t> LastLineIndex::lastLineOf(std::string_view key) const {
+  const Entry* entry = entryOf(key);
+  if (entry == nullptr) return std::nullopt;
+  return entry->lastLine;
+}
+
+std::vector<bool> linesInForce(const std::vector<std::string>& lines, std::size_t keyWidth) {
+  LastLineIndex index(keyWidth, 0);
+  for (const std::string& line : lines) index.add(line);
+  std::vector<bool> inForce(lines.size(), false);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    inForce[i] = index.lastLineOf(std::string_view(lines[i]).substr(0, keyWidth)) == i;
+  return inForce;
+}
+
+std::optional<std::string_view> LastLineIndex::find(std::string_view key) const {
+  const Entry* entry = entryOf(key);
+  if (entry == nullptr) return std::nullopt;
+  return std::string_view(bytes_.data() + entry->valueOffset, entry->valueLength);
 }
 
 void openTableFile(FileTable& files, int fileNumber, std::string_view systemPath,

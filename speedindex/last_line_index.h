@@ -37,6 +37,10 @@ class LastLineIndex {
   /// there is none. The view lives as long as the index, until the next add.
   std::optional<std::string_view> find(std::string_view key) const;
 
+  /// The number (from 0, counting every line added) of the last line whose
+  /// key equals `key` exactly: the line in force; nullopt when there is none.
+  std::optional<std::size_t> lastLineOf(std::string_view key) const;
+
   /// The number of distinct keys found in the lines.
   std::size_t size() const { return found_; }
 
@@ -46,6 +50,7 @@ class LastLineIndex {
     std::size_t valueOffset;
     std::uint32_t keyLength;
     std::uint32_t valueLength;  // kNoValue for a key of restrictTo no line had yet
+    std::size_t lastLine;       // the number of the line of the value
   };
   static constexpr std::uint32_t kNoValue = UINT32_MAX;
 
@@ -60,6 +65,7 @@ class LastLineIndex {
   /// Adds a new entry for `key` in the empty slot `slot`.
   void insert(std::size_t slot, std::string_view key, std::uint32_t hash, std::string_view value,
               bool hasValue);
+  const Entry* entryOf(std::string_view key) const;
 
   std::size_t keyWidth_;
   std::size_t valueWidth_;
@@ -71,7 +77,13 @@ class LastLineIndex {
   int bits_;  // log2 of the number of slots
   bool restricted_ = false;
   std::size_t found_ = 0;
+  std::size_t lines_ = 0;  // added
 };
+
+/// Line by line, whether a line of a keyed table is the one in force: the
+/// last line of its key (its first `keyWidth` bytes), as LastLineIndex finds
+/// it for the tables' readers.
+std::vector<bool> linesInForce(const std::vector<std::string>& lines, std::size_t keyWidth);
 
 /// How a table treats a Ctrl-Z before its end: reading stops there (the
 /// standard times, as they were always read), or the file is refused

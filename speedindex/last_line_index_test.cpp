@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -18,6 +19,18 @@ TEST(LastLineIndex, ShortLinesAndEmptyValues) {
   EXPECT_EQ(index.find("a"), std::nullopt);
   EXPECT_EQ(index.find("abcdQ"), std::nullopt);
   EXPECT_EQ(index.size(), 4u);
+  EXPECT_EQ(index.lastLineOf("abcd"), 5u);
+  EXPECT_EQ(index.lastLineOf("ab"), 2u);
+  EXPECT_EQ(index.lastLineOf("a"), std::nullopt);
+}
+
+// The lines in force of a table, as the database marks them, are the ones
+// the index finds: the last of each key, a short line being its own key.
+TEST(LastLineIndex, TheLinesInForceAreTheLastOfTheirKeys) {
+  const std::vector<std::string> lines = {"abcdXY", "abcdZ", "ab", "", "abc", "ab", "abcdQQQQ", ""};
+  EXPECT_EQ(linesInForce(lines, 4),
+            (std::vector<bool>{false, false, false, false, true, true, true, true}));
+  EXPECT_TRUE(linesInForce({}, 4).empty());
 }
 
 // Enough keys to make the index grow many times, each key given several
@@ -48,6 +61,9 @@ TEST(LastLineIndex, RestrictedToKeysKeepsOnlyTheirLines) {
   EXPECT_EQ(index.find("efgh"), std::nullopt);  // in a line, but not wanted
   EXPECT_EQ(index.find("abc"), std::nullopt);
   EXPECT_EQ(index.size(), 2u);
+  // The lines skipped are counted: the last line of abcd is the third.
+  EXPECT_EQ(index.lastLineOf("abcd"), 2u);
+  EXPECT_EQ(index.lastLineOf("wxyz"), std::nullopt);
 }
 
 }  // namespace
