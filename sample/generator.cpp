@@ -90,8 +90,9 @@ SampleSummary generateSample(const SampleOptions& options, const DayReport& repo
     const std::string code = meetingCode(day);
     try {
       writeDayPayouts(drive, code, files.payouts, PayoutSource::kSample);
+      writeDayOdds(drive, code, files.odds, PayoutSource::kSample);
     } catch (const RunError& e) {
-      throw std::runtime_error("cannot write the payouts of " + code + " (run-time error " +
+      throw std::runtime_error("cannot write the payouts or odds of " + code + " (run-time error " +
                                std::to_string(e.number()) + ")");
     }
     summary.meetingCodes.push_back(code);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/testing/lzh_writer.h"
+#include "odds/odds_file.h"
 #include "payouts/payouts_file.h"
 #include "sample/model.h"
 #include "sample/schedule.h"
@@ -44,6 +45,7 @@ struct DayFiles {
   std::string races;               // JRA#DEN1.DAT
   std::string results;             // JRA#SEI1.DAT
   std::vector<PayoutRow> payouts;  // \TAVI\PAYOUT\<meeting code>.CSV
+  std::vector<OddsRow> odds;       // \TAVI\ODDS\<meeting code>.CSV
   int raceCount = 0;
   int starts = 0;
 };

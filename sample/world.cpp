@@ -6,6 +6,7 @@
 
 #include "payouts/takeout.h"
 #include "sample/calendar.h"
+#include "sample/early_odds.h"
 #include "sample/market.h"
 
 namespace tavi::sample {
@@ -18,6 +19,7 @@ World::World(const SampleOptions& options, StandardTimes times, std::vector<Race
       nameRandom_(random_.fork(1)),
       historyRandom_(random_.fork(2)),
       marketRandom_(Random(options.seed).fork(4)),
+      oddsRandom_(Random(options.seed).fork(5)),
       fieldSizes_(options.runnersPerRace, options.starts,
                   static_cast<long long>(schedule_.size()) * options.racesPerDay) {
   fullYear_ = 1900 + options.year;
@@ -461,6 +463,10 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   const std::vector<double> shares = marketWinShares(publicWinChances(market));
   for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares, takeouts))
     files.payouts.push_back(std::move(row));
+  std::vector<int> numbers;
+  for (const MarketRunner& runner : market) numbers.push_back(runner.horseNumber);
+  for (OddsRow& row : earlyOdds(digits(race.number, 2), numbers, shares, takeouts.win, oddsRandom_))
+    files.odds.push_back(std::move(row));
 
   // What the race did to its runners.
   for (std::size_t p = 0; p < order.size(); ++p) {

@@ -63,6 +63,7 @@ class World {
   Random nameRandom_;
   Random historyRandom_;
   Random marketRandom_;  // the public's view of the runners, apart from the race
+  Random oddsRandom_;    // the odds before the start, apart from the final market
   NameMaker nameMaker_;
   int fullYear_;
   int firstDay_;
