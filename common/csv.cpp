@@ -14,8 +14,10 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // A field beginning with a byte order mark is quoted too: first in a file,
 // the reader would take the mark for the file's.
 void appendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos &&
-      !text.starts_with(kByteOrderMark)) {
+  bool plain = !text.starts_with(kByteOrderMark);
+  for (std::size_t i = 0; plain && i < text.size(); ++i)
+    plain = text[i] != ',' && text[i] != '"' && text[i] != '\r' && text[i] != '\n';
+  if (plain) {
     out += text;
     return;
   }
