@@ -436,8 +436,7 @@ void readPayouts(const DayFiles& files, const DayResults& results, const RunnerI
     PayoutRowOfRace out;
     out.raceId = id;
     out.bet = std::string(betKey(row.bet));
-    out.combination =
-        row.second > 0 ? twoDigits(row.first) + "-" + twoDigits(row.second) : twoDigits(row.first);
+    out.combination = combinationText(row);
     out.yen = row.yen;
     if (row.popularity > 0) out.popularity = row.popularity;
     day.payouts.push_back(std::move(out));

@@ -50,11 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const PayoutRow& row : day.rows) {
     check(row.yen >= (row.bet == BetType::kOdds ? 0 : 100), "a payout below its least");
     check(row.yen <= kMaxPayoutYen, "a payout above what a ticket pays");
-    check(row.first >= 1 && (row.second == 0 || row.first <= row.second),
-          "a combination out of order");
+    const int size = combinationSize(row.bet);
+    check(row.first >= 1 && (row.second == 0) == (size < 2) && (row.third == 0) == (size < 3),
+          "a combination of the wrong size");
+    if (!isOrdered(row.bet))
+      check((size < 2 || row.first <= row.second) && (size < 3 || row.second <= row.third),
+            "a combination out of order");
     const RaceField* field = findRace(fields, row.race);
     if (field != nullptr && row.bet != BetType::kBracketQuinella)
-      check(field->hasRunner(row.first), "a horse not in the race");
+      for (int horse : {row.first, row.second, row.third})
+        check(horse == 0 || field->hasRunner(horse), "a horse not in the race");
   }
   DayPayouts again = parsePayouts(payoutsText(day.rows), &fields);
   check(again.bad.empty() && again.rows.size() == day.rows.size(),

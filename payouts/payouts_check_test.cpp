@@ -16,12 +16,12 @@ TEST(PayoutsCheck, NamesEveryBadLineAndSaysWhatWasChecked) {
   testing::TestSystem sys;
   const std::string file = sys.root() + "/9505075.csv";
   std::ofstream(file)
-      << "race,bet,combination,yen,popularity\n01,win,03,350,1\n01,exacta,03-05,900,2\n";
+      << "race,bet,combination,yen,popularity\n01,win,03,350,1\n01,superfecta,03-05,900,2\n";
   PayoutsCheck check = checkPayoutsFile(sys.drive, file);
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.error, "");
   EXPECT_EQ(check.report,
-            "line 3: unknown bet \"exacta\": 01,exacta,03-05,900,2\n"
+            "line 3: unknown bet \"superfecta\": 01,superfecta,03-05,900,2\n"
             "9505075.csv: 1 good row(s), 1 bad line(s); horses not checked: no results of the "
             "day in \\JRA-VAN\\9505075.LZH\n");
 
@@ -43,7 +43,7 @@ TEST(PayoutsCheck, NamesEveryBadLineAndSaysWhatWasChecked) {
 TEST(PayoutsCheck, PrintsTheReportAsItReads) {
   testing::TestSystem sys;
   const std::string file = sys.root() + "/9505075.CSV";
-  std::ofstream(file) << "race,bet,combination,yen,popularity\n01,exacta,03-05,900,2\n"
+  std::ofstream(file) << "race,bet,combination,yen,popularity\n01,superfecta,03-05,900,2\n"
                          "01,win,03,1000000000,1\n";
   const std::string kept = checkPayoutsFile(sys.drive, file).report;
   std::vector<std::string> printed;

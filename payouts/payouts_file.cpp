@@ -22,8 +22,8 @@ constexpr int kMaxBracket = 8;
 constexpr long long kLeastPayout = 100;
 constexpr std::size_t kFields = 5;
 constexpr std::size_t kShownBytes = 80;
-constexpr std::size_t kMaxYenDigits = 9;  // kMaxPayoutYen
-constexpr std::size_t kMaxPopularityDigits = 3;
+constexpr std::size_t kMaxYenDigits = 9;         // kMaxPayoutYen
+constexpr std::size_t kMaxPopularityDigits = 4;  // kMaxPopularity
 constexpr std::string_view kColumns[] = {"race", "bet", "combination", "yen", "popularity"};
 
 constexpr std::pair<BetType, std::string_view> kBetKeys[] = {
@@ -31,9 +31,14 @@ constexpr std::pair<BetType, std::string_view> kBetKeys[] = {
     {BetType::kPlace, "place"},
     {BetType::kBracketQuinella, "bracket_quinella"},
     {BetType::kQuinella, "quinella"},
-    {BetType::kOdds, "odds"}};
+    {BetType::kOdds, "odds"},
+    {BetType::kWide, "wide"},
+    {BetType::kExacta, "exacta"},
+    {BetType::kTrio, "trio"},
+    {BetType::kTrifecta, "trifecta"}};
 
-bool isPair(BetType bet) { return bet == BetType::kBracketQuinella || bet == BetType::kQuinella; }
+// The places a bet's horses finish in: wide pays any two of the first three.
+int placesOfBet(BetType bet) { return bet == BetType::kWide ? 3 : combinationSize(bet); }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -68,27 +73,83 @@ std::string twoDigits(int value) {
 std::string readCombination(std::string_view text, BetType bet, PayoutRow* row) {
   const int most = bet == BetType::kBracketQuinella ? kMaxBracket : kMaxHorse;
   const char* what = bet == BetType::kBracketQuinella ? "bracket" : "horse";
+  const int size = combinationSize(bet);
+  int* horses[] = {&row->first, &row->second, &row->third};
   auto number = [&](std::string_view part, int* out) {
     std::optional<long long> value = wholeNumber(part, 2);
     if (!value || *value < 1 || *value > most) return false;
     *out = static_cast<int>(*value);
     return true;
   };
-  if (!isPair(bet)) {
-    if (!number(text, &row->first))
+  bool read = true;
+  std::string_view rest = text;
+  for (int i = 0; i < size && read; ++i) {
+    const std::size_t dash = i + 1 < size ? rest.find('-') : std::string_view::npos;
+    if (i + 1 < size && dash == std::string_view::npos) read = false;
+    if (read) read = number(rest.substr(0, dash), horses[i]);
+    if (dash != std::string_view::npos) rest.remove_prefix(dash + 1);
+  }
+  if (!read) {
+    if (size == 1)
       return "combination " + quoted(text) + " is not a " + what + " number 1 to " +
              std::to_string(most);
-    return "";
+    return "combination " + quoted(text) + " is not " + (size == 2 ? "two " : "three ") + what +
+           " numbers 1 to " + std::to_string(most) + " joined by -";
   }
-  std::size_t dash = text.find('-');
-  if (dash == std::string_view::npos || !number(text.substr(0, dash), &row->first) ||
-      !number(text.substr(dash + 1), &row->second))
-    return "combination " + quoted(text) + " is not two " + what + " numbers 1 to " +
-           std::to_string(most) + " joined by -";
-  if (row->first > row->second || (bet == BetType::kQuinella && row->first == row->second))
+  const bool sameTwice = row->first == row->second ||
+                         (size == 3 && (row->second == row->third || row->first == row->third));
+  if (size > 1 && sameTwice && bet != BetType::kBracketQuinella)
+    return "combination " + quoted(text) + " names a horse twice";
+  if (size > 1 && !isOrdered(bet) &&
+      (row->first > row->second || (size == 3 && row->second > row->third)))
     return "combination " + quoted(text) + " is not smaller first";
   return "";
 }
+
+namespace {
+
+// Why the finish of `field` does not make the combination of `row` (a
+// wide, exacta, trio or trifecta), or "". A horse of finishing position p
+// in a dead heat of t horses can hold any place from p to p + t - 1; an
+// ordered bet needs its k-th horse in place k, an unordered one its horses
+// in distinct places within the bet's places. A race whose record gives no
+// finishing positions is not checked.
+std::string notAsFinished(const PayoutRow& row, const RaceField& field) {
+  if (row.bet != BetType::kWide && row.bet != BetType::kExacta && row.bet != BetType::kTrio &&
+      row.bet != BetType::kTrifecta)
+    return "";
+  if (field.placed.empty()) return "";
+  const int size = combinationSize(row.bet);
+  std::vector<int> horses = {row.first, row.second, row.third};
+  horses.resize(static_cast<std::size_t>(size));
+  auto lastPlace = [&](int position) { return position + field.finishedIn(position) - 1; };
+  bool made = true;
+  if (isOrdered(row.bet)) {
+    for (int k = 0; k < size; ++k) {
+      const int position = field.positionOf(horses[static_cast<std::size_t>(k)]);
+      made = made && position >= 1 && position <= k + 1 && k + 1 <= lastPlace(position);
+    }
+  } else {
+    std::sort(horses.begin(), horses.end(),
+              [&](int a, int b) { return field.positionOf(a) < field.positionOf(b); });
+    int place = 0;
+    for (int horse : horses) {
+      const int position = field.positionOf(horse);
+      place = std::max(place + 1, position);
+      made = made && position >= 1 && place <= lastPlace(position) && place <= placesOfBet(row.bet);
+    }
+  }
+  if (made) return "";
+  std::string finish;
+  for (int horse : horses)
+    finish += (finish.empty() ? "" : ", ") + std::to_string(horse) + " finished " +
+              (field.positionOf(horse) > 0 ? std::to_string(field.positionOf(horse))
+                                           : std::string("without a position"));
+  return std::string(betKey(row.bet)) + " " + combinationText(row) + " is not as race " + row.race +
+         " finished (" + finish + ")";
+}
+
+}  // namespace
 
 std::string notInRace(const PayoutRow& row, const RaceField& field) {
   if (row.bet == BetType::kBracketQuinella) {
@@ -105,10 +166,10 @@ std::string notInRace(const PayoutRow& row, const RaceField& field) {
       return "bracket " + std::to_string(row.first) + " has one runner in race " + row.race;
     return "";
   }
-  for (int horse : {row.first, row.second})
+  for (int horse : {row.first, row.second, row.third})
     if (horse != 0 && !field.hasRunner(horse))
       return "horse " + std::to_string(horse) + " is not in race " + row.race;
-  return "";
+  return notAsFinished(row, field);
 }
 
 namespace {
@@ -146,8 +207,9 @@ std::string readRow(const std::vector<std::string_view>& fields, PayoutRow* row)
   if (!reason.empty()) return reason;
   if (!fields[4].empty()) {
     std::optional<long long> popularity = wholeNumber(fields[4], kMaxPopularityDigits);
-    if (!popularity || *popularity < 1)
-      return "popularity " + quoted(fields[4]) + " is not a whole number of at least 1";
+    if (!popularity || *popularity < 1 || *popularity > kMaxPopularity)
+      return "popularity " + quoted(fields[4]) + " is not a whole number from 1 to " +
+             std::to_string(kMaxPopularity);
     row->popularity = static_cast<int>(*popularity);
   }
   return "";
@@ -156,10 +218,29 @@ std::string readRow(const std::vector<std::string_view>& fields, PayoutRow* row)
 }  // namespace
 
 std::string combinationText(const PayoutRow& row) {
+  const int size = combinationSize(row.bet);
   std::string text = twoDigits(row.first);
-  if (isPair(row.bet)) text += "-" + twoDigits(row.second);
+  if (size >= 2) text += "-" + twoDigits(row.second);
+  if (size >= 3) text += "-" + twoDigits(row.third);
   return text;
 }
+
+int combinationSize(BetType bet) {
+  switch (bet) {
+    case BetType::kBracketQuinella:
+    case BetType::kQuinella:
+    case BetType::kWide:
+    case BetType::kExacta:
+      return 2;
+    case BetType::kTrio:
+    case BetType::kTrifecta:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+bool isOrdered(BetType bet) { return bet == BetType::kExacta || bet == BetType::kTrifecta; }
 
 const std::string_view kPayoutHeader = "race,bet,combination,yen,popularity";
 const std::string_view kSamplePayoutsMark = "# source: sample";
@@ -187,11 +268,20 @@ bool DayPayouts::hasRace(std::string_view race) const {
   return std::any_of(rows.begin(), rows.end(), [&](const PayoutRow& r) { return r.race == race; });
 }
 
-long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second) {
-  if (second != 0 && second < first) std::swap(first, second);
+long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second,
+               int third) {
+  if (!isOrdered(bet)) {
+    int horses[] = {first, second, third};
+    const auto size = static_cast<std::ptrdiff_t>(combinationSize(bet));
+    std::sort(horses, horses + size);
+    first = horses[0];
+    second = size >= 2 ? horses[1] : 0;
+    third = size >= 3 ? horses[2] : 0;
+  }
   long long total = 0;
   for (const PayoutRow* row : rows)
-    if (row->bet == bet && row->first == first && row->second == second) total += row->yen;
+    if (row->bet == bet && row->first == first && row->second == second && row->third == third)
+      total += row->yen;
   return total;
 }
 
@@ -212,7 +302,7 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
       day.bad.push_back(std::move(line));
   };
   day.resultsChecked = fields != nullptr;
-  std::set<std::tuple<std::string, BetType, int, int>> seen;
+  std::set<std::tuple<std::string, BetType, int, int, int>> seen;
   std::set<std::string> missingRaces;
   // A line end always ends a row: a stray quote costs its own line only.
   CsvReader reader(text, true);
@@ -247,7 +337,9 @@ DayPayouts parsePayouts(std::string_view text, const std::vector<RaceField>* fie
     }
     const RaceField* field = fields ? findRace(*fields, row.race) : nullptr;
     if (field != nullptr) reason = notInRace(row, *field);
-    if (reason.empty() && !seen.insert({row.race, row.bet, row.first, row.second}).second)
+    if (field != nullptr && reason.empty()) reason = notAsFinished(row, *field);
+    if (reason.empty() &&
+        !seen.insert({row.race, row.bet, row.first, row.second, row.third}).second)
       reason = "a second row of race " + row.race + " " + std::string(betKey(row.bet)) + " " +
                combinationText(row);
     if (!reason.empty()) {

@@ -9,6 +9,7 @@
 //   01,win,07,350,2
 //   01,place,07,140,2
 //   01,quinella,03-07,1230,5
+//   01,trifecta,07-03-11,48230,152
 //   01,odds,03,520,3
 //
 // A line that begins with # is a comment. The line `# source: sample`
@@ -33,12 +34,29 @@
 
 namespace tavi {
 
-enum class BetType { kWin, kPlace, kBracketQuinella, kQuinella, kOdds };
+enum class BetType {
+  kWin,
+  kPlace,
+  kBracketQuinella,
+  kQuinella,
+  kOdds,
+  kWide,
+  kExacta,
+  kTrio,
+  kTrifecta
+};
 
-/// "win", "place", "bracket_quinella", "quinella", "odds".
+/// "win", "place", "bracket_quinella", "quinella", "odds", "wide",
+/// "exacta", "trio", "trifecta".
 std::string_view betKey(BetType bet);
 /// The bet of a key; nullopt for any other text.
 std::optional<BetType> betOfKey(std::string_view key);
+/// The horses (brackets) of a combination of `bet`: 1 for win and place, 2
+/// for the quinellas, wide and exacta, 3 for trio and trifecta.
+int combinationSize(BetType bet);
+/// True for the bets whose combination is in finishing order (exacta,
+/// trifecta); the others are written smaller numbers first.
+bool isOrdered(BetType bet);
 
 /// The header line of the file, without its line end.
 extern const std::string_view kPayoutHeader;
@@ -53,6 +71,8 @@ enum class PayoutSource { kDelivered, kSample };
 /// races of up to 18 runners); one larger than this (a sparse file of a
 /// terabyte, the wrong file) is not read at all.
 inline constexpr uint64_t kMaxPayoutsFileBytes = uint64_t{16} << 20;
+/// The largest popularity a row may give: the trifectas of 18 runners.
+inline constexpr int kMaxPopularity = 18 * 17 * 16;
 /// The most yen a row may give: no 100-yen ticket has paid a billion yen
 /// (the record is tens of millions), and the odds of a runner are below 10,000.
 inline constexpr long long kMaxPayoutYen = 999'999'999;
@@ -62,10 +82,13 @@ struct PayoutRow {
   std::string race;  // two digits ("03"), as the results number the races
   BetType bet = BetType::kWin;
   int first = 0;       // horse number (bracket number for kBracketQuinella)
-  int second = 0;      // the second of a quinella, else 0; first <= second
+  int second = 0;      // the second horse of a bet of two or three, else 0
   long long yen = 0;   // per 100 yen; for kOdds what a 100-yen win bet returns
   int popularity = 0;  // 0 when the row gives none
   int line = 0;        // 1-based line of the file; 0 for a row not read from one
+  int third = 0;       // the third horse of trio and trifecta, else 0
+  // The horses of an unordered bet are ascending (first <= second <= third),
+  // those of exacta and trifecta in finishing order.
 };
 
 /// A line the reader left out, and why (English, for people).
@@ -94,20 +117,23 @@ struct DayPayouts {
   bool hasRace(std::string_view race) const;
 };
 
-/// The payout of `bet` on the combination (`first`, `second`; second 0 for
-/// a one-horse bet, the pair in either order) in the rows; 0 when the rows
-/// pay nothing for it. Dead heats give a bet two rows: each counts for its
-/// own combination.
-long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second = 0);
+/// The payout of `bet` on the combination (`first`, `second`, `third`; 0
+/// for the horses a bet has not) in the rows; 0 when the rows pay nothing
+/// for it. The horses of an unordered bet may be in any order, those of
+/// exacta and trifecta are in finishing order. Dead heats give a bet several
+/// rows: each counts for its own combination.
+long long paid(const std::vector<const PayoutRow*>& rows, BetType bet, int first, int second = 0,
+               int third = 0);
 /// The odds row of horse `horse`; nullptr for none.
 const PayoutRow* oddsOf(const std::vector<const PayoutRow*>& rows, int horse);
 
-/// Reads the combination of `bet` from `text` into row->first and
-/// row->second: one horse number 1 to 18, or for the quinellas two joined by
-/// "-", smaller first (brackets 1 to 8, the same twice for a pair within one
-/// bracket). Returns why the text is none, or "" when it reads.
+/// Reads the combination of `bet` from `text` into row->first, second and
+/// third: one horse number 1 to 18, or combinationSize(bet) joined by "-",
+/// smaller first for the unordered bets, in finishing order for exacta and
+/// trifecta, no horse twice (brackets 1 to 8, the same twice for a pair
+/// within one bracket). Returns why the text is none, or "" when it reads.
 std::string readCombination(std::string_view text, BetType bet, PayoutRow* row);
-/// The combination of a row as the file writes it ("07", "03-07").
+/// The combination of a row as the file writes it ("07", "03-07", "07-03-11").
 std::string combinationText(const PayoutRow& row);
 /// Why the horses (brackets) of the row are not in the race `field`; ""
 /// when they are.
@@ -119,13 +145,18 @@ using BadPayoutLineSink = std::function<void(const BadPayoutLine&)>;
 /// Reads the text of a payouts file. With `fields` (the day's races from its
 /// results), a row of a race the results have must name horses (brackets)
 /// that ran in it, and the races of good rows that the results lack are
-/// listed; without, the rows are checked on their own. A row is bad when it
+/// listed; without, the rows are checked on their own. With the finishing
+/// positions of a race, a combination of wide, exacta, trio or trifecta must
+/// be one the finish makes (each horse in a place it can hold, dead heats
+/// holding every place they share). A row is bad when it
 /// has not five fields, its race is not a number of one or two digits, its
 /// bet is unknown, its combination is not one horse number (1 to 18) or,
-/// for the quinellas, two joined by "-" smaller first (brackets 1 to 8), its
+/// for the bets of two or three, that many joined by "-" (smaller first
+/// for the unordered ones, distinct for exacta and trifecta; brackets 1 to
+/// 8), its
 /// yen is not a whole number of at least 100 (at least 0 for odds) and at
 /// most kMaxPayoutYen, its popularity is neither empty nor a whole number
-/// of at least 1, or it repeats the race, bet and combination of an earlier
+/// from 1 to kMaxPopularity, or it repeats the race, bet and combination of an earlier
 /// row. A first line that is not the header is bad and read as a row.
 /// Comment lines are neither rows nor bad; kSamplePayoutsMark among them
 /// makes the source kSample. Every bad line is counted in `badLines`; with

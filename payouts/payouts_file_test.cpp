@@ -13,14 +13,17 @@ namespace {
 
 // A results record of course 05 on 7 May 1995 with runner blocks 1 to
 // `runners`, horse k finishing k-th.
-std::string resultRecord(std::string_view race, int runners) {
+// With `positions`, horse k finishes in positions[k - 1] (dead heats
+// sharing one) instead.
+std::string resultRecord(std::string_view race, int runners, std::vector<int> positions = {}) {
   std::string record(jvResult::kLength, ' ');
   jvResult::kCourseCode.put(record, "05");
   jvResult::kYear.put(record, "95");
   jvResult::kRaceNumber.put(record, race);
   jvResult::kRaceDate.put(record, "0507");
   for (int k = 1; k <= runners; ++k) {
-    std::string finish = (k < 10 ? "0" : "") + std::to_string(k);
+    const int position = positions.empty() ? k : positions[static_cast<std::size_t>(k - 1)];
+    std::string finish = (position < 10 ? "0" : "") + std::to_string(position);
     jvResult::inRunner(k, jvResultRunner::kFinishPosition).put(record, finish);
   }
   return record;
@@ -60,11 +63,17 @@ TEST(PayoutsFile, WriterAndReaderAgree) {
       {"01", BetType::kBracketQuinella, 3, 3, 880, 4, 0},
       {"01", BetType::kQuinella, 5, 7, 1230, 0, 0},
       {"01", BetType::kOdds, 5, 0, 0, 0, 0},
+      {"01", BetType::kWide, 5, 7, 420, 3, 0},
+      {"01", BetType::kExacta, 7, 5, 2650, 9, 0},
+      {"01", BetType::kTrio, 2, 5, 4120, 14, 0, 11},
+      {"01", BetType::kTrifecta, 7, 5, 48230, 4896, 0, 2},
   };
   const std::string text = payoutsText(rows);
   EXPECT_EQ(text,
             "race,bet,combination,yen,popularity\n01,win,07,350,2\n01,place,07,140,2\n"
-            "01,bracket_quinella,03-03,880,4\n01,quinella,05-07,1230,\n01,odds,05,0,\n");
+            "01,bracket_quinella,03-03,880,4\n01,quinella,05-07,1230,\n01,odds,05,0,\n"
+            "01,wide,05-07,420,3\n01,exacta,07-05,2650,9\n01,trio,02-05-11,4120,14\n"
+            "01,trifecta,07-05-02,48230,4896\n");
   DayPayouts day = parsePayouts(text, nullptr);
   EXPECT_TRUE(day.bad.empty());
   ASSERT_EQ(day.rows.size(), rows.size());
@@ -73,6 +82,7 @@ TEST(PayoutsFile, WriterAndReaderAgree) {
     EXPECT_EQ(day.rows[i].bet, rows[i].bet);
     EXPECT_EQ(day.rows[i].first, rows[i].first);
     EXPECT_EQ(day.rows[i].second, rows[i].second);
+    EXPECT_EQ(day.rows[i].third, rows[i].third);
     EXPECT_EQ(day.rows[i].yen, rows[i].yen);
     EXPECT_EQ(day.rows[i].popularity, rows[i].popularity);
     EXPECT_EQ(day.rows[i].line, static_cast<int>(i) + 2);
@@ -135,6 +145,68 @@ TEST(PayoutsFile, DeadHeatsPayEachCombination) {
   EXPECT_EQ(paid(race, BetType::kQuinella, 5, 3), 900);
 }
 
+// Each combination of the later bets as the finish makes it: horse k
+// finishes k-th but for the dead heats (race 01: horses 1 and 2 share the
+// win; race 02: horses 3 and 4 share third). An unordered bet is found in
+// any order, an ordered one only in its own.
+TEST(PayoutsFile, TheLaterBetsAreCheckedAgainstTheFinish) {
+  std::vector<RaceField> fields =
+      raceFieldsOf(results({resultRecord("01", 8, {1, 1, 3, 4, 5, 6, 7, 8}),
+                            resultRecord("02", 8, {1, 2, 3, 3, 5, 6, 7, 8})}),
+                   "9505075");
+  struct Case {
+    std::string line;
+    std::string reason;  // empty: a good row
+  } cases[] = {
+      {"01,exacta,01-02,900,1", ""},
+      {"01,exacta,02-01,950,2", ""},
+      {"01,trifecta,02-01-03,4000,3", ""},
+      {"01,exacta,01-03,900,1",
+       "exacta 01-03 is not as race 01 finished (1 finished 1, 3 finished 3)"},
+      {"01,trio,01-02-03,1200,1", ""},
+      {"01,wide,02-03,300,1", ""},
+      {"02,wide,01-03,200,1", ""},
+      {"02,wide,02-04,300,1", ""},
+      {"02,wide,03-04,300,1", "wide 03-04 is not as race 02 finished (3 finished 3, 4 finished 3)"},
+      {"02,trio,01-02-04,1200,1", ""},
+      {"02,trio,01-03-04,1200,1",
+       "trio 01-03-04 is not as race 02 finished (1 finished 1, 3 finished 3, 4 finished 3)"},
+      {"02,trifecta,01-02-04,5000,1", ""},
+      {"02,trifecta,02-01-03,5000,1",
+       "trifecta 02-01-03 is not as race 02 finished (2 finished 2, 1 finished 1, 3 finished 3)"},
+      {"02,trifecta,01-02-05,5000,1",
+       "trifecta 01-02-05 is not as race 02 finished (1 finished 1, 2 finished 2, 5 finished 5)"},
+      {"02,trio,03-04-09,1200,1", "horse 9 is not in race 02"},
+      {"02,trio,03-01-04,1200,1", "combination \"03-01-04\" is not smaller first"},
+      {"02,exacta,03-03,1200,1", "combination \"03-03\" names a horse twice"},
+      {"02,trifecta,01-02,1200,1",
+       "combination \"01-02\" is not three horse numbers 1 to 18 joined by -"},
+      {"02,wide,01-02-03,1200,1",
+       "combination \"01-02-03\" is not two horse numbers 1 to 18 joined by -"},
+      {"02,trifecta,01-02-03,1200,4897",
+       "popularity \"4897\" is not a whole number from 1 to 4896"},
+  };
+  std::string text = "race,bet,combination,yen,popularity\n";
+  for (const Case& c : cases) text += c.line + "\n";
+  std::vector<BadPayoutLine> bad;
+  DayPayouts day = parsePayouts(text, &fields, [&](const BadPayoutLine& b) { bad.push_back(b); });
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].reason.empty()) continue;
+    ASSERT_LT(next, bad.size());
+    EXPECT_EQ(bad[next].line, static_cast<int>(i) + 2);
+    EXPECT_EQ(bad[next].reason, cases[i].reason) << cases[i].line;
+    ++next;
+  }
+  EXPECT_EQ(next, bad.size());
+  auto race = day.ofRace("02");
+  EXPECT_EQ(paid(race, BetType::kTrio, 4, 2, 1), 1200);
+  EXPECT_EQ(paid(race, BetType::kWide, 4, 2), 300);
+  EXPECT_EQ(paid(race, BetType::kTrifecta, 1, 2, 4), 5000);
+  EXPECT_EQ(paid(race, BetType::kTrifecta, 2, 1, 4), 0);
+  EXPECT_EQ(paid(day.ofRace("01"), BetType::kExacta, 2, 1), 950);
+}
+
 TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
   // Race 01 has 10 runners (brackets 7 and 8 hold two each), race 02 six;
   // the results have no race 09.
@@ -144,12 +216,12 @@ TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
     std::string line;
     std::string reason;
   } cases[] = {
-      {"01,exacta,03-05,900,2", "unknown bet \"exacta\""},
+      {"01,superfecta,03-05,900,2", "unknown bet \"superfecta\""},
       {"01,win,03,350", "4 fields, not the 5 of race,bet,combination,yen,popularity"},
       {"1R,win,03,350,1", "race \"1R\" is not a race number"},
       {"01,win,19,350,1", "combination \"19\" is not a horse number 1 to 18"},
       {"01,quinella,05-03,900,1", "combination \"05-03\" is not smaller first"},
-      {"01,quinella,05-05,900,1", "combination \"05-05\" is not smaller first"},
+      {"01,quinella,05-05,900,1", "combination \"05-05\" names a horse twice"},
       {"01,quinella,05,900,1", "combination \"05\" is not two horse numbers 1 to 18 joined by -"},
       {"01,bracket_quinella,02-09,900,1",
        "combination \"02-09\" is not two bracket numbers 1 to 8 joined by -"},
@@ -165,7 +237,7 @@ TEST(PayoutsFile, EveryBadLineIsNamedAndLeftOut) {
       {"01,win,03,1" + std::string(99, '0') + ",1",
        "yen \"1" + std::string(79, '0') +
            "...\" is above 999999999: no 100-yen ticket pays so much"},
-      {"01,win,03,350,0", "popularity \"0\" is not a whole number of at least 1"},
+      {"01,win,03,350,0", "popularity \"0\" is not a whole number from 1 to 4896"},
       {"01,win,11,350,1", "horse 11 is not in race 01"},
       {"02,quinella,03-07,900,1", "horse 7 is not in race 02"},
       {"02,bracket_quinella,03-07,900,1", "bracket 7 has no runner in race 02"},

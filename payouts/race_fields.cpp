@@ -1,6 +1,7 @@
 #include "payouts/race_fields.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/text.h"
 #include "results/result_record.h"
@@ -27,6 +28,17 @@ bool RaceField::hasRunner(int horse) const {
   return std::binary_search(runners.begin(), runners.end(), horse);
 }
 
+int RaceField::positionOf(int horse) const {
+  auto at = std::lower_bound(runners.begin(), runners.end(), horse);
+  if (at == runners.end() || *at != horse) return 0;
+  const auto index = static_cast<std::size_t>(at - runners.begin());
+  return index < positions.size() ? positions[index] : 0;
+}
+
+int RaceField::finishedIn(int position) const {
+  return static_cast<int>(std::count(positions.begin(), positions.end(), position));
+}
+
 std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view meetingCode) {
   const Text digit = slice(meetingCode, kCourseDigit, 1);
   const Text course = digit == "0" ? "10" : "0" + digit;
@@ -45,7 +57,9 @@ std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view 
       if (isBlank(jvResult::runner(k).in(record))) continue;
       field.runners.push_back(k);
       std::string_view finish = jvResult::inRunner(k, jvResultRunner::kFinishPosition).in(record);
-      if (isDigits(finish) && finish != "00") field.placed.push_back(k);
+      const bool hasPosition = isDigits(finish) && finish != "00";
+      if (hasPosition) field.placed.push_back(k);
+      field.positions.push_back(hasPosition ? std::stoi(std::string(finish)) : 0);
     }
     fields.push_back(std::move(field));
   }

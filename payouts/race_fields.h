@@ -13,11 +13,16 @@ namespace tavi {
 
 /// One race of the day's results.
 struct RaceField {
-  std::string race;          // the record's race number, two digits ("03")
-  std::vector<int> runners;  // horse numbers whose runner block is not blank, ascending
-  std::vector<int> placed;   // of those, the horses the record gives a finishing position
+  std::string race;            // the record's race number, two digits ("03")
+  std::vector<int> runners;    // horse numbers whose runner block is not blank, ascending
+  std::vector<int> placed;     // of those, the horses the record gives a finishing position
+  std::vector<int> positions;  // the finishing position of each of `runners`, 0 for none
   int fieldSize() const { return static_cast<int>(runners.size()); }
   bool hasRunner(int horse) const;
+  /// The finishing position of horse `horse`; 0 when it has none or did not run.
+  int positionOf(int horse) const;
+  /// The horses that finished in position `position` (several in a dead heat).
+  int finishedIn(int position) const;
 };
 
 /// The races of `results` that belong to the day `meetingCode`: the records

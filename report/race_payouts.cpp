@@ -14,6 +14,14 @@ const char* betName(BetType bet) {
       return "枠連";
     case BetType::kQuinella:
       return "馬連";
+    case BetType::kWide:
+      return "ワイド";
+    case BetType::kExacta:
+      return "馬単";
+    case BetType::kTrio:
+      return "三連複";
+    case BetType::kTrifecta:
+      return "三連単";
     case BetType::kOdds:
       return "";
   }
@@ -56,8 +64,11 @@ std::string payoutsLine(const Race& race) {
     line += line.empty() ? "" : row.bet == previous ? " " : "　";
     if (row.bet != previous) line += std::string(betName(row.bet)) + " ";
     previous = row.bet;
+    // Exacta and trifecta in finishing order, as the tickets write them.
+    const char* join = isOrdered(row.bet) ? "→" : "-";
     line += std::to_string(row.first);
-    if (row.second != 0) line += "-" + std::to_string(row.second);
+    if (row.second != 0) line += join + std::to_string(row.second);
+    if (row.third != 0) line += join + std::to_string(row.third);
     line += " " + yenText(row.yen) + "円";
     if (row.popularity > 0) line += "（" + std::to_string(row.popularity) + "番人気）";
   }
