@@ -15,7 +15,7 @@ namespace {
 
 TEST(MarksFile, BadLinesAreNamedAndLeftOutTheRestRead) {
   const std::vector<RaceField> fields = {
-      {"01", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}}};
+      {"01", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, {}}};
   struct Case {
     const char* line;
     const char* reason;  // empty: a good row

@@ -169,7 +169,7 @@ std::string notInRace(const PayoutRow& row, const RaceField& field) {
   for (int horse : {row.first, row.second, row.third})
     if (horse != 0 && !field.hasRunner(horse))
       return "horse " + std::to_string(horse) + " is not in race " + row.race;
-  return notAsFinished(row, field);
+  return "";
 }
 
 namespace {

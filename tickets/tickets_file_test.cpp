@@ -16,7 +16,7 @@ namespace {
 TEST(TicketsFile, BadLinesAreNamedAndLeftOutTheRestRead) {
   // Race 01: ten runners, brackets 1 and 2 one horse each, 8 two.
   const std::vector<RaceField> fields = {
-      {"01", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+      {"01", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}};
   struct Case {
     const char* line;
     const char* reason;  // empty: a good ticket
