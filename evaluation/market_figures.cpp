@@ -53,14 +53,24 @@ double calibrationExponent(const std::vector<RaceOdds>& races) {
 
 }  // namespace
 
-MarketFigures marketFigures(const Drive& drive) {
+namespace {
+
+struct Sums {
   MarketFigures f;
   std::vector<RaceOdds> calibration;
   std::map<long long, long long> oddsCount;
   double publicLoss = 0, modelLoss = 0;
+};
+
+void addDrive(const Drive& drive, Sums& sums) {
+  MarketFigures& f = sums.f;
+  std::vector<RaceOdds>& calibration = sums.calibration;
+  std::map<long long, long long>& oddsCount = sums.oddsCount;
+  double& publicLoss = sums.publicLoss;
+  double& modelLoss = sums.modelLoss;
   std::vector<DirectoryEntry> entries;
   const std::optional<std::string> directory = drive.hostPath(kPayoutDirectory);
-  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return f;
+  if (!directory || drive.fileSystem().listDirectory(*directory, &entries) != 0) return;
   std::vector<std::string> codes;
   for (const DirectoryEntry& entry : entries)
     if (std::string code = payoutMeetingCode(entry.name); !code.empty()) codes.push_back(code);
@@ -131,8 +141,20 @@ MarketFigures marketFigures(const Drive& drive) {
       }
     }
   }
+}
+
+}  // namespace
+
+MarketFigures marketFigures(const Drive& drive) { return marketFigures({&drive}); }
+
+MarketFigures marketFigures(const std::vector<const Drive*>& drives) {
+  Sums sums;
+  for (const Drive* drive : drives) addDrive(*drive, sums);
+  MarketFigures& f = sums.f;
+  const std::vector<RaceOdds>& calibration = sums.calibration;
+  const double publicLoss = sums.publicLoss, modelLoss = sums.modelLoss;
   f.calibrationExponent = calibration.empty() ? 0 : calibrationExponent(calibration);
-  for (const auto& [yen, count] : oddsCount) {
+  for (const auto& [yen, count] : sums.oddsCount) {
     if (count > f.mostSharedOdds) {
       f.mostSharedOdds = count;
       f.mostSharedOddsYen = yen;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/drive.h"
 
@@ -45,6 +46,8 @@ struct MarketFigures {
 
 /// The figures of every payouts file of the drive (and the P files beside them).
 MarketFigures marketFigures(const Drive& drive);
+/// The figures of the payouts files of several drives together.
+MarketFigures marketFigures(const std::vector<const Drive*>& drives);
 
 /// The figures beside the association's, as a table for people.
 std::string marketFiguresTable(const MarketFigures& figures);

@@ -1,6 +1,7 @@
 // market_figures DRIVE...: the figures of each drive's market (its payouts
-// files and P files) beside the association's, then of all together.
+// files and P files) beside the association's, then of all of them together.
 #include <cstdio>
+#include <vector>
 
 #include "common/file_system.h"
 #include "evaluation/market_figures.h"
@@ -11,9 +12,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   tavi::RealFileSystem fs;
-  for (int i = 1; i < argc; ++i) {
-    const tavi::Drive drive(fs, argv[i]);
-    std::printf("%s\n%s\n", argv[i], tavi::marketFiguresTable(tavi::marketFigures(drive)).c_str());
+  std::vector<tavi::Drive> drives;
+  for (int i = 1; i < argc; ++i) drives.emplace_back(fs, argv[i]);
+  std::vector<const tavi::Drive*> all;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    all.push_back(&drives[i]);
+    std::printf("%s\n%s\n", argv[i + 1],
+                tavi::marketFiguresTable(tavi::marketFigures(drives[i])).c_str());
   }
+  if (drives.size() > 1)
+    std::printf("all together\n%s", tavi::marketFiguresTable(tavi::marketFigures(all)).c_str());
   return 0;
 }
