@@ -156,5 +156,23 @@ TEST(JudgeModel, TheIndexModelFollowsTheModelsRefitRule) {
   }
 }
 
+// A dead heat for first is half a win for each winner: the log-loss is the
+// mean of their -ln p, the Brier score takes 1/2 as the outcome of each.
+TEST(JudgeModel, ADeadHeatIsHalfAWinForEachWinner) {
+  SheetEvaluation sheet = judgedDay("9505075", {0});
+  sheet.races[0].ranking[1].finish = 1;  // the runners of 0.5 and 0.3 dead-heat
+  testing::TestSystem sys;
+  sys.writeFile(probabilitiesPath("9505075"), pFileOf(sheet, ""));
+  const ModelFigures f = judgeModel(sys.drive, {sheet});
+  ASSERT_EQ(f.count(), 1);
+  const JudgedRace& race = f.races[0];
+  EXPECT_NEAR(race.logLoss, -(0.5 * std::log(0.5) + 0.5 * std::log(0.3)), 1e-12);
+  EXPECT_NEAR(race.brier, 0 + 0.2 * 0.2 + 0.2 * 0.2, 1e-12);
+  EXPECT_NEAR(race.winnerProbability, 0.4, 1e-12);
+  // The uniform pick of the latest-index model before its first fit.
+  EXPECT_NEAR(race.indexLogLoss, std::log(3.0), 1e-12);
+  EXPECT_NEAR(race.indexBrier, 2 * (1 / 3.0 - 0.5) * (1 / 3.0 - 0.5) + 1 / 9.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace tavi

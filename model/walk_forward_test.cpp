@@ -80,5 +80,30 @@ TEST(WalkForwardTest, RefitRuleByRaceCounts) {
     EXPECT_EQ(refitDue(c.fitted, c.races), c.due) << c.fitted << " " << c.races;
 }
 
+// Days of one date at two courses race at the same time: neither's races
+// nor its jockeys' records reach the other, though a jockey rides at both.
+TEST(WalkForwardTest, ADayOfTheSameDateIsNotAdmittedToAnother) {
+  std::mt19937 rng(7);
+  TaskPool pool(0);
+  WalkForward walk(pool);
+  auto rides = [](int starts, int wins) { return JockeyRecords{{"0512", {starts, wins}}}; };
+  walk.beginDay("9505065");
+  walk.addRacedDay("9505065", races(250, rng), rides(10, 2));
+  for (const char* code : {"9505075", "9505078"}) {  // 7 May, courses 05 and 08
+    walk.beginDay(code);
+    const std::optional<WinModel> model = walk.model();
+    ASSERT_TRUE(model.has_value()) << code;
+    EXPECT_EQ(model->races, 250) << code;
+    EXPECT_EQ(model->lastDay, "9505065") << code;
+    EXPECT_EQ(model->jockeys.at("0512").starts, 10) << code;
+    walk.addRacedDay(code, races(40, rng), rides(3, 1));
+  }
+  walk.beginDay("9505135");  // the next date sees both
+  const std::optional<WinModel> next = walk.model();
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->races, 330);
+  EXPECT_EQ(next->jockeys.at("0512").starts, 16);
+}
+
 }  // namespace
 }  // namespace tavi
