@@ -19,6 +19,7 @@
 #include "common/lha_archive.h"
 #include "common/paths.h"
 #include "common/run_error.h"
+#include "common/sjis.h"
 #include "common/testing/lzh_writer.h"
 #include "common/testing/test_system.h"
 #include "database/day_rows.h"
@@ -129,14 +130,32 @@ TEST(DatabaseImport, HostileTextsAreStoredAsTheirConvertedText) {
   EXPECT_NE(stored.find(std::string(1, '\0')), std::string::npos);
   EXPECT_NE(stored.find("\uFFFD"), std::string::npos);
   EXPECT_NE(stored.find("競"), std::string::npos);
-  EXPECT_EQ(column(c, "SELECT jockey_name FROM runners"),
+  // The whole field; the runners' name is the sheet's cut of it.
+  EXPECT_EQ(column(c, "SELECT jockey_field FROM jockeys"),
             std::vector<std::string>{"O'Brien; DELETE FROM races"});
+  EXPECT_EQ(column(c, "SELECT jockey_name FROM runners"), std::vector<std::string>{"O'Brie"});
   EXPECT_EQ(column(c, "SELECT count(*) FROM races"), std::vector<std::string>{"1"});
   // Found again by the same text, bound as a parameter.
   Statement find(c, "SELECT horse_number FROM runners WHERE horse_name = ?1");
   find.bind(1, stored);
   ASSERT_TRUE(find.step());
   EXPECT_EQ(find.integer(0), 1);
+}
+
+// The jockey's name as the sheet shows it in its jockey column (the family
+// name and the given name's first character), the whole field beside it.
+TEST(DatabaseImport, JockeysAreNamedAsTheSheetShowsThem) {
+  TestSystem sys;
+  const std::string field = toSjis("藤原　修") + std::string(8, ' ') + toSjis("修");
+  deliver(sys, testing::horseRecord("95000001", padded("ONE", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042")}),
+          resultRecord("11", {" 1"}), testing::jockeyRecord("0042", padded(field, 32)));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(column(c, "SELECT jockey_name || '|' || jockey_field FROM jockeys"),
+            std::vector<std::string>{"藤原修|藤原　修        修"});
+  EXPECT_EQ(column(c, "SELECT jockey_name FROM runners"), std::vector<std::string>{"藤原修"});
 }
 
 TEST(DatabaseImport, RecordsThatGiveNoRowAreCountedByReason) {
@@ -418,6 +437,21 @@ TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
               (std::vector<std::string>{"9504295", "9505075"}))
         << version;
   }
+  // A day written by version 4, whose jockey names were the whole field,
+  // gets the names of version 5 though its files are unchanged.
+  const std::string path = sys.root() + "/four.db";
+  ASSERT_EQ(import(sys, path), 0);
+  {
+    Connection old(path);
+    old.exec("ALTER TABLE jockeys DROP COLUMN jockey_field; PRAGMA user_version = 4");
+    old.exec("UPDATE jockeys SET jockey_name = 'J  whole field'");
+    old.exec("UPDATE runners SET jockey_name = 'J  whole field'");
+  }
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(column(c, "SELECT jockey_name || '|' || jockey_field FROM jockeys"),
+            std::vector<std::string>{"J|J"});
+  EXPECT_EQ(column(c, "SELECT jockey_name FROM runners"), std::vector<std::string>{"J"});
 }
 
 TEST(DatabaseImport, SecondWriterWaitsOrLeavesWithNoWait) {

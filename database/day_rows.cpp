@@ -19,6 +19,7 @@
 #include "results/day_results.h"
 #include "results/result_record.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_lines.h"
 #include "sheet/sheet_reader.h"
 #include "speedindex/standard_time_table.h"
 #include "speedindex/surface.h"
@@ -164,7 +165,7 @@ void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& da
       runner.jockeyCode = std::string(jvRunner::kJockeyCode.in(entry));
       runner.weightCarried = paddedValue(jvRunner::kWeightCarried.in(entry));
       if (auto j = jockeys.find(runner.jockeyCode); j != jockeys.end())
-        runner.jockeyName = j->second;
+        runner.jockeyName = j->second.shown;
       auto h = horses.find(horseId);
       if (h != horses.end()) {
         runner.horseName = h->second.name;
@@ -291,6 +292,10 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
       ++refused[kDuplicate];
       continue;
     }
+    // A race ranked by no speed index (every runner 未) has no ranks and no
+    // picks, as the evaluation and the betting calculator take it.
+    const bool ranked = std::any_of(race.ranking.begin(), race.ranking.end(),
+                                    [](const RunnerResult& r) { return r.hasIndex; });
     // The horse number of each place of the ranking; 0 for one of no runner.
     std::vector<int> horseAt(race.ranking.size(), 0);
     std::set<int> horses;
@@ -302,7 +307,9 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
         continue;
       }
       horseAt[r] = *horse;
-      day.predictions.push_back({id, *horse, static_cast<int>(r) + 1, std::nullopt, std::nullopt});
+      day.predictions.push_back(
+          {id, *horse, ranked ? std::optional<int>(static_cast<int>(r) + 1) : std::nullopt,
+           std::nullopt, std::nullopt});
       const SheetRunner& runner = blocks[b].runners[static_cast<std::size_t>(row.place)];
       for (int p = 1; p <= kPastRaceCount && p <= static_cast<int>(runner.lines.size()); ++p) {
         auto at = past.find({id, *horse, p});
@@ -310,9 +317,6 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
           at->second->speedIndex = shownSpeedIndex(runner.lines[static_cast<std::size_t>(p - 1)]);
       }
     }
-    // A race ranked by no speed index has no picks, as the evaluation counts it.
-    const bool ranked = std::any_of(race.ranking.begin(), race.ranking.end(),
-                                    [](const RunnerResult& r) { return r.hasIndex; });
     if (!ranked || race.topRank < 0 || horseAt[static_cast<std::size_t>(race.topRank)] == 0)
       continue;
     const int top = horseAt[static_cast<std::size_t>(race.topRank)];
@@ -523,7 +527,8 @@ JockeyNames readJockeyNames(std::string_view jockeyFile, int* cutShort) {
   JockeyNames names;
   for (std::string_view record : recordsOf(jockeyFile, jvJockey::kLength, refused))
     names.emplace(std::string(jvJockey::kJockeyCode.in(record)),
-                  fieldText(jvJockey::kJockeyName.in(record)));
+                  JockeyName{fieldText(jockeyColumn(jvJockey::kJockeyName.in(record))),
+                             fieldText(jvJockey::kJockeyName.in(record))});
   if (cutShort != nullptr) *cutShort = refused[kCutShort];
   return names;
 }

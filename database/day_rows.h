@@ -16,9 +16,15 @@
 
 namespace tavi::db {
 
-/// Jockey code to name (UTF-8), the first record of a code winning as in the
+/// A jockey's name from the jockey file, UTF-8.
+struct JockeyName {
+  std::string shown;  // as the sheet shows it in its jockey column ("藤原修")
+  std::string field;  // the whole 32-byte name field, without its padding
+};
+
+/// Jockey code to name, the first record of a code winning as in the
 /// jockey merge.
-using JockeyNames = std::map<std::string, std::string, std::less<>>;
+using JockeyNames = std::map<std::string, JockeyName, std::less<>>;
 
 struct RaceRow {
   std::string raceId;       // "199505070511"
@@ -45,7 +51,8 @@ struct RunnerRow {
   std::string horseId;
   std::optional<std::string> horseName;  // none when the horse file lacks the horse
   std::string jockeyCode;
-  std::optional<std::string> jockeyName;  // none when the jockey file lacks the code
+  std::optional<std::string>
+      jockeyName;  // as the sheet shows it; none when the jockey file lacks the code
   std::optional<int> weightCarried;
 };
 

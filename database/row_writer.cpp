@@ -43,6 +43,7 @@ struct RefusalRow {
 struct JockeyRow {
   std::string jockeyCode;
   std::string jockeyName;
+  std::string jockeyField;
 };
 
 struct StandardTimeRow {
@@ -91,6 +92,7 @@ constexpr Column<RefusalRow> kRefusalColumns[] = {
 constexpr Column<JockeyRow> kJockeyColumns[] = {
     column<&JockeyRow::jockeyCode>("jockey_code"),
     column<&JockeyRow::jockeyName>("jockey_name"),
+    column<&JockeyRow::jockeyField>("jockey_field"),
 };
 
 constexpr Column<StandardTimeRow> kStandardTimeColumns[] = {
@@ -331,7 +333,7 @@ void RowWriter::replaceTrackVariants(const Source& source, const std::vector<std
 void RowWriter::replaceJockeys(const Source& source, const JockeyNames& names, int cutShort,
                                std::string_view status) {
   std::vector<JockeyRow> rows;
-  for (const auto& [code, name] : names) rows.push_back({code, name});
+  for (const auto& [code, name] : names) rows.push_back({code, name.shown, name.field});
   Transaction t(c_);
   c_.exec("DELETE FROM jockeys");
   insert("jockeys", kJockeyColumns, rows);

@@ -179,7 +179,6 @@ CREATE TABLE model_pairs (
 ) WITHOUT ROWID;
 )sql";
 
-// The steps from each version to the next; step k makes version k + 1.
 // Version 4: the user's marks on the runners and tickets of the races.
 constexpr const char* kVersion4 = R"sql(
 CREATE TABLE marks (
@@ -199,7 +198,18 @@ CREATE TABLE tickets (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4};
+// Version 5: a jockey's name as the sheet shows it in jockey_name (of the
+// runners too), the whole field of the jockey file in jockey_field. The
+// names written before were the whole field: every day and the jockey file
+// of a database migrated are imported again by its next run.
+constexpr const char* kVersion5 = R"sql(
+ALTER TABLE jockeys ADD COLUMN jockey_field TEXT;
+UPDATE days SET sources = '';
+DELETE FROM imports WHERE kind = 'jockey_archive';
+)sql";
+
+// The steps from each version to the next; step k makes version k + 1.
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == kSchemaVersion);
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

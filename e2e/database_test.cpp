@@ -33,6 +33,7 @@
 #include "results/day_results.h"
 #include "results/result_record.h"
 #include "sample/generator.h"
+#include "sheet/sheet_lines.h"
 #include "shell/testing/run_batch.h"
 
 // Every thread the process starts is counted while it lives: the most alive
@@ -196,7 +197,8 @@ TEST_F(DatabaseWorld, EveryRunnerOfTheRaceCardIsARunnerRow) {
       ASSERT_TRUE(find.step()) << id << " " << uma2::kHorseNumber.in(line);
       EXPECT_EQ(find.text(0), uma2::kHorseId.in(line));
       EXPECT_EQ(find.text(1), db::fieldText(uma2::kHorseName.in(line))) << id;
-      EXPECT_EQ(find.text(2), db::fieldText(uma2::kJockeyName.in(line))) << id;
+      // The jockey as the sheet shows it.
+      EXPECT_EQ(find.text(2), db::fieldText(jockeyColumn(uma2::kJockeyName.in(line)))) << id;
       find.reset();
     }
   }
@@ -261,6 +263,24 @@ TEST_F(DatabaseWorld, SqlOverBetsAndResultsGivesTheFiguresOfEvaluate) {
                      "(f.winners = 1 AND ((x.finish = 1 AND y.finish = f.next) OR "
                      "(y.finish = 1 AND x.finish = f.next)))"),
       all.pairHits);
+}
+
+// A race the sheet ranks by no speed index (every runner 未: the first
+// days, with no track variants yet) gives its runners no rank and no picks,
+// as the betting calculator and evaluate leave it out; a race it ranks has
+// every runner ranked.
+TEST_F(DatabaseWorld, OnlyTheRacesTheSheetRanksHaveRanksAndPicks) {
+  const std::string picked = "EXISTS (SELECT 1 FROM bets b WHERE b.race_id = p.race_id)";
+  EXPECT_EQ(count(*path_,
+                  "SELECT count(*) FROM predictions p WHERE sheet_rank IS NOT NULL AND "
+                  "NOT " +
+                      picked),
+            0);
+  EXPECT_EQ(
+      count(*path_, "SELECT count(*) FROM predictions p WHERE sheet_rank IS NULL AND " + picked),
+      0);
+  EXPECT_GT(count(*path_, "SELECT count(DISTINCT race_id) FROM predictions p WHERE NOT " + picked),
+            0);
 }
 
 TEST_F(DatabaseWorld, ASecondRunChangesNothing) {
