@@ -294,8 +294,7 @@ void readSheet(const DayFiles& files, const DayResults& results, const RunnerInd
     }
     // A race ranked by no speed index (every runner 未) has no ranks and no
     // picks, as the evaluation and the betting calculator take it.
-    const bool ranked = std::any_of(race.ranking.begin(), race.ranking.end(),
-                                    [](const RunnerResult& r) { return r.hasIndex; });
+    const bool ranked = rankedBySpeedIndex(race);
     // The horse number of each place of the ranking; 0 for one of no runner.
     std::vector<int> horseAt(race.ranking.size(), 0);
     std::set<int> horses;

@@ -136,8 +136,7 @@ RaceEvaluation evaluateRace(const SheetBlock& block, const Text* bettingLine,
     e.combinationRanks[k] = {rankShown(e.ranking, picks.cells[k].first),
                              rankShown(e.ranking, picks.cells[k].second)};
 
-  const bool anyIndex = std::any_of(e.ranking.begin(), e.ranking.end(),
-                                    [](const RunnerResult& r) { return r.hasIndex; });
+  const bool anyIndex = rankedBySpeedIndex(e);
   if (record == nullptr) {
     e.outcome = anyIndex ? RaceOutcome::kNoResult : RaceOutcome::kUnranked;
     return e;
@@ -192,6 +191,11 @@ std::vector<Text> readLines(const Drive& drive, const std::string& path) {
 }
 
 }  // namespace
+
+bool rankedBySpeedIndex(const RaceEvaluation& race) {
+  return std::any_of(race.ranking.begin(), race.ranking.end(),
+                     [](const RunnerResult& r) { return r.hasIndex; });
+}
 
 SheetEvaluation evaluateSheet(std::string_view sheetName, const std::vector<Text>& sheetLines,
                               const std::optional<std::vector<Text>>& bettingLines,

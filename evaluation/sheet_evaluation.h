@@ -78,6 +78,11 @@ struct RaceEvaluation {
   RandomRates random;
 };
 
+/// True when the sheet ranks the race by speed index: a runner shows one.
+/// A race whose every runner shows a mark (未) has no ranks and no picks,
+/// for the evaluation, the database and the tallies alike.
+bool rankedBySpeedIndex(const RaceEvaluation& race);
+
 /// A results record of the day that belongs to no race of the sheet: a race
 /// the sheet leaves out (jump races among them), a blank race number, or a
 /// record of another course or date.

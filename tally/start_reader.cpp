@@ -140,6 +140,7 @@ Ranks sheetRanks(const Drive& drive, const std::string& sheetName, const DayResu
     const int number = digitsValue(race.raceNumber);
     if (number <= 0 || ranks.contains(number)) continue;
     std::map<int, int>& of = ranks[number];
+    if (!rankedBySpeedIndex(race)) continue;  // no runner ranked
     for (std::size_t r = 0; r < race.ranking.size(); ++r) {
       const int horse = digitsValue(race.ranking[r].horseNumber);
       if (horse > 0) of.emplace(horse, static_cast<int>(r) + 1);
