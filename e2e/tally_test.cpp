@@ -6,6 +6,7 @@
 // key; the database holds every good mark and ticket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,8 @@
 #include "common/testing/test_system.h"
 #include "database/database_import.h"
 #include "database/sqlite.h"
+#include "evaluation/evaluate.h"
+#include "evaluation/evaluation_output.h"
 #include "marks/marks_file.h"
 #include "payouts/race_fields.h"
 #include "results/day_results.h"
@@ -232,6 +235,50 @@ TEST_F(TallyWorld, AChangedMarksFileBringsItsDayAloneUpToDate) {
   EXPECT_EQ(import().imported, 1);
   EXPECT_LT(firstDay, marks);
   EXPECT_EQ(db::Connection(*path_).integer("SELECT count(*) FROM marks"), marks);
+}
+
+// The tickets' stake and payout counted in SQL from the tickets and the
+// payouts: a ticket of a race with payouts on horses that all finished.
+TEST_F(TallyWorld, EvaluateSettlesTheTicketsAsTheirFilesAndThePayoutsCountThem) {
+  const Evaluation evaluation = evaluate(sys_->drive);
+  db::Connection c(*path_);
+  db::Statement s(c, R"sql(
+    SELECT count(*), sum(t.stake), sum(coalesce(p.yen, 0) * t.stake / 100),
+           sum(p.yen IS NOT NULL)
+    FROM tickets t
+    LEFT JOIN payouts p ON p.race_id = t.race_id AND p.bet = t.bet
+      AND p.combination = t.combination
+    WHERE EXISTS (SELECT 1 FROM payouts x WHERE x.race_id = t.race_id)
+      AND NOT EXISTS (SELECT 1 FROM results r WHERE r.race_id = t.race_id
+        AND r.finish IS NULL AND r.horse_number IN (CAST(substr(t.combination, 1, 2) AS INTEGER),
+                                                    CAST(substr(t.combination, 4, 2) AS INTEGER))))sql");
+  ASSERT_TRUE(s.step());
+  const TicketLedger& t = evaluation.tickets;
+  EXPECT_EQ(t.days, kMarkedDays);
+  EXPECT_EQ(t.all.tickets - t.all.refunded - t.all.unsettled, s.integer(0));
+  EXPECT_EQ(t.all.stake, s.integer(1));
+  EXPECT_EQ(t.all.payout, s.integer(2));
+  EXPECT_EQ(t.all.hits, s.integer(3));
+  EXPECT_GT(t.all.hits, 0);
+  // The day without payouts leaves its tickets unsettled.
+  EXPECT_EQ(t.all.unsettled, c.integer("SELECT count(*) FROM tickets t WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM payouts x WHERE x.race_id = t.race_id)"));
+  EXPECT_GT(t.all.unsettled, 0);
+  ASSERT_EQ(t.bad.size(), static_cast<std::size_t>(kMarkedDays));
+  EXPECT_EQ(t.bad[0].file, ticketsPath((*codes_)[0]));
+  const std::string firstFile = sys_->readFile(ticketsPath((*codes_)[0]));
+  EXPECT_EQ(t.bad[0].line, std::count(firstFile.begin(), firstFile.end(), '\n'));  // the last
+  ASSERT_EQ(t.byBet.size(), 3u);
+
+  // Nothing else of the evaluation changes with the tickets.
+  const std::string with = evaluationJson(evaluation, "", "");
+  std::filesystem::rename(sys_->root() + "/TAVI/TICKETS", sys_->root() + "/TICKETS.away");
+  const std::string without = evaluationJson(evaluate(sys_->drive), "", "");
+  std::filesystem::rename(sys_->root() + "/TICKETS.away", sys_->root() + "/TAVI/TICKETS");
+  const std::size_t cut = with.find("\n  \"tickets\": ");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ(with.substr(0, cut), without.substr(0, without.find("\n  \"tickets\": ")));
+  EXPECT_NE(without.find("\"tickets\": {\n    \"days\": 0"), std::string::npos) << without;
 }
 
 TEST_F(TallyWorld, ReturnsCountOnlyTheStartsOfRacesWithPayouts) {

@@ -1,6 +1,7 @@
 #include "evaluation/evaluate.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/file_system.h"
 #include "common/meeting_days.h"
@@ -47,6 +48,12 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   Evaluation evaluation;
   const int total = static_cast<int>(sheets.size());
   const PayoutDirectory payouts(drive);
+  // The tickets of a day with a sheet are settled with its results as the
+  // sheet is judged; those of the other days after the sheets.
+  const DayFileDirectory ticketFiles(drive, kTicketsDirectory);
+  std::set<std::string> ticketDays;
+  for (const std::string& code : ticketFiles.codes())
+    if (inMeetingRange(code, from, to)) ticketDays.insert(code);
   DecodedDay day;
   for (const SheetFile& sheet : sheets) {
     if (progress) progress(static_cast<int>(evaluation.sheets.size()), total, sheet.meetingCode);
@@ -54,7 +61,16 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
     const DayResults results = dayResultsOf(day.archive);
     evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, results));
     evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results, &payouts));
+    if (ticketDays.erase(sheet.meetingCode) > 0)
+      evaluation.tickets.addDay(readDayTickets(ticketFiles, sheet.meetingCode, &results),
+                                evaluation.returnDays.back().payouts, results);
   }
+  for (const std::string& code : ticketDays) {
+    const DayResults results = readDayResults(drive, code);
+    evaluation.tickets.addDay(readDayTickets(ticketFiles, code, &results),
+                              payouts.read(code, &results), results);
+  }
+  evaluation.tickets.finish();
   if (progress) progress(total, total, {});
   if (progress) progress(total, total, "the returns' intervals, the model's figures");
   evaluation.figures = aggregate(evaluation.sheets);

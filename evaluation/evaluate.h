@@ -13,6 +13,7 @@
 #include "evaluation/returns.h"
 #include "evaluation/sheet_evaluation.h"
 #include "evaluation/tally.h"
+#include "evaluation/ticket_ledger.h"
 
 namespace tavi {
 
@@ -33,13 +34,15 @@ struct Evaluation {
   ModelFigures model;                  // of the sheets that have a P file
   std::vector<DayReturns> returnDays;  // one per sheet, in the same order
   Returns returns;
+  TicketLedger tickets;        // the tickets files of the days in the range, sheets or none
   std::string payoutsProblem;  // why \TAVI\PAYOUT\ could not be listed; empty: none
 };
 
 /// The sheets are the files H<meeting code>.DAT of \TAVI\DATA\ (name
 /// matched without case) whose code is in the range of days from `from` to
 /// `to` (inMeetingRange), in race day order. A drive without the data
-/// directory has no sheets. `progress` is told of each sheet as it begins,
+/// directory has no sheets. The tickets are those of \TAVI\TICKETS\ of the
+/// days in the range, with a sheet or without. `progress` is told of each sheet as it begins,
 /// of the end, and of the stage that follows (the returns' intervals and
 /// the model's figures). The days' archives are decoded by `workers` threads
 /// ahead of the sheets (DayReader). REQUIRES: a bound is empty or

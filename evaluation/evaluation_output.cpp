@@ -10,6 +10,7 @@
 #include "common/sjis.h"
 #include "common/text.h"
 #include "evaluation/returns_output.h"
+#include "evaluation/ticket_ledger_output.h"
 
 namespace tavi {
 
@@ -179,6 +180,7 @@ std::string evaluationTable(const Evaluation& evaluation) {
           "second one of a race, is not on it either. None is judged.\n";
   }
   out += returnsTable(evaluation.returns, evaluation.returnDays);
+  out += ticketsTable(evaluation.tickets);
   return out + modelTable(evaluation.model);
 }
 
@@ -190,7 +192,9 @@ std::string evaluationCsv(const Evaluation& evaluation) {
                                   "model_top_finish", "model_pair_hit", "model_winner_probability"})
     csv.field(column);
   writeReturnsCsvHeader(csv);
+  writeTicketsCsvHeader(csv);
   csv.endRecord();
+  const RaceTickets tickets = ticketsOfRaces(evaluation.tickets);
   std::map<std::pair<Text, Text>, const JudgedRace*> judged;
   for (const JudgedRace& race : evaluation.model.races)
     judged[{race.meetingCode, race.raceNumber}] = &race;
@@ -216,6 +220,8 @@ std::string evaluationCsv(const Evaluation& evaluation) {
                m ? format("%.6f", m->winnerProbability) : ""})
         csv.field(csvText(field));
       writeReturnsCsvFields(csv, returns);
+      auto t = tickets.find({race.meetingCode, race.raceNumber});
+      writeTicketsCsvFields(csv, t == tickets.end() ? nullptr : &t->second);
       csv.endRecord();
     }
     for (const UnmatchedRecord& r : sheet.unmatched) {
@@ -224,6 +230,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       csv.field("not_on_sheet");
       for (int k = 0; k < 4; ++k) csv.field("");
       writeReturnsCsvFields(csv, nullptr);
+      writeTicketsCsvFields(csv, nullptr);
       csv.endRecord();
     }
   }
@@ -258,6 +265,7 @@ std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
   writeGroups(json, "by_margin", a.byMargin);
   writeModelJson(json.key("model"), evaluation.model);
   writeReturnsJson(json.key("returns"), evaluation.returns, evaluation.returnDays);
+  writeTicketsJson(json.key("tickets"), evaluation.tickets);
   json.endObject();
   return out + "\n";
 }
