@@ -128,8 +128,14 @@ void expectEvaluation(const Json& e) {
                 "by_field_size",
                 "by_margin",
                 "model",
-                "returns"},
+                "returns",
+                "tickets"},
                "evaluate");
+  expectObject(e["tickets"],
+               {"days", "days_with_payouts", "days_with_sample_payouts", "payouts_source",
+                "tickets", "stake", "payout", "return", "hits", "refunded", "refunded_yen",
+                "unsettled", "bad_lines", "by_bet", "by_month"},
+               "tickets");
   expectObject(e["all"], kTally, "all");
   for (const char* list : {"by_surface", "by_course", "by_class", "by_field_size", "by_margin"})
     EXPECT_TRUE(expectList(e[list], Keys{"key", "label"} + kTally, list)) << list;

@@ -23,7 +23,7 @@ namespace tavi {
 
 /// The sums of a set of tickets.
 struct TicketTally {
-  int tickets = 0;  // every good ticket
+  int tickets = 0;       // every good ticket
   long long stake = 0;   // of the settled tickets, refunds not counted
   long long payout = 0;  // yen paid back on them
   int hits = 0;          // settled tickets that paid

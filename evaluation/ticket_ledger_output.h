@@ -6,8 +6,8 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "common/csv.h"
 #include "common/json_writer.h"

@@ -21,10 +21,12 @@ Ticket ticket(BetType bet, int first, int second, long long stake) {
 TEST(TicketLedger, EachTicketIsHitLostRefundedOrUnsettled) {
   // Ten runners; horse 9 did not finish, horse 10 has odds of 0.
   const RaceField field{"01", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 10}};
-  const std::vector<PayoutRow> rows = {
-      {"01", BetType::kWin, 7, 0, 350, 2, 1},      {"01", BetType::kPlace, 7, 0, 140, 2, 2},
-      {"01", BetType::kPlace, 2, 0, 210, 4, 3},    {"01", BetType::kQuinella, 2, 7, 1230, 5, 4},
-      {"01", BetType::kBracketQuinella, 2, 6, 880, 4, 5}, {"01", BetType::kOdds, 10, 0, 0, 0, 6}};
+  const std::vector<PayoutRow> rows = {{"01", BetType::kWin, 7, 0, 350, 2, 1},
+                                       {"01", BetType::kPlace, 7, 0, 140, 2, 2},
+                                       {"01", BetType::kPlace, 2, 0, 210, 4, 3},
+                                       {"01", BetType::kQuinella, 2, 7, 1230, 5, 4},
+                                       {"01", BetType::kBracketQuinella, 2, 6, 880, 4, 5},
+                                       {"01", BetType::kOdds, 10, 0, 0, 0, 6}};
   std::vector<const PayoutRow*> paid;
   for (const PayoutRow& r : rows) paid.push_back(&r);
   using O = SettledTicket::Outcome;
@@ -37,8 +39,8 @@ TEST(TicketLedger, EachTicketIsHitLostRefundedOrUnsettled) {
       {ticket(BetType::kPlace, 2, 0, 200), O::kHit, 420},
       {ticket(BetType::kWin, 3, 0, 500), O::kLost, 0},
       {ticket(BetType::kQuinella, 2, 7, 100), O::kHit, 1230},
-      {ticket(BetType::kQuinella, 7, 9, 100), O::kRefunded, 0},   // 9 did not finish
-      {ticket(BetType::kWin, 10, 0, 100), O::kRefunded, 0},       // odds of 0
+      {ticket(BetType::kQuinella, 7, 9, 100), O::kRefunded, 0},  // 9 did not finish
+      {ticket(BetType::kWin, 10, 0, 100), O::kRefunded, 0},      // odds of 0
       {ticket(BetType::kBracketQuinella, 2, 6, 300), O::kHit, 2640},
       // Bracket 7 of ten runners holds horses 7 and 8, who ran.
       {ticket(BetType::kBracketQuinella, 1, 7, 100), O::kLost, 0},
@@ -57,8 +59,8 @@ TEST(TicketLedger, DaysAddUpByBetAndMonthWithTheirBadLines) {
   DayResults results;  // no results: every ticket unsettled
   DayPayouts none;
   TicketLedger ledger;
-  DayTickets may = parseTickets("race,bet,combination,stake\n01,win,07,1000\n01,win,07,150\n",
-                                nullptr);
+  DayTickets may =
+      parseTickets("race,bet,combination,stake\n01,win,07,1000\n01,win,07,150\n", nullptr);
   may.found = true;
   may.meetingCode = "9505075";
   DayTickets april = parseTickets("race,bet,combination,stake\n02,place,03,200\n", nullptr);
