@@ -64,10 +64,10 @@ SettledTicket::Outcome settle(const Ticket& ticket, const std::vector<const Payo
       if (!any) return SettledTicket::Outcome::kRefunded;
     }
   } else {
-    for (int horse : {c.first, c.second})
+    for (int horse : {c.first, c.second, c.third})
       if (horse != 0 && !ran(*field, rows, horse)) return SettledTicket::Outcome::kRefunded;
   }
-  *payout = paid(rows, c.bet, c.first, c.second) * ticket.stake / 100;
+  *payout = paid(rows, c.bet, c.first, c.second, c.third) * ticket.stake / 100;
   return *payout > 0 ? SettledTicket::Outcome::kHit : SettledTicket::Outcome::kLost;
 }
 

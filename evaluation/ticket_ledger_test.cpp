@@ -8,25 +8,30 @@
 namespace tavi {
 namespace {
 
-Ticket ticket(BetType bet, int first, int second, long long stake) {
+Ticket ticket(BetType bet, int first, int second, long long stake, int third = 0) {
   Ticket t;
   t.combination.race = "01";
   t.combination.bet = bet;
   t.combination.first = first;
   t.combination.second = second;
+  t.combination.third = third;
   t.stake = stake;
   return t;
 }
 
 TEST(TicketLedger, EachTicketIsHitLostRefundedOrUnsettled) {
   // Ten runners; horse 9 did not finish, horse 10 has odds of 0.
-  const RaceField field{"01", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 10}};
+  const RaceField field{"01",
+                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                        {1, 2, 3, 4, 5, 6, 7, 8, 10},
+                        {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}};
   const std::vector<PayoutRow> rows = {{"01", BetType::kWin, 7, 0, 350, 2, 1},
                                        {"01", BetType::kPlace, 7, 0, 140, 2, 2},
                                        {"01", BetType::kPlace, 2, 0, 210, 4, 3},
                                        {"01", BetType::kQuinella, 2, 7, 1230, 5, 4},
                                        {"01", BetType::kBracketQuinella, 2, 6, 880, 4, 5},
-                                       {"01", BetType::kOdds, 10, 0, 0, 0, 6}};
+                                       {"01", BetType::kOdds, 10, 0, 0, 0, 6},
+                                       {"01", BetType::kTrio, 2, 7, 5200, 10, 7, 8}};
   std::vector<const PayoutRow*> paid;
   for (const PayoutRow& r : rows) paid.push_back(&r);
   using O = SettledTicket::Outcome;
@@ -44,6 +49,9 @@ TEST(TicketLedger, EachTicketIsHitLostRefundedOrUnsettled) {
       {ticket(BetType::kBracketQuinella, 2, 6, 300), O::kHit, 2640},
       // Bracket 7 of ten runners holds horses 7 and 8, who ran.
       {ticket(BetType::kBracketQuinella, 1, 7, 100), O::kLost, 0},
+      // A bet of three horses, as the payouts file knows it.
+      {ticket(BetType::kTrio, 2, 7, 100, 8), O::kHit, 5200},
+      {ticket(BetType::kTrio, 2, 7, 100, 9), O::kRefunded, 0},
   };
   for (const Case& c : cases) {
     long long payout = -1;
