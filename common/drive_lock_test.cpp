@@ -1,6 +1,7 @@
 #include "common/drive_lock.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,17 +39,29 @@ TEST(DriveLock, ASecondHolderWaitsOrIsRefusedAndLearnsWhoHoldsIt) {
   EXPECT_TRUE(second.held());
   EXPECT_EQ(sys.readFile(kDriveLockPath), std::to_string(::getpid()) + " results 9504308\n");
 
-  // The waiting process is told who holds the drive, then gets it.
+  // The waiting process is told who holds the drive, then gets it. It
+  // says it was told through a pipe: only then is the drive given back.
+  int told[2];
+  ASSERT_EQ(::pipe(told), 0);
   pid_t child = ::fork();
   if (child == 0) {
+    ::close(told[0]);
     DriveLock mine(sys.drive);
-    bool told = false;
+    bool right = false;
     mine.acquire("clean", true, [&](const DriveLock::Holder& h) {
-      told = h.pid == ::getppid() && h.what == "results 9504308";
+      right = h.pid == ::getppid() && h.what == "results 9504308";
+      const char c = 'x';
+      if (::write(told[1], &c, 1) != 1) ::_exit(2);
     });
-    ::_exit(told && mine.held() ? 0 : 1);
+    ::_exit(right && mine.held() ? 0 : 1);
   }
-  ::usleep(100 * 1000);
+  ::close(told[1]);
+  // A child that is never told would wait for ever: a failure, not a hang.
+  pollfd heard{told[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&heard, 1, 30 * 1000), 1) << "the child was not told who holds the drive";
+  char c;
+  EXPECT_EQ(::read(told[0], &c, 1), 1);  // 0: the child ended without being told
+  ::close(told[0]);
   second.release();
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

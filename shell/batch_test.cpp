@@ -1,12 +1,14 @@
 #include "shell/batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/drive_lock.h"
@@ -203,16 +205,44 @@ TEST(Batch, AJobWaitsForTheDrivesLockOrWithNoWaitFailsAtOnce) {
   // Neither the calculator nor show needs the lock.
   EXPECT_EQ(batch({"--no-wait", "index", "1345", "1348", "1200", "0"}).status, 0);
 
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.release();
-  });
-  Outcome waited = batch({"--drive", sys.root(), "clean"});
-  releaser.join();
-  EXPECT_EQ(waited.status, 0);
-  EXPECT_NE(waited.err.find("プロセス " + std::to_string(::getpid()) + " (predict 9505075)"),
+  // A job that waits says so on its standard error, here a pipe: once it
+  // has, the drive is given back, and the job runs.
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(err[0]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (::dup2(err[1], 2) < 0 || null < 0 || ::dup2(null, 1) < 0) ::_exit(100);
+    std::vector<std::string> args = {"tavirune", "--drive", sys.root(), "clean"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ::_exit(runBatch(static_cast<int>(argv.size()), argv.data()));
+  }
+  ::close(err[1]);
+  std::string said;
+  auto hear = [&](bool untilEnd) {
+    char bytes[512];
+    while (untilEnd || said.find("が使用中です") == std::string::npos) {
+      // A job that never says it waits would wait for ever: a failure.
+      pollfd readable{err[0], POLLIN, 0};
+      if (::poll(&readable, 1, 30 * 1000) != 1) return false;
+      const ssize_t n = ::read(err[0], bytes, sizeof bytes);
+      if (n <= 0) return untilEnd;
+      said.append(bytes, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  EXPECT_TRUE(hear(false)) << said;
+  other.release();
+  EXPECT_TRUE(hear(true)) << said;
+  ::close(err[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find("プロセス " + std::to_string(::getpid()) + " (predict 9505075)"),
             std::string::npos)
-      << waited.err;
+      << said;
   EXPECT_FALSE(sys.exists("\\TAVI\\WORK\\UMA.DAT"));
   // The job gave the lock back.
   EXPECT_TRUE(other.acquire("predict 9505075", false));
