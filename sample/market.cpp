@@ -132,29 +132,38 @@ std::vector<double> publicWinChances(const std::vector<MarketRunner>& runners) {
     centre[i] = runners[i].certainPerKm + mean + w * (runners[i].viewPerKm - mean);
     sd[i] = std::sqrt(w * error + kNoiseSpread * kNoiseSpread);
   }
-  // P(runner i is the fastest) = the integral over its time of its density
-  // times every other runner's chance to be slower: the trapezoidal rule on
-  // its standard normal deviate, which for so smooth an integrand is exact
-  // to far below the 10-yen rounding.
-  constexpr double kStep = 0.75;
-  constexpr int kNodes = 8;  // each side of 0: to 6 standard deviations
-  std::vector<double> scale(n);
-  for (std::size_t j = 0; j < n; ++j) scale[j] = 1 / (sd[j] * std::sqrt(2.0));
-  std::vector<double> chances(n, 0);
-  double total = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    double sum = 0;
-    for (int k = -kNodes; k <= kNodes; ++k) {
-      const double z = kStep * k;
-      const double time = centre[i] + sd[i] * z;
-      double slower = std::exp(-0.5 * z * z);
-      for (std::size_t j = 0; j < n && slower > 1e-300; ++j)
-        if (j != i) slower *= 0.5 * std::erfc((time - centre[j]) * scale[j]);
-      sum += slower;
-    }
-    chances[i] = sum;
-    total += sum;
+  // P(runner i is the fastest) = the integral over the time t of its
+  // density times every other runner's chance to be slower, S_j(t): the
+  // trapezoidal rule on one grid of times for the whole field, whose step is
+  // three quarters of the least spread, so that each S_j is worked out once
+  // a point and the product of the others is that of all over S_i. For so
+  // smooth an integrand the rule is exact to far below the 10-yen rounding.
+  constexpr double kStepOfSpread = 0.75;
+  constexpr double kReach = 6;  // spreads beyond the first and the last runner
+  double low = centre[0] - kReach * sd[0], high = centre[0] + kReach * sd[0], least = sd[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    low = std::min(low, centre[i] - kReach * sd[i]);
+    high = std::max(high, centre[i] + kReach * sd[i]);
+    least = std::min(least, sd[i]);
   }
+  const double step = kStepOfSpread * least;
+  const int points = static_cast<int>(std::ceil((high - low) / step)) + 1;
+  std::vector<double> slower(n), chances(n, 0);
+  for (int k = 0; k < points; ++k) {
+    const double time = low + step * k;
+    double all = 1;
+    for (std::size_t j = 0; j < n; ++j) {
+      slower[j] = 0.5 * std::erfc((time - centre[j]) / (sd[j] * std::sqrt(2.0)));
+      all *= slower[j];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (slower[i] <= 0) continue;
+      const double z = (time - centre[i]) / sd[i];
+      chances[i] += std::exp(-0.5 * z * z) / sd[i] * (all / slower[i]);
+    }
+  }
+  double total = 0;
+  for (double c : chances) total += c;
   for (double& c : chances) c /= total;
   return chances;
 }
