@@ -11,6 +11,7 @@
 #include "report/html_writer.h"
 #include "report/page.h"
 #include "report/returns_charts.h"
+#include "report/tickets_section.h"
 
 namespace tavi::report {
 
@@ -261,6 +262,7 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
   writeLineChart(html, seasonChart(evaluation));
   html.close();
   writeReturnsSection(html, evaluation);
+  writeTicketsSection(html, evaluation.tickets);
 
   const ModelFigures& m = evaluation.model;
   if (m.count() > 0) {
