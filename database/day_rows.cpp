@@ -97,6 +97,9 @@ struct Horse {
   std::string name;
 };
 
+// More than the races a day's card can give (two-digit race numbers).
+constexpr long long kRacesOfADay = 128;
+
 void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& day) {
   auto& refused = day.refused[files.archiveName];
   std::map<std::string_view, Horse, std::less<>> horses;
@@ -132,6 +135,8 @@ void readRaceCard(const DayFiles& files, const JockeyNames& jockeys, DayRows& da
       continue;
     }
     race.meetingCode = day.meetingCode;
+    race.order = (raceDayOrder(day.meetingCode) + 1) * kRacesOfADay +
+                 static_cast<long long>(day.races.size());
     race.date = *date;
     race.course = course;
     race.raceNumber = *number;

@@ -27,6 +27,7 @@ struct JockeyName {
 using JockeyNames = std::map<std::string, JockeyName, std::less<>>;
 
 struct RaceRow {
+  long long order = 0;      // its place in the table (the rowid): the day's, then the card's
   std::string raceId;       // "199505070511"
   std::string meetingCode;  // of the day, "9505075"
   std::string date;         // "1995-05-07"

@@ -17,6 +17,7 @@ namespace {
 
 // The rows of the tables that are no day's, as they are written.
 struct DayRow {
+  long long order = 0;  // the rowid: race day order
   std::string meetingCode;
   std::optional<std::string> date;
   std::string course;
@@ -24,6 +25,7 @@ struct DayRow {
 };
 
 struct ImportRow {
+  long long order = 0;  // the rowid: the row's place in the table (dayFileOrder)
   std::string archive;
   std::string kind;
   std::optional<std::string> meetingCode;
@@ -66,13 +68,13 @@ struct TrackVariantRow {
 
 // Every table's columns, in the order of its CREATE TABLE.
 constexpr Column<DayRow> kDayColumns[] = {
-    column<&DayRow::meetingCode>("meeting_code"),
-    column<&DayRow::date>("date"),
-    column<&DayRow::course>("course"),
+    column<&DayRow::order>("rowid"),     column<&DayRow::meetingCode>("meeting_code"),
+    column<&DayRow::date>("date"),       column<&DayRow::course>("course"),
     column<&DayRow::sources>("sources"),
 };
 
 constexpr Column<ImportRow> kImportColumns[] = {
+    column<&ImportRow::order>("rowid"),
     column<&ImportRow::archive>("archive"),
     column<&ImportRow::kind>("kind"),
     column<&ImportRow::meetingCode>("meeting_code"),
@@ -117,6 +119,7 @@ constexpr Column<TrackVariantRow> kTrackVariantColumns[] = {
 };
 
 constexpr Column<RaceRow> kRaceColumns[] = {
+    column<&RaceRow::order>("rowid"),
     column<&RaceRow::raceId>("race_id"),
     column<&RaceRow::meetingCode>("meeting_code"),
     column<&RaceRow::date>("date"),
@@ -218,6 +221,24 @@ constexpr Column<TicketRow> kTicketColumns[] = {
     column<&TicketRow::stake>("stake"),
 };
 
+// The place of a row of days, races and imports in its table, its rowid,
+// so that the rows come in one order whatever runs wrote them (a run
+// stopped and run again, a day imported again) and a row written again
+// keeps its place: the days in race day order, the races of a day in the
+// order of its card (RaceRow::order); of imports the jockey file first,
+// then the days' files, each day's in the order of daySources, the two
+// tables last.
+constexpr long long kJockeyFileOrder = 1;
+constexpr long long kFilesOfADay = 16;  // more than daySources gives
+constexpr long long kStandardTimesOrder = 1LL << 62;
+constexpr long long kTrackVariantsOrder = kStandardTimesOrder + 1;
+long long dayOrder(const std::string& meetingCode) {
+  return isMeetingCode(meetingCode) ? raceDayOrder(meetingCode) + 1 : 0;
+}
+long long dayFileOrder(const std::string& meetingCode, std::size_t position) {
+  return dayOrder(meetingCode) * kFilesOfADay + static_cast<long long>(position);
+}
+
 }  // namespace
 
 RowWriter::RowWriter(Connection& c, std::string importedAt)
@@ -255,10 +276,12 @@ void RowWriter::makeRunnerIndices() {
   c_.exec(kImportTempInMemory);
 }
 
-void RowWriter::putImport(const Source& source, const std::optional<std::string>& meetingCode,
-                          std::string_view status, const std::map<std::string, int>& refused) {
-  ImportRow row{source.archive, source.kind, meetingCode,         source.bytes,
-                source.sha256,  importedAt_, std::string(status), 0};
+void RowWriter::putImport(long long order, const Source& source,
+                          const std::optional<std::string>& meetingCode, std::string_view status,
+                          const std::map<std::string, int>& refused) {
+  ImportRow row{order,       source.archive,      source.kind,
+                meetingCode, source.bytes,        source.sha256,
+                importedAt_, std::string(status), 0};
   std::vector<RefusalRow> reasons;
   for (const auto& [reason, n] : refused) {
     row.refused += n;
@@ -295,7 +318,7 @@ void RowWriter::replaceStandardTimes(const Source& source, const std::vector<std
   Transaction t(c_);
   c_.exec("DELETE FROM standard_times");
   insert("standard_times", kStandardTimeColumns, rows);
-  putImport(source, std::nullopt, "imported", {});
+  putImport(kStandardTimesOrder, source, std::nullopt, "imported", {});
   t.commit();
 }
 
@@ -326,7 +349,7 @@ void RowWriter::replaceTrackVariants(const Source& source, const std::vector<std
   Transaction t(c_);
   c_.exec("DELETE FROM track_variants");
   insert("track_variants", kTrackVariantColumns, rows);
-  putImport(source, std::nullopt, "imported", {});
+  putImport(kTrackVariantsOrder, source, std::nullopt, "imported", {});
   t.commit();
 }
 
@@ -339,19 +362,20 @@ void RowWriter::replaceJockeys(const Source& source, const JockeyNames& names, i
   insert("jockeys", kJockeyColumns, rows);
   std::map<std::string, int> refused;
   if (cutShort > 0) refused["cut_short"] = cutShort;
-  putImport(source, std::nullopt, status, refused);
+  putImport(kJockeyFileOrder, source, std::nullopt, status, refused);
   t.commit();
 }
 
 void RowWriter::replaceDay(const DayRows& day, const std::vector<Source>& sources,
                            const std::string& signature, std::string_view archiveStatus) {
   sql("DELETE FROM days WHERE meeting_code = ?1").bind(1, day.meetingCode).run();
-  DayRow row{day.meetingCode, std::nullopt, day.course, signature};
+  DayRow row{dayOrder(day.meetingCode), day.meetingCode, std::nullopt, day.course, signature};
   if (!day.date.empty()) row.date = day.date;
   insert("days", kDayColumns, row);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     auto refused = day.refused.find(sources[i].archive);
-    putImport(sources[i], day.meetingCode, i == 0 ? archiveStatus : "imported",
+    putImport(dayFileOrder(day.meetingCode, i), sources[i], day.meetingCode,
+              i == 0 ? archiveStatus : "imported",
               refused == day.refused.end() ? std::map<std::string, int>{} : refused->second);
   }
   putRows(day);

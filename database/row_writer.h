@@ -101,10 +101,11 @@ class RowWriter {
   std::unique_ptr<Statement> prepareInsert(std::string_view table, const std::string& names,
                                            std::size_t width, std::size_t n);
 
-  /// The file's row of imports and its refusals by reason, replacing those
-  /// it had.
-  void putImport(const Source& source, const std::optional<std::string>& meetingCode,
-                 std::string_view status, const std::map<std::string, int>& refused);
+  /// The file's row of imports, at rowid `order`, and its refusals by
+  /// reason, replacing those it had.
+  void putImport(long long order, const Source& source,
+                 const std::optional<std::string>& meetingCode, std::string_view status,
+                 const std::map<std::string, int>& refused);
   void putRows(const DayRows& day);
 
   Connection& c_;

@@ -107,7 +107,7 @@ int import(TestSystem& sys, const std::string& path, db::ImportSummary* summary 
   return status;
 }
 
-// Every table's rows in a fixed order, with the schema and its version.
+// Every table's rows in their order, with the schema and its version.
 std::string dump(const std::string& path) {
   db::Connection c(path);
   std::string text = "version " + std::to_string(c.integer("PRAGMA user_version")) + "\n";
@@ -120,10 +120,8 @@ std::string dump(const std::string& path) {
     }
   }
   for (const std::string& table : tables) {
-    db::Statement s(c, "SELECT * FROM " + table);
-    std::string order;
-    for (int i = 1; i <= s.columns(); ++i) order += (i > 1 ? ", " : "") + std::to_string(i);
-    db::Statement rows(c, "SELECT * FROM " + table + " ORDER BY " + order);
+    // In the table's own order, as sqlite3's .dump gives its rows.
+    db::Statement rows(c, "SELECT * FROM " + table);
     while (rows.step()) {
       text += table + ":";
       for (int i = 0; i < rows.columns(); ++i)
@@ -376,6 +374,10 @@ TEST_F(DatabaseWorld, AChangedDayReplacesItsRowsAlone) {
       "SELECT count(*) FROM results WHERE race_id NOT IN (SELECT race_id FROM races WHERE "
       "meeting_code IN (?1, ?2))";
   EXPECT_EQ(countOf(path, others, raced, betless), countOf(*path_, others, raced, betless));
+  // The rows of the days imported again stand where a new database has them.
+  const std::string fresh = copy.root() + "/fresh.db";
+  ASSERT_EQ(import(copy, fresh), 0);
+  EXPECT_EQ(dump(path), dump(fresh));
 }
 
 // The history job filling the database as it goes gives the database of the
