@@ -277,6 +277,14 @@ RaceDay readRaceDay(std::string_view sheetName, const std::vector<std::string>& 
                      evaluateSheet(sheetName, sheetLines, bettingLines, results));
 }
 
+void attachMarks(RaceDay& day, const DayMarks& marks) {
+  if (!marks.found) return;
+  day.marksFound = true;
+  for (Race& race : day.races)
+    for (Runner& runner : race.runners)
+      runner.userMark = std::string(marks.markOf(race.raceNumber, runner.number));
+}
+
 void attachProbabilities(RaceDay& day, std::string_view probabilityFile) {
   std::string error;
   const std::string& name = day.meeting.sheetName;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "evaluation/sheet_evaluation.h"
+#include "marks/marks_file.h"
 #include "payouts/payouts_file.h"
 #include "results/day_results.h"
 
@@ -54,6 +55,7 @@ struct Runner {
   bool modelTop = false;   // model_rank 1
   long long oddsYen = -1;  // final win odds as the yen of 100 (payouts file); -1 for none
   int popularity = 0;      // 0 for none
+  std::string userMark;    // the user's mark of the marks file ("◎"), empty for none
 };
 
 /// A combination as runner indices into Race::runners; -1 for a position
@@ -109,7 +111,11 @@ struct RaceDay {
   bool hasProbabilities = false;    // a P file gave some runner a probability
   bool payoutsFound = false;        // the day has a payouts file (race_payouts.h)
   bool samplePayouts = false;       // that file is the sample's market's
+  bool marksFound = false;          // the day has a marks file (marks/marks_file.h)
 };
+
+/// Gives the runners of `day` the user's marks of the day's marks file.
+void attachMarks(RaceDay& day, const DayMarks& marks);
 
 /// Gives the runners of `day` the probabilities of the P file's text (the
 /// rows of the same race and horse number); a text that does not read as a

@@ -57,6 +57,12 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view typedName,
   const std::string code = meetingCodeOfSheet(sheetName);
   attachPayouts(day, payouts != nullptr ? payouts->read(code, &results)
                                         : readDayPayouts(drive, code, &results));
+  if (std::optional<std::string> text = drive.readFile(marksPath(code))) {
+    const std::vector<RaceField> fields = raceFieldsOf(results, code);
+    DayMarks marks = parseMarks(*text, results.hasResults ? &fields : nullptr);
+    marks.found = true;
+    attachMarks(day, marks);
+  }
   return day;
 }
 

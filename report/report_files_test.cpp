@@ -32,6 +32,24 @@ TEST(ReportFilesTest, TheSamePageForTheSameFilesWhereverItIsWritten) {
   EXPECT_EQ(sys.readFile("\\TAVI\\DATA\\H9505075.DAT"), sheet);
 }
 
+TEST(ReportFilesTest, TheSheetsPageShowsTheUsersMarks) {
+  TestSystem sys;
+  sys.writeFile("\\TAVI\\DATA\\H9505075.DAT", fileOf(sheetLines(exampleRaces())));
+  const std::string withoutMarks =
+      readHostFile(writeSheetReport(sys.drive, kSheetName, std::nullopt));
+  EXPECT_EQ(withoutMarks.find("自分の印"), std::string::npos);
+  // A bad line (a horse of no race) costs only itself.
+  sys.writeFile("\\TAVI\\MARKS\\9505075.CSV",
+                "race,horse_number,mark\n05,07,◎\n5,3,△\n12,02,×\n05,99,○\n");
+  const std::string page = readHostFile(writeSheetReport(sys.drive, kSheetName, std::nullopt));
+  EXPECT_NE(page.find("<th>自分の印</th>"), std::string::npos);
+  for (const char* mark : {"◎", "△", "×"})
+    EXPECT_NE(page.find(std::string("<td class=\"mark user\">") + mark + "</td>"),
+              std::string::npos)
+        << mark;
+  EXPECT_EQ(page.find("<td class=\"mark user\">○</td>"), std::string::npos);
+}
+
 TEST(ReportFilesTest, NoSheetOfThatName) {
   TestSystem sys;
   for (const char* name : {"H9505075", "..\\H9505075", ""}) {

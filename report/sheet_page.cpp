@@ -147,7 +147,7 @@ void writePastCell(HtmlWriter& html, const PastRace& p, std::string_view when) {
 }
 
 void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile,
-               bool hasProbabilities, bool dayHasPayouts, bool samplePayouts) {
+               bool hasProbabilities, bool dayHasPayouts, bool samplePayouts, bool dayHasMarks) {
   std::string number = std::to_string(std::max(0, std::atoi(race.raceNumber.c_str())));
   html.open("section", {{"class", "race"}, {"id", "r" + race.raceNumber}});
   html.open("h2");
@@ -214,7 +214,9 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   html.open("div", {{"class", "scroll"}});
   html.open("table", {{"class", "runners"}});
   html.open("tr", {{"class", "head"}});
-  for (std::string_view head : {"順位", "印", "枠", "馬番"}) html.element("th", head);
+  for (std::string_view head : {"順位", "印"}) html.element("th", head);
+  if (dayHasMarks) html.element("th", "自分の印");
+  for (std::string_view head : {"枠", "馬番"}) html.element("th", head);
   html.element("th", "馬名 / 騎手");
   if (dayHasResults) html.element("th", "着順");
   if (hasProbabilities) {
@@ -240,6 +242,7 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
                              : r.inCombination ? "○"
                                                : "") +
                      (r.modelTop ? "★" : ""));
+    if (dayHasMarks) html.element("td", {{"class", "mark user"}}, r.userMark);
     html.element("td", {{"class", "num"}}, r.bracket);
     html.element("td", {{"class", "num"}}, std::to_string(r.number));
     html.open("td", {{"class", "name"}});
@@ -372,7 +375,7 @@ std::string sheetPage(const RaceDay& day) {
   for (const Entry& e : entries) {
     if (e.race != nullptr)
       writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities,
-                day.payoutsFound, day.samplePayouts);
+                day.payoutsFound, day.samplePayouts, day.marksFound);
     else
       writeMissing(html, *e.missing);
   }
