@@ -50,7 +50,7 @@ StandardTimes loadStandardTimes(const SampleOptions& options, std::string* sourc
 }  // namespace
 
 SampleSummary generateSample(const SampleOptions& options, const DayReport& report) {
-  if (options.year < 94 || options.year > 99) throw std::invalid_argument("year must be 94 to 99");
+  if (!isSampleYear(options.year)) throw std::invalid_argument("year must be 86 to 99 or 00 to 30");
   if (options.courses < 1 || options.courses > 10)
     throw std::invalid_argument("courses must be 1 to 10");
   if (options.racesPerDay < 1 || options.racesPerDay > 12)
@@ -65,7 +65,7 @@ SampleSummary generateSample(const SampleOptions& options, const DayReport& repo
     if (static_cast<int>(courses.size()) < options.courses && times.hasCourse(course))
       courses.push_back(course);
   if (courses.empty()) throw std::invalid_argument("the standard times name no course");
-  std::vector<RaceDay> schedule = makeSchedule(1900 + options.year, options.days, courses);
+  std::vector<RaceDay> schedule = makeSchedule(fullYear(options.year), options.days, courses);
 
   if (options.starts > 0) {
     const long long races = static_cast<long long>(schedule.size()) * options.racesPerDay;

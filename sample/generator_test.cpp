@@ -538,7 +538,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
                               "--starts",
                               "47000",
                               "--year",
-                              "99",
+                              "04",
                               "--ktime",
                               "K.DAT",
                               "--stored",
@@ -553,7 +553,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_EQ(options.days, 288);
   EXPECT_EQ(options.courses, 10);
   EXPECT_EQ(options.starts, 47000);
-  EXPECT_EQ(options.year, 99);
+  EXPECT_EQ(options.year, 4);
+  EXPECT_EQ(fullYear(options.year), 2004);
+  EXPECT_EQ(fullYear(86), 1986);
   EXPECT_EQ(options.ktime, "K.DAT");
   EXPECT_EQ(options.method, LzhMethod::kStored);
   EXPECT_EQ(options.jockeyEffect, 2.0);
@@ -562,7 +564,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   const std::vector<std::vector<std::string>> bad = {
       {},                                         // no drive
       {"--drive"},                                // missing value
-      {"--drive", "d", "--year", "93"},           // year out of range
+      {"--drive", "d", "--year", "85"},           // year out of range
+      {"--drive", "d", "--year", "31"},           //
+      {"--drive", "d", "--days", "12001"},        //
       {"--drive", "d", "--courses", "11"},        //
       {"--drive", "d", "--races-per-day", "13"},  //
       {"--drive", "d", "--runners-per-race", "19"},

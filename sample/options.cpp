@@ -6,6 +6,11 @@ namespace tavi::sample {
 
 namespace {
 
+constexpr long long kMostDays = 12000;  // forty seasons of three courses
+constexpr const char* kYearRange = "--year must be 86 to 99 or 00 to 30";
+constexpr int kFirstYear = 86;  // 1986
+constexpr int kLastYear = 30;   // 2030
+
 // One option of the command line. An option with a value names it in
 // `value`; a number is checked against [low, high] before `set` sees it,
 // and a bad one is reported with `range` (or "bad FLAG" when that is empty).
@@ -27,8 +32,8 @@ const std::vector<OptionRow>& optionTable() {
        [](SampleOptions& o, const std::string&, long long n) {
          o.seed = static_cast<uint64_t>(n);
        }},
-      {"--days", "N", "race days, one course on one date (default 6)", true, 1, 3600,
-       "--days must be 1 to 3600",
+      {"--days", "N", "race days, one course on one date, 1 to 12000 (default 6)", true, 1,
+       kMostDays, "--days must be 1 to 12000",
        [](SampleOptions& o, const std::string&, long long n) { o.days = static_cast<int>(n); }},
       {"--courses", "N", "courses racing, 1 to 10 (default 3: 05, 08, 03)", true, 1, 10,
        "--courses must be 1 to 10",
@@ -49,7 +54,10 @@ const std::vector<OptionRow>& optionTable() {
        "standard times (default DIR/TAVI/KTIME.DAT; a table is\n"
        "required, such as the shipped data/KTIME.DAT)",
        false, 0, 0, "", [](SampleOptions& o, const std::string& v, long long) { o.ktime = v; }},
-      {"--year", "YY", "season, 94 to 99 (default 95)", true, 94, 99, "--year must be 94 to 99",
+      {"--year", "YY",
+       "first season, 86 to 99 or 00 to 30 (default 95); the world\n"
+       "runs on into the following years",
+       true, 0, 99, kYearRange,
        [](SampleOptions& o, const std::string&, long long n) { o.year = static_cast<int>(n); }},
       {"--stored", "", "store the archive members uncompressed (-lh0-)", false, 0, 0, "",
        [](SampleOptions& o, const std::string&, long long) { o.method = LzhMethod::kStored; }},
@@ -79,6 +87,14 @@ bool parseInteger(const std::string& text, long long low, long long high, long l
 }
 
 }  // namespace
+
+bool isSampleYear(int twoDigits) {
+  return (twoDigits >= kFirstYear && twoDigits <= 99) || (twoDigits >= 0 && twoDigits <= kLastYear);
+}
+
+int fullYear(int twoDigits) {
+  return twoDigits >= kFirstYear ? 1900 + twoDigits : 2000 + twoDigits;
+}
 
 std::string usageText() {
   std::string text =
@@ -125,6 +141,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, SampleOptions
     haveRunners = haveRunners || flag == "--runners-per-race";
     haveStarts = haveStarts || flag == "--starts";
   }
+  if (!isSampleYear(options->year))
+    return std::string(kYearRange) + ": " + std::to_string(options->year);
   if (options->drive.empty()) return "--drive DIR is required";
   if (haveRunners && haveStarts) return "give --runners-per-race or --starts, not both";
   return {};

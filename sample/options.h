@@ -23,13 +23,18 @@ struct SampleOptions {
   int runnersPerRace = 0;  // 0: drawn per race, 8 to 18
   long long starts = 0;    // 0: no target; else the total number of runners
   std::string ktime;       // empty: DRIVE/TAVI/KTIME.DAT; a table is required
-  int year = 95;           // two digits, 94..99
+  int year = 95;           // two digits, 86..99 (1986 to 1999) or 00..30 (2000 to 2030)
   LzhMethod method = LzhMethod::kLh5;
   // Harder worlds (README.md, "Harder worlds"); off, the world is as before.
   double jockeyEffect = 0;       // sd of the jockeys' ability, tenths per 1000 m
   bool goingByDistance = false;  // the day's going grows with the distance
   bool handicap = false;         // handicap weights follow ability
 };
+
+/// True for the two digits of a first season: 86 to 99 or 00 to 30.
+bool isSampleYear(int twoDigits);
+/// The year in full of two digits of a first season: 86 is 1986, 05 2005.
+int fullYear(int twoDigits);
 
 /// Fills `options` from the arguments after the program name. Returns an
 /// error message, "help" for --help, or the empty text when they are valid.

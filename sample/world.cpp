@@ -7,6 +7,7 @@
 #include "payouts/takeout.h"
 #include "sample/calendar.h"
 #include "sample/early_odds.h"
+#include "sample/later_pools.h"
 #include "sample/market.h"
 
 namespace tavi::sample {
@@ -22,7 +23,7 @@ World::World(const SampleOptions& options, StandardTimes times, std::vector<Race
       oddsRandom_(Random(options.seed).fork(5)),
       fieldSizes_(options.runnersPerRace, options.starts,
                   static_cast<long long>(schedule_.size()) * options.racesPerDay) {
-  fullYear_ = 1900 + options.year;
+  fullYear_ = fullYear(options.year);
   firstDay_ = schedule_.front().dayNumber;
   for (int course = 1; course <= 10; ++course)
     if (times_.hasCourse(course)) usableCourses_.push_back(course);
@@ -460,8 +461,12 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   takeouts.place = takeoutOf(Pool::kPlace, date.year, date.month, date.day);
   takeouts.bracketQuinella = takeoutOf(Pool::kBracketQuinella, date.year, date.month, date.day);
   takeouts.quinella = takeoutOf(Pool::kQuinella, date.year, date.month, date.day);
-  const std::vector<double> shares = marketWinShares(publicWinChances(market));
+  const std::vector<double> chances = publicWinChances(market);
+  const std::vector<double> shares = marketWinShares(chances);
   for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares, takeouts))
+    files.payouts.push_back(std::move(row));
+  for (PayoutRow& row :
+       laterPoolPayouts(digits(race.number, 2), market, chances, date.year, date.month, date.day))
     files.payouts.push_back(std::move(row));
   std::vector<int> numbers;
   for (const MarketRunner& runner : market) numbers.push_back(runner.horseNumber);
