@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "common/command_interpreter.h"
 #include "common/console.h"
+#include "common/day_file_directory.h"
 #include "common/day_reader.h"
 #include "common/display.h"
 #include "common/file_system.h"
@@ -30,6 +31,7 @@
 #include "history/group_commit.h"
 #include "history/memory_work_directory.h"
 #include "history/stat_cache.h"
+#include "model/blend.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
 #include "results/result_record.h"
@@ -216,7 +218,7 @@ class WaitingProbabilities {
  public:
   explicit WaitingProbabilities(TaskPool& pool) : pool_(pool) {}
   ~WaitingProbabilities() {
-    for (const Sheet& sheet : waiting_) sheet.texts.dropOrWait();
+    for (const Sheet& sheet : waiting_) sheet.chances.dropOrWait();
   }
   WaitingProbabilities(const WaitingProbabilities&) = delete;
   WaitingProbabilities& operator=(const WaitingProbabilities&) = delete;
@@ -227,25 +229,37 @@ class WaitingProbabilities {
   /// of a runner the race card lacks.
   void add(std::string code, std::unique_ptr<FileTable> sheet, std::vector<ModelRace> races,
            const Task<LogitFit>& fit, const Features& newcomer) {
-    Task<ProbabilityTexts> texts =
-        pool_.after(fit, [code, sheet = std::move(sheet), races = std::move(races), fit, newcomer] {
+    Task<std::vector<RaceChances>> chances =
+        pool_.after(fit, [sheet = std::move(sheet), races, fit, newcomer] {
           std::vector<Text> lines;
           while (!sheet->atEnd(kSheetFile)) lines.push_back(sheet->readLine(kSheetFile));
           sheet->close(kSheetFile);
-          return sheetProbabilityTexts(code, lines, races, fit.get(), newcomer);
+          return sheetChances(readSheetBlocks(lines), races, fit.get(), newcomer);
         });
-    waiting_.push_back({std::move(code), std::move(texts)});
+    waiting_.push_back({std::move(code), std::move(chances), std::move(races)});
   }
 
-  /// Writes every file waiting. A day whose files cannot be written is told
-  /// as skipped.
-  void write(const Drive& drive, RunCounts& counts, HistoryProgress& progress) {
+  /// Writes every file waiting, each day's market and blend from its odds
+  /// before the start and the blend of its date (`blend`, which then takes
+  /// the day's races). A day whose files cannot be written is told as
+  /// skipped.
+  void write(const Drive& drive, RunCounts& counts, HistoryProgress& progress,
+             BlendHistory& blend) {
     for (Sheet& sheet : waiting_) {
       try {
+        std::vector<RaceChances> chances = sheet.chances.take();
+        blend.beginDay(sheet.code);
+        const DayFileDirectory oddsDirectory(drive, kOddsDirectory);
+        addMarket(chances, readDayOdds(oddsDirectory, sheet.code, nullptr), blend.fit());
+        const ProbabilityTexts texts{probabilityFileText(sheet.code, chances),
+                                     pairFileText(sheet.code, chances)};
         FileTable files(drive);
-        writeProbabilityFiles(files, sheet.code, sheet.texts.take());
+        writeProbabilityFiles(files, sheet.code, texts);
         ++counts.probabilityFiles;
         counts.probabilityDays.push_back(sheet.code);
+        std::string error;
+        if (auto rows = parseProbabilityFile(texts.probabilities, &error))
+          blend.addDay(sheet.code, *rows, sheet.races);
       } catch (const RunError& e) {
         counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
         progress.message("skipped " + counts.skipped.back());
@@ -257,7 +271,8 @@ class WaitingProbabilities {
  private:
   struct Sheet {
     std::string code;
-    Task<ProbabilityTexts> texts;
+    Task<std::vector<RaceChances>> chances;
+    std::vector<ModelRace> races;  // with their finishes, for the blend
   };
   TaskPool& pool_;
   std::vector<Sheet> waiting_;
@@ -274,10 +289,12 @@ struct ModelDay {
 // history and the probability files waiting. A day's features are computed
 // as a task of the pool while its sheet is made.
 struct ModelRun {
-  explicit ModelRun(TaskPool& jobPool) : pool(jobPool), walk(jobPool), probabilities(jobPool) {}
+  explicit ModelRun(TaskPool& jobPool)
+      : pool(jobPool), walk(jobPool), blend(jobPool), probabilities(jobPool) {}
 
   TaskPool& pool;
   WalkForward walk;
+  BlendHistory blend;
   WaitingProbabilities probabilities;
 };
 
@@ -396,6 +413,15 @@ bool takeEarlierDays(const Drive& drive, Memos& memos, const std::vector<std::st
       JockeyRecords records;
       addJockeyRecords(dayFiles, records);
       model.walk.addRacedDay(day.code, races, std::move(records));
+      // The blend takes the day's P file as the run that wrote it took it.
+      std::string text, error;
+      const std::optional<std::string> host = drive.hostPath(probabilitiesPath(day.code));
+      if (host && drive.fileSystem().readFile(*host, &text) == 0)
+        if (auto rows = parseProbabilityFile(text, &error, day.code)) {
+          model.blend.beginDay(day.code);
+          model.blend.fit();
+          model.blend.addDay(day.code, *rows, races);
+        }
     }
     model.walk.expectDay(++taken < earlier.size() ? earlier[taken] : next);
   }
@@ -545,7 +571,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   };
   // Writes the probability files waiting.
   auto writeProbabilities = [&] {
-    if (modelRun) modelRun->probabilities.write(runDrive, group, progress);
+    if (modelRun) modelRun->probabilities.write(runDrive, group, progress, modelRun->blend);
   };
   DecodedDay day;
   std::size_t taken = 0;  // the days handed out
@@ -607,7 +633,8 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   if (modelRun && !stopped && !notDurable && !notRenamed) {
     WalkForward& walk = modelRun->walk;
     walk.finish();
-    if (const std::optional<WinModel> model = walk.model()) {
+    if (std::optional<WinModel> model = walk.model()) {
+      model->blend = modelRun->blend.finish();
       try {
         const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");
         FileTable files(drive);

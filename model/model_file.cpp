@@ -1,5 +1,6 @@
 #include "model/model_file.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,9 @@ namespace {
 constexpr std::string_view kMagic = "TAVIRUNE WIN MODEL 1";
 constexpr std::size_t kJockeyCodeLength = 4;
 constexpr double kLargestMagnitude = 1e6;  // of a mean and of a weight of a feature unit
+constexpr std::array<std::string_view, 2> kBlendNames = {"ln_probability", "ln_market"};
+// As kMinimumRaces of model/walk_forward.h: no blend is fitted on fewer.
+constexpr int kBlendLeastRaces = 200;
 
 std::string number(double value) {
   char text[40];
@@ -91,6 +95,7 @@ class Reader {
     return w;
   }
 
+  std::string_view peekLine() const { return next_ < lines_.size() ? lines_[next_] : ""; }
   std::string_view takeLine() { return next_ < lines_.size() ? lines_[next_++] : (++next_, ""); }
   bool atEnd() const { return next_ >= lines_.size(); }
   std::size_t lineNumber() const { return next_; }  // of the line last taken
@@ -146,7 +151,16 @@ std::string modelFileText(const WinModel& model) {
     jockeys += "jockey [" + code + "] " + std::to_string(record.starts) + " " +
                std::to_string(record.wins) + "\n";
   }
-  text += "jockeys " + std::to_string(kept) + "\n" + jockeys + "end\n";
+  text += "jockeys " + std::to_string(kept) + "\n" + jockeys;
+  if (model.blend) {
+    text += "blend_races " + std::to_string(model.blend->races) + "\n";
+    text += "blend_last_day " + model.blend->lastDay + "\n";
+    for (std::size_t j = 0; j < kBlendNames.size(); ++j)
+      text += "blend " + std::string(kBlendNames[j]) + " " + number(model.blend->fit.mean[j]) +
+              " " + number(model.blend->fit.sd[j]) + " " + number(model.blend->fit.coefficient[j]) +
+              "\n";
+  }
+  text += "end\n";
   return text;
 }
 
@@ -214,6 +228,39 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
       in.fail(n, "starts and wins must be counts, the wins no more than the starts");
     else if (!model.jockeys.emplace(code, record).second)
       in.fail(n, "jockey [" + code + "] appears twice");
+  }
+  if (!in.failed() && in.peekLine().starts_with("blend_races ")) {
+    BlendModel blend;
+    in.count("blend_races", &blend.races);
+    if (!in.failed() && blend.races < kBlendLeastRaces)
+      in.fail(in.lineNumber(),
+              "a blend is fitted on at least " + std::to_string(kBlendLeastRaces) + " races");
+    in.meetingCode("blend_last_day", &blend.lastDay);
+    if (!in.failed() && raceDayOrder(model.lastDay) < raceDayOrder(blend.lastDay))
+      in.fail(in.lineNumber(), "the blend's last day " + blend.lastDay +
+                                   " is after the model's last day " + model.lastDay);
+    for (std::size_t j = 0; j < kBlendNames.size() && !in.failed(); ++j) {
+      std::vector<std::string> w = in.take("blend", 4);
+      if (in.failed()) break;
+      double mean = 0, sd = 0, coefficient = 0;
+      if (w[0] != kBlendNames[j])
+        in.fail(in.lineNumber(), "blend weight " + std::to_string(j + 1) + " is \"" +
+                                     std::string(kBlendNames[j]) + "\", not \"" + w[0] + "\"");
+      else if (!readDouble(w[1], &mean) || !readDouble(w[2], &sd) ||
+               !readDouble(w[3], &coefficient))
+        in.fail(in.lineNumber(), "mean, standard deviation and coefficient must be finite numbers");
+      else if (!(sd > 0))
+        in.fail(in.lineNumber(), "the standard deviation must be above 0");
+      else if (std::abs(mean) > kLargestMagnitude || std::abs(coefficient / sd) > kLargestMagnitude)
+        in.fail(in.lineNumber(),
+                "the mean and the coefficient / standard deviation must be at most 1e6 in size");
+      blend.fit.mean.push_back(mean);
+      blend.fit.sd.push_back(sd);
+      blend.fit.coefficient.push_back(coefficient);
+    }
+    blend.fit.converged = true;
+    blend.fit.penalty = model.fit.penalty;
+    model.blend = std::move(blend);
   }
   if (!in.failed() && in.takeLine() != "end") in.fail(in.lineNumber(), "expected \"end\"");
   if (!in.failed() && !in.atEnd()) in.fail(in.lineNumber() + 1, "text after \"end\"");

@@ -13,6 +13,10 @@
 //   feature NAME MEAN SD COEFFICIENT     one line per feature, in order
 //   jockeys 120
 //   jockey [CODE] STARTS WINS  the jockeys' records up to the last day
+//   blend_races 2210           only with a blend: its races and last day,
+//   blend_last_day 9512240     and its two weights as MEAN SD COEFFICIENT
+//   blend ln_probability MEAN SD COEFFICIENT
+//   blend ln_market MEAN SD COEFFICIENT
 //   end
 //
 // Fields are separated by one space; numbers are written to round-trip
@@ -28,6 +32,15 @@
 
 namespace tavi {
 
+/// The blend of the model and the market (model/blend.h): the conditional
+/// logit on ln p and ln q, fitted on `races` judged races with odds before
+/// the start, of days up to `lastDay`.
+struct BlendModel {
+  int races = 0;
+  std::string lastDay;
+  LogitFit fit;  // two features: ln_probability, ln_market
+};
+
 struct WinModel {
   std::string firstDay;  // meeting codes
   std::string lastDay;
@@ -36,6 +49,7 @@ struct WinModel {
   int runners = 0;
   LogitFit fit;
   JockeyRecords jockeys;
+  std::optional<BlendModel> blend;  // none before kMinimumRaces races with odds
 };
 
 /// The file's text. Jockey codes that are not four printable ASCII bytes

@@ -43,6 +43,22 @@ TEST(ModelFile, ReadsBackTheSameModelToTheBit) {
   EXPECT_EQ(back->jockeys.size(), 2u);
   EXPECT_EQ(back->jockeys.at(" 45 "), (JockeyRecord{3, 0}));
   EXPECT_EQ(modelFileText(*back), text);
+  EXPECT_FALSE(back->blend);
+
+  WinModel blended = m;
+  blended.blend = BlendModel{812, "9512240", {}};
+  blended.blend->fit.mean = {-2.5, -2.75};
+  blended.blend->fit.sd = {0.9, 1.1 / 3};
+  blended.blend->fit.coefficient = {0.3, 1.0 / 7};
+  const std::string withBlend = modelFileText(blended);
+  back = parseModelFile(withBlend, &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_TRUE(back->blend);
+  EXPECT_EQ(back->blend->races, 812);
+  EXPECT_EQ(back->blend->lastDay, "9512240");
+  EXPECT_EQ(back->blend->fit.sd, blended.blend->fit.sd);
+  EXPECT_EQ(back->blend->fit.coefficient, blended.blend->fit.coefficient);
+  EXPECT_EQ(modelFileText(*back), withBlend);
 }
 
 // Replaces the first line that begins with `start` by `line`.
@@ -89,6 +105,30 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {good.substr(0, good.size() - 4), "line 29:"},
       {good + "more\n", "line 30:"},
   };
+  // The blend's lines, after the jockeys' (lines 29 to 32).
+  WinModel blended = sampleModel();
+  blended.blend = BlendModel{812, "9512240", {}};
+  blended.blend->fit.mean = {-2.5, -2.75};
+  blended.blend->fit.sd = {0.9, 1.2};
+  blended.blend->fit.coefficient = {0.3, 0.8};
+  const std::string blend = modelFileText(blended);
+  const struct {
+    std::string text;
+    std::string error;
+  } blendCases[] = {
+      {withLine(blend, "blend_races", "blend_races 150"), "line 29:"},            // fewer than 200
+      {withLine(blend, "blend_last_day", "blend_last_day 9512249"), "line 30:"},  // after last_day
+      {withLine(blend, "blend ln_probability", "blend ln_model -2.5 0.9 0.3"), "line 31:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 0 0.8"), "line 32:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1e-300 0.8"), "line 32:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1.2"), "line 32:"},
+      {withLine(blend, "blend ln_market", "end"), "line 32:"},
+  };
+  for (const auto& c : blendCases) {
+    std::string error;
+    EXPECT_FALSE(parseModelFile(c.text, &error)) << c.error;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "expected " << c.error << ", got " << error;
+  }
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(parseModelFile(c.text, &error)) << c.error;

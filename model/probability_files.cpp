@@ -11,6 +11,7 @@
 #include <span>
 
 #include "common/csv.h"
+#include "common/output_text.h"
 
 namespace tavi {
 
@@ -19,9 +20,12 @@ namespace {
 constexpr long kMicros = 1000000;
 constexpr int kPairsPerRace = 6;
 using Columns = std::span<const std::string_view>;
-constexpr std::string_view kProbabilityColumns[] = {"meeting_code", "race",        "horse_number",
-                                                    "horse_name",   "probability", "fair_odds",
-                                                    "model_rank",   "sheet_rank"};
+constexpr std::string_view kProbabilityColumns[] = {
+    "meeting_code",  "race",       "horse_number", "horse_name",         "probability",
+    "fair_odds",     "model_rank", "sheet_rank",   "market_probability", "blend_probability",
+    "expected_value"};
+// A file of the columns before the blend's (written by an earlier version).
+constexpr std::size_t kColumnsWithoutBlend = 8;
 constexpr std::string_view kPairColumns[] = {"meeting_code", "race", "position", "combination",
                                              "probability"};
 
@@ -78,12 +82,22 @@ std::string joined(Columns columns) {
 template <typename Row, typename ReadRow>
 std::optional<std::vector<Row>> parseRows(std::string_view text, Columns columns, ReadRow readRow,
                                           std::string* error,
-                                          std::vector<std::size_t>* rowLines = nullptr) {
+                                          std::vector<std::size_t>* rowLines = nullptr,
+                                          std::size_t leastColumns = 0) {
   CsvReader reader(text);
-  if (!reader.next() ||
-      !std::equal(reader.fields().begin(), reader.fields().end(), columns.begin(), columns.end())) {
+  auto isHeader = [&](Columns wanted) {
+    return std::equal(reader.fields().begin(), reader.fields().end(), wanted.begin(), wanted.end());
+  };
+  if (!reader.next()) {
     *error = "line 1: the header is not \"" + joined(columns) + "\"";
     return std::nullopt;
+  }
+  if (!isHeader(columns)) {
+    if (leastColumns == 0 || !isHeader(columns.first(leastColumns))) {
+      *error = "line 1: the header is not \"" + joined(columns) + "\"";
+      return std::nullopt;
+    }
+    columns = columns.first(leastColumns);
   }
   std::vector<Row> rows;
   while (reader.next()) {
@@ -169,11 +183,39 @@ std::string probabilityFileText(std::string_view meetingCode,
                      [&](std::size_t a, std::size_t b) { return p[a] > p[b]; });
     std::vector<int> rank(p.size());
     for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<int>(k + 1);
+    // The market's and the blend's columns: a race has them for every
+    // runner or for none.
+    const bool withMarket =
+        !race.runners.empty() && std::all_of(race.runners.begin(), race.runners.end(),
+                                             [](const RunnerChance& r) { return r.market >= 0; });
+    const bool withBlend =
+        withMarket && std::all_of(race.runners.begin(), race.runners.end(),
+                                  [](const RunnerChance& r) { return r.blend >= 0; });
+    std::vector<long> market, blended;
+    if (withMarket) {
+      std::vector<double> q, b;
+      for (const RunnerChance& r : race.runners) {
+        q.push_back(r.market);
+        b.push_back(r.blend);
+      }
+      market = writtenMicros(q);
+      if (withBlend) blended = writtenMicros(b);
+    }
     for (std::size_t i = 0; i < race.runners.size(); ++i) {
       const RunnerChance& r = race.runners[i];
       csv.field(meetingCode).field(race.race).field(r.horseNumber).field(r.horseName);
       csv.field(micros(units[i])).field(oneDecimal(double(kMicros) / double(units[i])));
-      csv.number(rank[i]).number(r.sheetRank).endRecord();
+      csv.number(rank[i]).number(r.sheetRank);
+      if (withMarket) {
+        csv.field(micros(market[i])).field(blended.empty() ? "" : micros(blended[i]));
+        csv.field(blended.empty()
+                      ? ""
+                      : output::format("%.3f", static_cast<double>(blended[i]) / double(kMicros) *
+                                                   static_cast<double>(r.yen) / 100));
+      } else {
+        csv.field("").field("").field("");
+      }
+      csv.endRecord();
     }
   }
   return text;
@@ -237,11 +279,27 @@ std::optional<std::vector<ProbabilityRow>> parseProbabilityFile(std::string_view
       return "model_rank \"" + std::string(f[6]) + "\" is no rank";
     if (!readCount(f[7], &row->sheetRank))
       return "sheet_rank \"" + std::string(f[7]) + "\" is no rank";
+    if (f.size() > kColumnsWithoutBlend) {
+      constexpr std::string_view kNames[] = {"market_probability", "blend_probability",
+                                             "expected_value"};
+      std::optional<double>* values[] = {&row->marketProbability, &row->blendProbability,
+                                         &row->expectedValue};
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view field = f[kColumnsWithoutBlend + k];
+        if (field.empty()) continue;
+        double value = 0;
+        const double most = k < 2 ? 1 : 1e6;
+        if (!readNumber(field, &value) || value < 0 || value > most)
+          return std::string(kNames[k]) + " \"" + std::string(field) +
+                 "\" is no number from 0 to " + (k < 2 ? "1" : "1000000") + " or empty";
+        *values[k] = value;
+      }
+    }
     return {};
   };
   std::vector<std::size_t> rowLines;
-  std::optional<std::vector<ProbabilityRow>> rows =
-      parseRows<ProbabilityRow>(text, kProbabilityColumns, readRow, error, &rowLines);
+  std::optional<std::vector<ProbabilityRow>> rows = parseRows<ProbabilityRow>(
+      text, kProbabilityColumns, readRow, error, &rowLines, kColumnsWithoutBlend);
   if (!rows) return rows;
   // Each race's runners once, and its probabilities adding up to no more
   // than 1: the writer's add up exactly, a hand-rounded file's nearly; a file

@@ -4,7 +4,10 @@
 //
 //   P<meeting code>.CSV  one row per runner of every race of the sheet, in
 //                        sheet order: meeting_code,race,horse_number,
-//                        horse_name,probability,fair_odds,model_rank,sheet_rank
+//                        horse_name,probability,fair_odds,model_rank,sheet_rank,
+//                        market_probability,blend_probability,expected_value
+//                        (the last three empty where the race has no odds
+//                        before the start or no blend is fitted yet)
 //   Q<meeting code>.CSV  every race's six most likely pairs of the first two
 //                        home in either order (Harville's formula):
 //                        meeting_code,race,position,combination,probability
@@ -29,6 +32,12 @@ struct RunnerChance {
   std::string horseName;    // UTF-8, without trailing spaces
   double probability = 0;   // > 0; a race's add up to 1
   int sheetRank = 0;        // 1-based position in the sheet's ranking
+  // With the odds before the start (and a fitted blend): the market's
+  // probability (1 / odds renormalised), the blend's, and the yen of those
+  // odds. Negative probabilities: none.
+  double market = -1;
+  double blend = -1;
+  long long yen = 0;
 };
 
 /// One race of the sheet, its runners in sheet order.
@@ -47,6 +56,10 @@ struct ProbabilityRow {
   double fairOdds = 0;
   int modelRank = 0;
   int sheetRank = 0;
+  // Empty in the file (or a file of the eight columns before them): nullopt.
+  std::optional<double> marketProbability;
+  std::optional<double> blendProbability;
+  std::optional<double> expectedValue;  // blend probability x yen / 100
 };
 
 /// A row of a Q file.

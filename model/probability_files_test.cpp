@@ -47,19 +47,40 @@ TEST(ProbabilityFile, WritesTheColumnsAndReadsThemBack) {
   races[0].runners[1].horseName = "A, \"B\"";
   races[0].runners[2].horseName = "C\nD\r";
   races[0].runners[0].sheetRank = 3;
+  // Race 01 has the odds before the start and a blend; race 02 the market
+  // alone; race 03 no odds for one runner, so no market at all.
+  const double market[] = {0.25, 0.5, 0.25}, blend[] = {0.3, 0.45, 0.25};
+  const long long yen[] = {320, 160, 320};
+  for (int i = 0; i < 3; ++i) {
+    races[0].runners[i].market = market[i];
+    races[0].runners[i].blend = blend[i];
+    races[0].runners[i].yen = yen[i];
+  }
+  races[1].runners[0].market = 0.1;
+  races[1].runners[1].market = 0.9;
+  races.push_back(race("03", {0.5, 0.5}));
+  races[2].runners[0].market = 0.5;
   const std::string text = probabilityFileText("9505075", races);
   EXPECT_EQ(text,
             "meeting_code,race,horse_number,horse_name,probability,fair_odds,model_rank,"
-            "sheet_rank\n"
-            "9505075,01,01,ウマ1,0.200000,5.0,3,3\n"
-            "9505075,01,02,\"A, \"\"B\"\"\",0.500000,2.0,1,2\n"
-            "9505075,01,03,\"C\nD\r\",0.300000,3.3,2,3\n"
-            "9505075,02,01,ウマ1,0.000001,1000000.0,2,1\n"
-            "9505075,02,02,ウマ2,0.999999,1.0,1,2\n");
+            "sheet_rank,market_probability,blend_probability,expected_value\n"
+            "9505075,01,01,ウマ1,0.200000,5.0,3,3,0.250000,0.300000,0.960\n"
+            "9505075,01,02,\"A, \"\"B\"\"\",0.500000,2.0,1,2,0.500000,0.450000,0.720\n"
+            "9505075,01,03,\"C\nD\r\",0.300000,3.3,2,3,0.250000,0.250000,0.800\n"
+            "9505075,02,01,ウマ1,0.000001,1000000.0,2,1,0.100000,,\n"
+            "9505075,02,02,ウマ2,0.999999,1.0,1,2,0.900000,,\n"
+            "9505075,03,01,ウマ1,0.500000,2.0,1,1,,,\n"
+            "9505075,03,02,ウマ2,0.500000,2.0,2,2,,,\n");
   std::string error;
   auto rows = parseProbabilityFile(text, &error);
   ASSERT_TRUE(rows) << error;
-  ASSERT_EQ(rows->size(), 5u);
+  ASSERT_EQ(rows->size(), 7u);
+  EXPECT_DOUBLE_EQ(*(*rows)[0].marketProbability, 0.25);
+  EXPECT_DOUBLE_EQ(*(*rows)[0].blendProbability, 0.3);
+  EXPECT_DOUBLE_EQ(*(*rows)[0].expectedValue, 0.96);
+  EXPECT_DOUBLE_EQ(*(*rows)[3].marketProbability, 0.1);
+  EXPECT_FALSE((*rows)[3].blendProbability);
+  EXPECT_FALSE((*rows)[5].marketProbability);
   EXPECT_EQ((*rows)[1].horseName, "A, \"B\"");
   EXPECT_EQ((*rows)[2].horseName, "C\nD\r");  // a quoted line end is the name's
   EXPECT_DOUBLE_EQ((*rows)[1].probability, 0.5);
@@ -117,6 +138,16 @@ TEST(ProbabilityFile, ADamagedFileNamesItsLine) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
   }
   std::string error;
+  const std::string wide = header.substr(0, header.size() - 1) +
+                           ",market_probability,blend_probability,expected_value\n";
+  for (const std::string& text :
+       {wide + "9505075,01,01,A,0.5,2.0,1,1,1.5,,\n", wide + "9505075,01,01,A,0.5,2.0,1,1,,x,\n",
+        wide + "9505075,01,01,A,0.5,2.0,1,1,0.5,0.5,-1\n",
+        wide + "9505075,01,01,A,0.5,2.0,1,1\n"}) {
+    EXPECT_FALSE(parseProbabilityFile(text, &error)) << text;
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+  }
+  // A file of the eight columns before the market's still reads.
   const std::string row = header + "9505075,01,01,A,1.000000,1.0,1,1\n";
   EXPECT_TRUE(parseProbabilityFile(row, &error, "9505075")) << error;
   EXPECT_TRUE(parseProbabilityFile("\xEF\xBB\xBF" + row, &error)) << error;

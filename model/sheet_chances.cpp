@@ -1,9 +1,11 @@
 #include "model/sheet_chances.h"
 
 #include "betting/race_ranking.h"
+#include "common/day_file_directory.h"
 #include "common/meeting_days.h"
 #include "common/paths.h"
 #include "common/sjis.h"
+#include "model/blend.h"
 #include "sheet/sheet_layout.h"
 
 namespace tavi {
@@ -89,10 +91,14 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const StandardTimeTable& standardTimes,
                              const TrackVariantTable& variants) {
   const std::string code = meetingCodeOfSheet(sheetName);
-  writeProbabilityFiles(
-      files, code,
-      sheetProbabilityTexts(code, files.readLines(kSheetFile, sheetPath(sheetName)), races,
-                            model.fit, newcomerFeatures(standardTimes, variants, model.jockeys)));
+  std::vector<RaceChances> chances =
+      sheetChances(readSheetBlocks(files.readLines(kSheetFile, sheetPath(sheetName))), races,
+                   model.fit, newcomerFeatures(standardTimes, variants, model.jockeys));
+  const DayFileDirectory oddsDirectory(files.drive(), kOddsDirectory);
+  addMarket(chances, readDayOdds(oddsDirectory, code, nullptr),
+            model.blend ? &model.blend->fit : nullptr);
+  writeProbabilityFiles(files, code,
+                        {probabilityFileText(code, chances), pairFileText(code, chances)});
 }
 
 void writeProbabilityFiles(FileTable& files, std::string_view code, const ProbabilityTexts& texts) {

@@ -46,7 +46,9 @@ ProbabilityTexts sheetProbabilityTexts(std::string_view code, const std::vector<
 bool modelPredates(const WinModel& model, std::string_view code);
 
 /// Reads the sheet \TAVI\DATA\<sheetName>.DAT and writes its P and Q files
-/// (writeProbabilityFiles) from the day's `races` and `model`. Throws
+/// (writeProbabilityFiles) from the day's `races` and `model`, with the
+/// market of the day's odds before the start and the model's blend when
+/// they are there. Throws
 /// RunError as the file table does.
 void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const std::vector<ModelRace>& races, const WinModel& model,

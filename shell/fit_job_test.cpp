@@ -224,7 +224,7 @@ std::vector<std::string> probabilityDays(const TestSystem& sys,
 sample::SampleOptions twoCourseWorld(const TestSystem& sys) {
   sample::SampleOptions options;
   options.drive = sys.root();
-  options.days = 110;
+  options.days = 140;
   options.racesPerDay = 4;
   options.method = sample::LzhMethod::kStored;
   return options;
@@ -289,6 +289,13 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
       runBatchJob({"--drive", cut.root(), "history", "--predict", "--model", "--threads", "1"})
           .status,
       0);
+  // The last days compared have the market's and the blend's columns too.
+  std::string error;
+  const auto kept = parseProbabilityFile(sys.readFile(probabilitiesPath(codes[keep])), &error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_TRUE(std::all_of(kept->begin(), kept->end(), [](const ProbabilityRow& row) {
+    return row.marketProbability && row.blendProbability && row.expectedValue;
+  })) << codes[keep];
   for (std::size_t k = first; k <= keep; ++k) {
     if (k == keep - 1) continue;
     EXPECT_EQ(cut.readFile(probabilitiesPath(codes[k])), sys.readFile(probabilitiesPath(codes[k])))
