@@ -13,6 +13,12 @@
 // A paired difference is the difference of two statistics on the same
 // draws (the model's rate of winners against the sheet's, over the same
 // races), so the interval allows for what the two have in common.
+//
+//   Bootstrap races(2);                       // two values a race
+//   for (const Race& r : judged) races.add(r.name, {r.payout, r.stake});
+//   races.resample(Bootstrap::kResamples);
+//   std::optional<Interval> ret = races.interval(bootstrapRatio(0, 1));
+//   std::optional<Interval> gain = races.difference(bootstrapMean(0), bootstrapMean(1));
 #pragma once
 
 #include <cstdint>
@@ -29,10 +35,10 @@ struct Interval {
   double high = 0;
 };
 
-/// The figures of a statistic: the sums of one draw, value by value of the
-/// units (the sums of each of the `width` values), and the number of units
-/// drawn. nullopt when the statistic has no value for the draw (a return
-/// without a ticket staked): such draws are left out.
+/// What a statistic is of: the sums of one draw's units, value by value
+/// (`width` sums). A statistic is called with them and the number of units
+/// drawn, and gives its value, or nullopt when it has none for the draw (a
+/// return without a ticket staked): such draws are left out.
 using BootstrapSums = std::span<const double>;
 
 class Bootstrap {
