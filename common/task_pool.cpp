@@ -104,14 +104,14 @@ void TaskPool::stop() {
 }
 
 TaskPool::~TaskPool() { stop(); }
-void TaskPool::queue(std::shared_ptr<task_pool_detail::Job> job) {
+void TaskPool::queue(std::shared_ptr<task_pool_detail::Job> job, bool first) {
   if (threads_.empty()) {
     job->runIfFree();
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    (first ? first_ : queue_).push_back(std::move(job));
   }
   queued_.notify_one();
 }
@@ -123,10 +123,11 @@ void TaskPool::serve() {
       std::unique_lock lock(mutex_);
       // What is queued still runs once the pool is stopping: its owners
       // wait for it.
-      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      queued_.wait(lock, [this] { return stopping_ || !first_.empty() || !queue_.empty(); });
+      std::deque<std::shared_ptr<task_pool_detail::Job>>& from = first_.empty() ? queue_ : first_;
+      if (from.empty()) return;
+      job = std::move(from.front());
+      from.pop_front();
     }
     job->runIfFree();
   }
@@ -174,7 +175,8 @@ void TaskPool::forEachBlock(std::size_t blocks, const std::function<void(std::si
   loop->blocks = blocks;
   if (!threads_.empty() && blocks > 1) {
     const std::size_t helpers = std::min<std::size_t>(threads_.size(), blocks - 1);
-    for (std::size_t i = 0; i < helpers; ++i) run([loop] { loop->takeBlocks(); });
+    // The loop is under way: its helpers go before the work queued ahead.
+    for (std::size_t i = 0; i < helpers; ++i) runFirst([loop] { loop->takeBlocks(); });
   }
   loop->takeBlocks();
   std::unique_lock lock(loop->mutex);

@@ -4,11 +4,11 @@
 // threads alive are the pool's and the job's own whatever runs at once.
 //
 // Tasks are begun in the order they were given, each on the first thread
-// free. A task that needs another's result is given with after(): it is
-// begun only once that one has ended, so no thread of the pool waits for a
-// task still in the queue. Waiting for a task (get) that no thread has
-// begun runs it on the waiting thread; one begun elsewhere is waited for.
-// forEachBlock shares a loop over blocks between the caller and the pool.
+// free; those given with runFirst before the others. A task that needs another's result is given
+// with after(): it is begun only once that one has ended, so no thread of the pool waits for a task
+// still in the queue. Waiting for a task (get) that no thread has begun runs it on the waiting
+// thread; one begun elsewhere is waited for. forEachBlock shares a loop over blocks between the
+// caller and the pool.
 //
 // Without threads every task runs at once on the thread that gives it, in
 // the order given: what a job makes must be the same on any number.
@@ -223,6 +223,12 @@ class TaskPool {
   auto run(F f) -> Task<std::invoke_result_t<F&>> {
     return give<std::invoke_result_t<F&>>(nullptr, std::move(f));
   }
+  /// As run(), to begin before every task queued: for what the job waits
+  /// on now (the rows SQLite's writer writes next), not the work ahead.
+  template <typename F>
+  auto runFirst(F f) -> Task<std::invoke_result_t<F&>> {
+    return give<std::invoke_result_t<F&>>(nullptr, std::move(f), true);
+  }
   /// Gives `f` to begin once `before` has ended (whatever it gave).
   template <typename B, typename F>
   auto after(const Task<B>& before, F f) -> Task<std::invoke_result_t<F&>> {
@@ -239,7 +245,7 @@ class TaskPool {
   friend class task_pool_detail::Job;
 
   template <typename R, typename F>
-  Task<R> give(std::shared_ptr<task_pool_detail::Job> before, F f) {
+  Task<R> give(std::shared_ptr<task_pool_detail::Job> before, F f, bool first = false) {
     Task<R> task;
     auto job = std::make_shared<task_pool_detail::FunctionJob<R, F>>(before, std::move(f));
     job->pool_ = this;
@@ -247,17 +253,19 @@ class TaskPool {
     if (before)
       before->then(std::move(job));
     else
-      queue(std::move(job));
+      queue(std::move(job), first);
     return task;
   }
-  /// Queues `job`, or runs it now without threads.
-  void queue(std::shared_ptr<task_pool_detail::Job> job);
+  /// Queues `job` (before the others when `first`), or runs it now without
+  /// threads.
+  void queue(std::shared_ptr<task_pool_detail::Job> job, bool first = false);
   void serve();
   // Ends the threads once the queue is empty.
   void stop();
 
   std::mutex mutex_;
   std::condition_variable queued_;
+  std::deque<std::shared_ptr<task_pool_detail::Job>> first_;  // under mutex_: begun first
   std::deque<std::shared_ptr<task_pool_detail::Job>> queue_;  // under mutex_
   bool stopping_ = false;                                     // under mutex_
   std::vector<std::thread> threads_;

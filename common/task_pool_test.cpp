@@ -77,6 +77,26 @@ TEST(TaskPool, AWaitedTaskNotBegunRunsOnTheWaitingThread) {
   EXPECT_EQ(ranAtEnd, 5);
 }
 
+// Tasks given with runFirst begin before those queued, in their own order.
+TEST(TaskPool, TasksGivenFirstBeginBeforeTheQueuedOnesInTheirOrder) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<int> order;  // written by the pool's one thread
+  {
+    TaskPool pool(1);
+    std::promise<void> began;
+    pool.run([&, released] {
+      began.set_value();
+      released.wait();
+    });
+    began.get_future().wait();
+    for (int k : {1, 2}) pool.run([&, k] { order.push_back(k); });
+    for (int k : {3, 4}) pool.runFirst([&, k] { order.push_back(k); });
+    release.set_value();
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 4, 1, 2}));
+}
+
 // Every block once, also in loops within tasks of the same pool; the lowest
 // failed block's exception reaches the caller after every block ran.
 TEST(TaskPool, ForEachBlockRunsEveryBlockOnceAndPassesOnTheLowestFailure) {

@@ -16,7 +16,7 @@ WriteQueue::~WriteQueue() { stop(); }
 void WriteQueue::addDay(DayFiles files, const JockeyNames& jockeys, WriteDay write) {
   auto job = std::make_shared<Job>();
   job->rows.task =
-      pool_.run([files = std::move(files), &jockeys] { return readDayRows(files, jockeys); });
+      pool_.runFirst([files = std::move(files), &jockeys] { return readDayRows(files, jockeys); });
   job->writeDay = std::move(write);
   push(std::move(job));
 }
