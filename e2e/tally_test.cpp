@@ -281,6 +281,42 @@ TEST_F(TallyWorld, EvaluateSettlesTheTicketsAsTheirFilesAndThePayoutsCountThem) 
   EXPECT_NE(without.find("\"tickets\": {\n    \"days\": 0"), std::string::npos) << without;
 }
 
+// The pages link to one another, and the index shows the top pick's return
+// that evaluate gives for the same races.
+TEST_F(TallyWorld, ThePagesLinkToOneAnotherAndTheIndexShowsTheReturns) {
+  const std::string data = sys_->root() + "/TAVI/DATA/";
+  for (const std::vector<std::string>& job :
+       {std::vector<std::string>{"evaluate", "--html", data + "EVALUATE.html"},
+        {"tally", "jockey", "--html", data + "TALLY-JOCKEY.html"},
+        {"report", "--index"},
+        {"tally", "mark", "--html", sys_->root() + "/elsewhere.html"}}) {
+    std::vector<std::string> args = {"--drive", sys_->root()};
+    args.insert(args.end(), job.begin(), job.end());
+    testing::BatchOutcome o = testing::runBatchJob(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+  }
+  const std::string index = testing::readHostFile(data + "INDEX.html");
+  EXPECT_NE(index.find("<nav class=\"pages\"><a href=\"EVALUATE.html\">評価</a><a "
+                       "href=\"TALLY-JOCKEY.html\">集計 jockey</a></nav>"),
+            std::string::npos);
+  const std::string sheet = testing::readHostFile(data + sheetNameFor((*codes_)[0]) + ".html");
+  EXPECT_NE(sheet.find("<a href=\"INDEX.html\">予想紙の一覧</a>"), std::string::npos);
+  EXPECT_NE(testing::readHostFile(data + "TALLY-JOCKEY.html")
+                .find("<a href=\"INDEX.html\">予想紙の一覧</a><a href=\"EVALUATE.html\">評価</a>"),
+            std::string::npos);
+  EXPECT_NE(testing::readHostFile(sys_->root() + "/elsewhere.html")
+                .find("<a href=\"TAVI/DATA/INDEX.html\">予想紙の一覧</a>"),
+            std::string::npos);
+
+  const Returns& returns = evaluate(sys_->drive).returns;
+  const ReturnTally& top = returns.all.of(ReturnBet::kTopWin);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%d レースで 本命の単勝回収率 %.1f%%",
+                static_cast<int>(top.tickets), 100 * top.returnRate());
+  EXPECT_NE(index.find(expected), std::string::npos) << expected;
+  EXPECT_NE(index.find("サンプル"), std::string::npos);
+}
+
 TEST_F(TallyWorld, ReturnsCountOnlyTheStartsOfRacesWithPayouts) {
   const Counts total = byTally(tally::TallyBy::kCourse).at("(total)");
   EXPECT_GT(total[5], 0);

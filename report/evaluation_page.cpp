@@ -221,11 +221,12 @@ LineChart seasonChart(const Evaluation& evaluation) {
   return chart;
 }
 
-std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
-                           std::string_view to) {
+std::string evaluationPage(const Evaluation& evaluation, std::string_view from, std::string_view to,
+                           const std::vector<PageLink>& links) {
   const Aggregates& a = evaluation.figures;
   HtmlWriter html;
   beginPage(html, "予想の成績");
+  writePageLinks(html, links);
   html.element("h1", "予想の成績");
   std::string range = "範囲: ";
   range += from.empty() ? "最初" : std::string(from);

@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "evaluation/evaluate.h"
+#include "report/page.h"
 #include "report/svg_charts.h"
 
 namespace tavi::report {
 
 /// The page, UTF-8; `from` and `to` are the range as given ("" for open).
-std::string evaluationPage(const Evaluation& evaluation, std::string_view from,
-                           std::string_view to);
+std::string evaluationPage(const Evaluation& evaluation, std::string_view from, std::string_view to,
+                           const std::vector<PageLink>& links = {});
 
 /// The charts' data, for tests.
 BarChart marginChart(const Aggregates& figures);

@@ -84,6 +84,13 @@ void beginPage(HtmlWriter& html, std::string_view title) {
   html.open("body");
 }
 
+void writePageLinks(HtmlWriter& html, const std::vector<PageLink>& links) {
+  if (links.empty()) return;
+  html.open("nav", {{"class", "pages"}});
+  for (const PageLink& link : links) html.element("a", {{"href", link.href}}, link.label);
+  html.close();
+}
+
 void endPage(HtmlWriter& html) {
   html.close();  // body
   html.close();  // html

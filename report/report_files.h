@@ -11,12 +11,26 @@
 
 #include "common/drive.h"
 #include "payouts/payouts_file.h"
+#include "report/page.h"
 #include "report/race_day.h"
 
 namespace tavi::report {
 
 constexpr std::string_view kPageExtension = ".html";
 constexpr std::string_view kIndexPagePath = "\\TAVI\\DATA\\INDEX.html";
+/// Where the evaluation's page and the tallies' pages stand among the
+/// drive's pages, so that the others link to them: evaluate --html and
+/// tally BY --html given these files of the drive.
+constexpr std::string_view kEvaluationPagePath = "\\TAVI\\DATA\\EVALUATE.html";
+/// \TAVI\DATA\TALLY-<BY in capitals>.html ("TALLY-JOCKEY.html").
+std::string tallyPagePath(std::string_view by);
+
+/// The links of a page written to the host file `pageHostPath` to the
+/// drive's pages: the index (always, when the page is in \TAVI\DATA\;
+/// else when it exists), the evaluation's page and every tally's page of
+/// \TAVI\DATA\ that exists, each relative to the page's directory; a page
+/// written to standard output ("-") links as one of \TAVI\DATA\.
+std::vector<PageLink> pageLinks(const Drive& drive, const std::string& pageHostPath);
 
 /// \TAVI\DATA\<sheet name>.html.
 std::string sheetPagePath(std::string_view sheetName);

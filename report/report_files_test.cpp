@@ -25,7 +25,14 @@ TEST(ReportFilesTest, TheSamePageForTheSameFilesWhereverItIsWritten) {
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   std::string elsewhere = writeSheetReport(sys.drive, kSheetName, sys.root() + "/copy.html");
   EXPECT_EQ(elsewhere, sys.root() + "/copy.html");
-  EXPECT_EQ(readHostFile(elsewhere), page);
+  // But for its links to the other pages, which are relative to where it is.
+  EXPECT_NE(page.find("<nav class=\"pages\"><a href=\"INDEX.html\">"), std::string::npos);
+  auto withoutLinks = [](std::string text) {
+    const std::size_t nav = text.find("<nav class=\"pages\">");
+    if (nav != std::string::npos) text.erase(nav, text.find("</nav>", nav) + 6 - nav);
+    return text;
+  };
+  EXPECT_EQ(withoutLinks(readHostFile(elsewhere)), withoutLinks(page));
   // Written again, byte for byte the same; the sheet is only read.
   writeSheetReport(sys.drive, kSheetName, std::nullopt);
   EXPECT_EQ(readHostFile(first), page);

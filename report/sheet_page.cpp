@@ -325,10 +325,11 @@ std::string meetingTitle(const Meeting& m) {
   return title.empty() ? m.sheetName : title;
 }
 
-std::string sheetPage(const RaceDay& day) {
+std::string sheetPage(const RaceDay& day, const std::vector<PageLink>& links) {
   HtmlWriter html;
   std::string title = meetingTitle(day.meeting);
   beginPage(html, title + " 予想紙 " + day.meeting.sheetName);
+  writePageLinks(html, links);
   html.element("h1", title);
   std::string sub = "予想紙 " + day.meeting.sheetName + std::string(kSheetExtension);
   sub += day.bettingFileUsed ? "・買い目ファイルあり"

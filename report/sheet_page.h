@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "report/chart_scale.h"
+#include "report/page.h"
 #include "report/race_day.h"
 
 namespace tavi::report {
@@ -21,7 +23,7 @@ constexpr double kIndexBarLength = 150;
 std::optional<LinearScale> indexScale(const Race& race);
 
 /// The whole page, UTF-8; the same day gives the same bytes.
-std::string sheetPage(const RaceDay& day);
+std::string sheetPage(const RaceDay& day, const std::vector<PageLink>& links = {});
 
 /// "1995年5月7日（日） 東京 1回2日目", as far as the sheet gives it.
 std::string meetingTitle(const Meeting& meeting);

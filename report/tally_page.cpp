@@ -27,10 +27,12 @@ void row(HtmlWriter& html, const std::string& label, const tally::TallyCounts& c
 
 }  // namespace
 
-std::string tallyPage(const tally::TallyTable& table, const tally::TallyRun& run) {
+std::string tallyPage(const tally::TallyTable& table, const tally::TallyRun& run,
+                      const std::vector<PageLink>& links) {
   HtmlWriter html;
   const std::string by(tally::byKey(table.by));
   beginPage(html, "集計 " + by);
+  writePageLinks(html, links);
   html.element("h1", "集計: " + by);
   const tally::StartsRead& r = run.read;
   std::string what = std::to_string(table.total.starts) + " starts of " +

@@ -14,6 +14,7 @@
 #include "evaluation/evaluate.h"
 #include "evaluation/evaluation_output.h"
 #include "report/evaluation_page.h"
+#include "report/report_files.h"
 #include "shell/job_errors.h"
 
 namespace tavi {
@@ -89,7 +90,8 @@ int runEvaluateJob(const JobContext& context, const JobArgs& args) {
     return 1;
   if (!options.html.empty() &&
       !writeHostFile(drive, options.html,
-                     report::evaluationPage(evaluation, options.from, options.to)))
+                     report::evaluationPage(evaluation, options.from, options.to,
+                                            report::pageLinks(drive, options.html))))
     return 1;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "common/run_error.h"
 #include "common/sjis.h"
 #include "common/text.h"
+#include "report/report_files.h"
 #include "report/tally_page.h"
 #include "shell/job_errors.h"
 #include "tally/start_reader.h"
@@ -106,7 +107,8 @@ int runTallyJob(const JobContext& context, const JobArgs& args) {
       !writeHostFile(drive, args.value("--json"), tally::tallyJson(table, run)))
     return 1;
   if (args.has("--html") &&
-      !writeHostFile(drive, args.value("--html"), report::tallyPage(table, run)))
+      !writeHostFile(drive, args.value("--html"),
+                     report::tallyPage(table, run, report::pageLinks(drive, args.value("--html")))))
     return 1;
   return 0;
 }
