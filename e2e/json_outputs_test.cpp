@@ -88,7 +88,16 @@ const Keys kModel = {"races",
                      "uniform_brier",
                      "index_brier",
                      "calibration_slope",
-                     "calibration"};
+                     "calibration_slope_ci",
+                     "calibration",
+                     "blend_races",
+                     "market_log_loss",
+                     "blend_log_loss",
+                     "blend_model_log_loss",
+                     "blend_minus_market",
+                     "blend_minus_market_ci",
+                     "blend_calibration",
+                     "blend_calibration_ci"};
 const Keys kBets = {"top_win",       "top_place",    "model_top_win", "model_top_place",
                     "favourite_win", "quinella_six", "value_win"};
 const Keys kBetTally = {"stake",    "payout",  "return",   "hits",     "races",

@@ -134,6 +134,64 @@ IndexScores scoreIndexModel(const std::vector<SheetEvaluation>& all, std::size_t
   return scores;
 }
 
+// The exponent b of p^b / sum p^b that makes the winners of the races most
+// likely (maximum likelihood; 1 is calibrated, above 1 the probabilities
+// are too timid), and its 95 % bootstrap interval: on each draw of the
+// races, b moved by one Newton step from the fit of all of them (the sums
+// of the draw's scores over the sums of their information at b), which is
+// the draw's own maximum to first order and costs no fit a draw.
+class Exponent {
+ public:
+  void add(std::string name, const std::vector<double>& p, const std::vector<double>& share) {
+    std::vector<double> x;
+    for (double v : p) x.push_back(std::log(std::max(v, 1e-12)));
+    data_.x.insert(data_.x.end(), x.begin(), x.end());
+    if (data_.raceStarts.empty()) data_.raceStarts.push_back(0);
+    data_.won.insert(data_.won.end(), share.begin(), share.end());
+    data_.raceStarts.push_back(data_.won.size());
+    names_.push_back(std::move(name));
+  }
+
+  struct Fitted {
+    double b = 0;
+    Interval interval;
+  };
+  Fitted fit() const {
+    Fitted out;
+    if (data_.races() == 0) return out;
+    out.b = rawCoefficients(fitConditionalLogit(data_, 0))[0];
+    Bootstrap draws(2);
+    for (std::size_t r = 0; r < data_.races(); ++r) {
+      const std::size_t first = data_.raceStarts[r], last = data_.raceStarts[r + 1];
+      double top = -1e300;
+      for (std::size_t i = first; i < last; ++i) top = std::max(top, out.b * data_.x[i]);
+      double total = 0, mean = 0, square = 0, observed = 0;
+      for (std::size_t i = first; i < last; ++i) {
+        const double w = std::exp(out.b * data_.x[i] - top);
+        total += w;
+        mean += w * data_.x[i];
+        square += w * data_.x[i] * data_.x[i];
+        observed += data_.won[i] * data_.x[i];
+      }
+      mean /= total;
+      draws.add(names_[r], {observed - mean, square / total - mean * mean});
+    }
+    draws.resample(ModelFigures::kResamples);
+    const double b = out.b;
+    if (std::optional<Interval> interval =
+            draws.interval([b](BootstrapSums sums, std::size_t) -> std::optional<double> {
+              if (!(sums[1] > 0)) return std::nullopt;
+              return b + sums[0] / sums[1];
+            }))
+      out.interval = *interval;
+    return out;
+  }
+
+ private:
+  RaceData data_{1, {}, {}, {}};
+  std::vector<std::string> names_;
+};
+
 }  // namespace
 
 bool probabilitiesMatchSheet(const std::vector<ProbabilityRow>& rows,
@@ -157,7 +215,9 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
   std::optional<TaskPool> none;
   if (pool == nullptr) pool = &none.emplace(0);
   ModelFigures f;
-  RaceData slopeData{1, {}, {}, {}};
+  Exponent slope, blendSlope;
+  // The blend's log-loss and the market's, race by race.
+  Bootstrap blendAndMarket(2);
   struct Runner {
     double p;
     bool won;
@@ -250,13 +310,26 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
           f.indexBrier += j.indexBrier;
           topWins.add(j.meetingCode + " " + j.raceNumber,
                       {j.topPickFinish == 1 ? 1.0 : 0.0, j.sheetTopWon ? 1.0 : 0.0});
-          std::vector<std::vector<double>> logP;
-          std::vector<bool> won;
-          for (std::size_t i = 0; i < p.size(); ++i) {
-            logP.push_back({std::log(std::max(p[i], 1e-12))});
-            won.push_back(race.ranking[i].finish == 1);
+          const std::string name = j.meetingCode + " " + j.raceNumber;
+          slope.add(name, p, share);
+          std::vector<double> q, b;
+          for (const RunnerResult& r : race.ranking) {
+            const ProbabilityRow& row = *byHorse[r.horseNumber];
+            if (!row.marketProbability || !row.blendProbability) break;
+            q.push_back(*row.marketProbability);
+            b.push_back(*row.blendProbability);
           }
-          slopeData.addRace(logP, won);
+          if (b.size() == p.size()) {
+            double market = 0, blend = 0, brier = 0;
+            score(q, share, &market, &brier);
+            score(b, share, &blend, &brier);
+            ++f.blendRaces;
+            f.marketLogLoss += market;
+            f.blendLogLoss += blend;
+            f.blendModelLogLoss += j.logLoss;
+            blendAndMarket.add(name, {blend, market});
+            blendSlope.add(name, b, share);
+          }
           f.races.push_back(std::move(j));
         }
       }
@@ -272,8 +345,18 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
   const Interval difference = *topWins.difference(bootstrapMean(0), bootstrapMean(1));
   f.differenceLow = difference.low;
   f.differenceHigh = difference.high;
-  const LogitFit slope = fitConditionalLogit(slopeData, 0);
-  f.calibrationSlope = rawCoefficients(slope)[0];
+  const Exponent::Fitted exponent = slope.fit();
+  f.calibrationSlope = exponent.b;
+  f.calibrationInterval = exponent.interval;
+  if (f.blendRaces > 0) {
+    for (double* mean : {&f.marketLogLoss, &f.blendLogLoss, &f.blendModelLogLoss})
+      *mean /= f.blendRaces;
+    blendAndMarket.resample(ModelFigures::kResamples);
+    f.blendMinusMarket = *blendAndMarket.difference(bootstrapMean(0), bootstrapMean(1));
+    const Exponent::Fitted blended = blendSlope.fit();
+    f.blendCalibration = blended.b;
+    f.blendCalibrationInterval = blended.interval;
+  }
   std::stable_sort(runners.begin(), runners.end(),
                    [](const Runner& a, const Runner& b) { return a.p < b.p; });
   for (int k = 0; k < kCalibrationBins; ++k) {
@@ -323,12 +406,27 @@ std::string modelTable(const ModelFigures& f) {
                 f.indexLogLoss, f.uniformLogLoss);
   out += format("  Brier score      model %.4f  latest index %.4f  uniform %.4f\n", f.brier,
                 f.indexBrier, f.uniformBrier);
-  out += format("  calibration slope %.2f (1 is calibrated); by tenth of the runners:\n",
-                f.calibrationSlope);
+  out += format(
+      "  calibration slope %.2f, 95%% interval %.2f to %.2f (1 is calibrated); by tenth of the "
+      "runners:\n",
+      f.calibrationSlope, f.calibrationInterval.low, f.calibrationInterval.high);
   out += "    predicted  observed  runners\n";
   for (const CalibrationBin& bin : f.calibration)
     out +=
         format("    %8.1f%%  %7.1f%%  %7d\n", 100 * bin.predicted, 100 * bin.observed, bin.runners);
+  if (f.blendRaces > 0) {
+    out += format(
+        "  blend with the market: %d races with odds before the start and a blend (%.1f%%)\n",
+        f.blendRaces, 100.0 * f.blendRaces / n);
+    out += format("    log-loss       blend %.3f  market %.3f  model %.3f\n", f.blendLogLoss,
+                  f.marketLogLoss, f.blendModelLogLoss);
+    out +=
+        format("    blend - market %+.4f, 95%% interval %+.4f to %+.4f (paired bootstrap)\n",
+               f.blendLogLoss - f.marketLogLoss, f.blendMinusMarket.low, f.blendMinusMarket.high);
+    out +=
+        format("    blend calibration slope %.2f, 95%% interval %.2f to %.2f\n", f.blendCalibration,
+               f.blendCalibrationInterval.low, f.blendCalibrationInterval.high);
+  }
   return out;
 }
 
@@ -357,12 +455,43 @@ void writeModelJson(JsonWriter& json, const ModelFigures& f) {
   json.key("brier").number(f.brier).key("uniform_brier").number(f.uniformBrier);
   json.key("index_brier").number(f.indexBrier);
   json.key("calibration_slope").number(f.calibrationSlope);
+  json.key("calibration_slope_ci").beginArray().number(f.calibrationInterval.low);
+  json.number(f.calibrationInterval.high).endArray();
   json.key("calibration").beginArray();
   for (const CalibrationBin& bin : f.calibration) {
     json.beginObject().key("predicted").number(bin.predicted);
     json.key("observed").number(bin.observed).key("runners").integer(bin.runners).endObject();
   }
-  json.endArray().endObject();
+  json.endArray();
+  json.key("blend_races").integer(f.blendRaces);
+  auto numberOrNull = [&](double value) {
+    if (f.blendRaces > 0)
+      json.number(value);
+    else
+      json.null();
+  };
+  auto intervalOrNull = [&](const Interval& interval) {
+    if (f.blendRaces == 0) {
+      json.null();
+      return;
+    }
+    json.beginArray().number(interval.low).number(interval.high).endArray();
+  };
+  json.key("market_log_loss");
+  numberOrNull(f.marketLogLoss);
+  json.key("blend_log_loss");
+  numberOrNull(f.blendLogLoss);
+  json.key("blend_model_log_loss");
+  numberOrNull(f.blendModelLogLoss);
+  json.key("blend_minus_market");
+  numberOrNull(f.blendLogLoss - f.marketLogLoss);
+  json.key("blend_minus_market_ci");
+  intervalOrNull(f.blendMinusMarket);
+  json.key("blend_calibration");
+  numberOrNull(f.blendCalibration);
+  json.key("blend_calibration_ci");
+  intervalOrNull(f.blendCalibrationInterval);
+  json.endObject();
 }
 
 }  // namespace tavi

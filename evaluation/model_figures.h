@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bootstrap.h"
 #include "common/drive.h"
 #include "common/json_writer.h"
 #include "common/task_pool.h"
@@ -68,11 +69,23 @@ struct ModelFigures {
   double brier = 0;
   double uniformBrier = 0;
   double indexBrier = 0;
-  double calibrationSlope = 0;  // b of p^b / sum p^b fitted to the winners; 1 is calibrated
+  double calibrationSlope = 0;   // b of p^b / sum p^b fitted to the winners; 1 is calibrated
+  Interval calibrationInterval;  // its 95 % bootstrap interval
   std::vector<CalibrationBin> calibration;       // ten bins of equal count, by probability
   double topWinDifference = 0;                   // model's rate minus the sheet's
   double differenceLow = 0, differenceHigh = 0;  // its 95 % paired bootstrap interval
   static constexpr int kResamples = 2000;        // seeded by the races judged
+  // Over the judged races whose P file rows all have the blend's column
+  // (so the market's too): the mean log-losses of the market, the blend
+  // and the model on the same races, the blend's minus the market's with
+  // its paired bootstrap interval, and the blend's exponent.
+  int blendRaces = 0;
+  double marketLogLoss = 0;
+  double blendLogLoss = 0;
+  double blendModelLogLoss = 0;
+  Interval blendMinusMarket;
+  double blendCalibration = 0;
+  Interval blendCalibrationInterval;
 
   int count() const { return static_cast<int>(races.size()); }
 };

@@ -120,9 +120,9 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   // results records alone: runner block k of a record is horse number k.
   std::map<std::pair<std::string, std::string>, bool> judged;
   for (const JudgedRace& race : m.races) judged[{race.meetingCode, race.raceNumber}] = true;
-  int races = 0, topWins = 0, runners = 0;
+  int races = 0, topWins = 0, runners = 0, blendRaces = 0;
   long long topWinPayout = 0, topPlacePayout = 0;
-  double logLoss = 0;
+  double logLoss = 0, marketLogLoss = 0, blendLogLoss = 0, blendModelLogLoss = 0;
   for (const std::string& code : codes) {
     if (!sys.exists(probabilitiesPath(code))) continue;
     std::string error;
@@ -149,6 +149,10 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
       if (!judged.count({code, race})) continue;
       ++races;
       runners += static_cast<int>(rs.size());
+      const bool blended = std::all_of(rs.begin(), rs.end(), [](const ProbabilityRow* row) {
+        return row->marketProbability && row->blendProbability;
+      });
+      blendRaces += blended;
       for (const ProbabilityRow* row : rs) {
         if (row->modelRank == 1) {
           const int horse = std::stoi(row->horseNumber);
@@ -163,12 +167,23 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
         if (finish != "01") continue;
         logLoss -= std::log(row->probability);
         topWins += row->modelRank == 1;
+        if (blended) {
+          marketLogLoss -= std::log(*row->marketProbability);
+          blendLogLoss -= std::log(*row->blendProbability);
+          blendModelLogLoss -= std::log(row->probability);
+        }
       }
     }
   }
   EXPECT_EQ(races, m.count());
   EXPECT_EQ(topWins, m.topWins);
   EXPECT_NEAR(logLoss / races, m.logLoss, 1e-9);
+  EXPECT_EQ(blendRaces, m.blendRaces);
+  if (blendRaces > 0) {
+    EXPECT_NEAR(marketLogLoss / blendRaces, m.marketLogLoss, 1e-9);
+    EXPECT_NEAR(blendLogLoss / blendRaces, m.blendLogLoss, 1e-9);
+    EXPECT_NEAR(blendModelLogLoss / blendRaces, m.blendModelLogLoss, 1e-9);
+  }
   int binned = 0;
   for (const CalibrationBin& bin : m.calibration) binned += bin.runners;
   EXPECT_EQ(binned, runners);
@@ -183,7 +198,16 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   EXPECT_EQ(topPlace.payout, topPlacePayout);
   EXPECT_EQ(e.returns.source(), ReturnsSource::kSample);
 
-  if (GetParam().season) expectAMarketLikeTheAssociations(sys.drive);
+  if (GetParam().season) {
+    expectAMarketLikeTheAssociations(sys.drive);
+    // With the odds before the start, the blend reads the races better
+    // than the market and the model alone, and is calibrated.
+    EXPECT_GE(m.blendRaces, 0.7 * m.count());
+    EXPECT_LT(m.blendLogLoss, m.marketLogLoss);
+    EXPECT_LT(m.blendLogLoss, m.blendModelLogLoss);
+    EXPECT_GE(m.blendCalibration, 0.9);
+    EXPECT_LE(m.blendCalibration, 1.1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ModelValidation,
