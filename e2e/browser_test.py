@@ -300,6 +300,23 @@ def main():
                             "1000,1900", expected)
         if counts.get(BAR_BLUE, 0) < 500 or counts.get(TOP_GOLD, 0) < 200:
             fail("the evaluation page shows no bars")
+        # The tally by jockey: the total's record as the data service prints
+        # it, the table's heads, its links to the other pages, on a phone too.
+        tally_page = os.path.join(data, "TALLY-JOCKEY.html")
+        tally_file = os.path.join(drive, "tally.json")
+        run([options.tavirune, "--drive", drive, "tally", "jockey", "--html", tally_page,
+             "--json", tally_file])
+        total = json.load(open(tally_file))["total"]
+        width = max(4, len(str(total["starts"])))
+        record = "-".join(str(total[k]).rjust(width) for k in ("first", "second", "third", "others"))
+        record += "/" + str(total["starts"]).rjust(width)
+        tally_dom = open(tally_page, encoding="utf-8").read()
+        if record not in tally_dom:
+            fail("the tally page has not the total's record " + record)
+        check_page(chromium, tally_page, os.path.join(options.out, "tally.png"), "1000,1400",
+                   ["集計: jockey", "着別度数", "勝率", "連対率", "複勝率", "単勝回収率",
+                    "複勝回収率", 'href="INDEX.html"'])
+        check_fits(chromium, tally_page, options.out, "tally-390", 390)
     finally:
         shutil.rmtree(drive, ignore_errors=True)
     print("browser test passed; screenshots in " + options.out)

@@ -60,7 +60,13 @@ svg{max-width:100%;height:auto}
  table.runners td{border:0}
  table.runners td.past{flex:1 1 100%;padding:.05rem .35rem .05rem 1.6rem}
  table.runners td.past::before{content:attr(data-when) "\3000";color:#555;font-size:.72rem}
- table.index .sheet{display:none}}
+ table.index .sheet{display:none}
+ table.tally,table.tally tbody{display:block}
+ table.tally tr{display:flex;flex-wrap:wrap;align-items:baseline;border-bottom:1px solid #ccc;padding:.15rem 0}
+ table.tally tr.head{display:none}
+ table.tally td,table.tally th{border:0}
+ table.tally td.record{flex:1 1 100%}
+ table.tally td.num[data-head]::before{content:attr(data-head) " ";color:#555;font-size:.72rem}}
 @media print{nav{display:none}.scroll{overflow:visible}body{max-width:none}
  *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
  a{color:inherit;text-decoration:none}tr{break-inside:avoid}}

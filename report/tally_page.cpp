@@ -1,5 +1,7 @@
 #include "report/tally_page.h"
 
+#include <utility>
+
 #include "common/output_text.h"
 #include "common/sjis.h"
 #include "report/html_writer.h"
@@ -18,10 +20,13 @@ void row(HtmlWriter& html, const std::string& label, const tally::TallyCounts& c
   html.open("tr", total ? Attributes{{"class", "total"}} : Attributes{});
   html.element(total ? "th" : "td", label);
   html.element("td", {{"class", "num record"}}, tally::placeRecord(c, width));
-  for (const std::string& cell :
-       {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate()),
-        percentOr(c.winReturn()), percentOr(c.placeReturn()), std::to_string(c.startsPaid)})
-    html.element("td", {{"class", "num"}}, cell);
+  const std::pair<const char*, std::string> cells[] = {
+      {"勝率", percent(c.winRate())},         {"連対率", percent(c.top2Rate())},
+      {"複勝率", percent(c.top3Rate())},      {"単回収", percentOr(c.winReturn())},
+      {"複回収", percentOr(c.placeReturn())}, {"払戻あり", std::to_string(c.startsPaid)}};
+  // On a narrow screen each value shows its head, the row of heads hidden.
+  for (const auto& [head, cell] : cells)
+    html.element("td", {{"class", "num"}, {"data-head", head}}, cell);
   html.close();
 }
 
