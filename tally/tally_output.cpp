@@ -19,6 +19,7 @@ using output::right;
 
 constexpr std::size_t kLabelWidth = 24;
 constexpr std::size_t kRateWidth = 8;
+constexpr std::size_t kReturnWidth = 10;  // a long price's return runs to 12350.0%
 
 std::string count(long long value, std::size_t width) {
   return right(std::to_string(value), width);
@@ -37,10 +38,11 @@ std::string csvOr(const std::optional<double>& value) {
 std::string tableRow(const Text& label, const TallyCounts& c, std::size_t width) {
   std::string row = toUtf8(padRight(label, kLabelWidth)) + " " + placeRecord(c, width);
   for (const std::string& cell :
-       {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate()),
-        percentOr(c.winReturn()), percentOr(c.placeReturn())})
+       {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate())})
     row += right(cell, kRateWidth);
-  return row + right(std::to_string(c.startsPaid), kRateWidth + 2) + "\n";
+  for (const std::string& cell : {percentOr(c.winReturn()), percentOr(c.placeReturn())})
+    row += right(cell, kReturnWidth);
+  return row + right(std::to_string(c.startsPaid), kRateWidth) + "\n";
 }
 
 // The counts, as members of the object being written.
@@ -145,9 +147,9 @@ std::string tallyText(const TallyTable& table, const TallyRun& run) {
   std::string record = right("1st", width) + "-" + right("2nd", width) + "-" + right("3rd", width) +
                        "-" + right("oth", width) + "/" + right("runs", width);
   out += "\n" + std::string(kLabelWidth + 1, ' ') + record;
-  for (const char* name : {"win", "top 2", "top 3", "win ret", "plc ret"})
-    out += right(name, kRateWidth);
-  out += right("paid", kRateWidth + 2) + "\n";
+  for (const char* name : {"win", "top 2", "top 3"}) out += right(name, kRateWidth);
+  for (const char* name : {"win ret", "plc ret"}) out += right(name, kReturnWidth);
+  out += right("paid", kRateWidth) + "\n";
   for (const TallyRow& row : table.rows) out += tableRow(shownLabel(row), row.counts, width);
   out += tableRow(sj("計"), table.total, width);
   if (table.rowsLeftOut > 0)
