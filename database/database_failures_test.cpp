@@ -22,14 +22,14 @@ namespace {
 using tavi::testing::TestSystem;
 namespace fs = std::filesystem;
 
-// A small world: three days of two races.
-std::vector<std::string> makeWorld(TestSystem& sys) {
+// A world of `days` days of `races` races.
+std::vector<std::string> makeWorld(TestSystem& sys, int days, int races) {
   sys.writeFile("\\TAVI\\KTIME.DAT",
                 tavi::testing::readHostFile(tavi::testing::sourcePath("data/KTIME.DAT")));
   sample::SampleOptions options;
   options.drive = sys.root();
-  options.days = 3;
-  options.racesPerDay = 2;
+  options.days = days;
+  options.racesPerDay = races;
   return sample::generateSample(options).meetingCodes;
 }
 
@@ -55,17 +55,24 @@ std::string integrity(const std::string& path) {
   return s.step() ? s.text(0) : "";
 }
 
+// Each sync of a run into a database in place fails in its turn: those of
+// the checkpoints during the run (the log passes 8 MiB), of a commit, and
+// of the last checkpoint, at the end. Each fails the job, though the syncs
+// after it succeed: the pages a failed sync did not write may be lost, and
+// no later sync writes them again.
 TEST(DatabaseFailures, EveryFailedSyncOfADatabaseWrittenInPlaceFailsTheJob) {
   TestSystem sys;
-  const std::vector<std::string> codes = makeWorld(sys);
+  const std::vector<std::string> codes = makeWorld(sys, 100, 12);
   // A database of the first day; the run under test adds the others in
   // place, through the write-ahead log.
   const std::string first = sys.root() + "/first.db";
   ASSERT_EQ(import(sys, first, codes[0]).number(), 0);
   testing::FaultyVfs vfs;
   int failed = 0;
+  bool checkpointFailed = false;
   for (int nth = 1;; ++nth) {
-    const std::string path = sys.root() + "/in-place-" + std::to_string(nth) + ".db";
+    const std::string path = sys.root() + "/in-place.db";
+    for (const char* end : {"", "-wal", "-shm"}) fs::remove(path + end);
     fs::copy_file(first, path);
     vfs.failSync(nth);
     const RunError e = import(sys, path);
@@ -76,18 +83,18 @@ TEST(DatabaseFailures, EveryFailedSyncOfADatabaseWrittenInPlaceFailsTheJob) {
     ++failed;
     EXPECT_EQ(e.number(), kErrDeviceIo) << "sync " << nth;
     EXPECT_TRUE(e.context().starts_with(path + ": ")) << "sync " << nth << ": " << e.context();
+    checkpointFailed =
+        checkpointFailed || e.context().starts_with(path + ": a checkpoint of the write-ahead log");
     vfs.failSync(0);
     EXPECT_EQ(integrity(path), "ok") << "sync " << nth;
-    // The next run completes what the failed one left.
-    EXPECT_EQ(import(sys, path).number(), 0) << "sync " << nth;
   }
-  // The last of them is the checkpoint at the end of the job.
-  EXPECT_GT(failed, 0);
+  EXPECT_GT(failed, 1);
+  EXPECT_TRUE(checkpointFailed);
 }
 
 TEST(DatabaseFailures, AFailedNewDatabaseLeavesItsFileEmptyAndNoBuildBeside) {
   TestSystem sys;
-  makeWorld(sys);
+  makeWorld(sys, 3, 2);
   testing::FaultyVfs vfs;
   const std::string path = sys.root() + "/new.db";
   // Each write of the build fails in its turn, then each sync (SQLite
