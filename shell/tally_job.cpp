@@ -97,7 +97,12 @@ int runTallyJob(const JobContext& context, const JobArgs& args) {
     return 1;
   }
   const tally::TallyTable table = tallier.table(run.minStarts);
-  std::fputs(tally::tallyText(table, run).c_str(), stdout);
+  // An output on standard output ("-") has it to itself: the table goes
+  // beside the bar, to standard error.
+  bool outputOnStdout = false;
+  for (const char* option : kOutputs)
+    outputOnStdout = outputOnStdout || (args.has(option) && isStandardOutput(args.value(option)));
+  std::fputs(tally::tallyText(table, run).c_str(), outputOnStdout ? stderr : stdout);
   if (!run.read.payoutsProblem.empty())
     std::fprintf(stderr, "tavirune: tally: no payouts read: %s\n", run.read.payoutsProblem.c_str());
   if (args.has("--csv") &&

@@ -64,6 +64,11 @@ TEST(TallyJob, TableJsonAndPageOfAGeneratedWorld) {
   EXPECT_NE(page.find("<th>計</th>"), std::string::npos);
   EXPECT_NE(page.find("written by the sample generator"), std::string::npos);
   EXPECT_NE(readHostFile(json).find("\"by\": \"jockey\""), std::string::npos);
+  // "-" is standard output, which the JSON then has to itself.
+  o = runBatchJob({"--drive", sys.root(), "tally", "course", "--json", "-"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with("{\n  \"by\": \"course\"")) << o.out;
+  EXPECT_NE(o.err.find("tally by course: "), std::string::npos) << o.err;
 }
 
 }  // namespace
