@@ -99,7 +99,7 @@ const Keys kModel = {"races",
                      "blend_calibration",
                      "blend_calibration_ci"};
 const Keys kBets = {"top_win",       "top_place",    "model_top_win", "model_top_place",
-                    "favourite_win", "quinella_six", "value_win"};
+                    "favourite_win", "quinella_six", "value_win",     "blend_value_win"};
 const Keys kBetTally = {"stake",    "payout",  "return",   "hits",     "races",
                         "hit_rate", "tickets", "refunded", "return_ci"};
 const Keys kCounts = {"starts",
@@ -160,12 +160,26 @@ void expectEvaluation(const Json& e) {
       returns,
       Keys{"races", "races_without_payouts", "days_with_payouts", "days_with_sample_payouts",
            "payouts_source", "days_with_p_file", "bad_lines", "bootstrap_samples"} +
-          kBets + Keys{"by_month", "by_course", "by_class", "by_field_size", "without_payouts"},
+          kBets +
+          Keys{"days_with_odds", "blend_value_win_by_odds", "flat_bankroll",
+               "quarter_kelly_bankroll", "by_month", "by_course", "by_class", "by_field_size",
+               "without_payouts"},
       "returns");
+  EXPECT_TRUE(
+      expectList(returns["blend_value_win_by_odds"],
+                 {"odds", "stake", "payout", "return", "hits", "races", "tickets", "refunded"},
+                 "blend_value_win_by_odds"));
+  for (const char* bank : {"flat_bankroll", "quarter_kelly_bankroll"})
+    expectObject(returns[bank],
+                 {"start", "final_bank", "tickets", "days", "largest_drawdown",
+                  "largest_drawdown_share", "bank_by_day"},
+                 bank);
   EXPECT_EQ(returns["payouts_source"], "sample");
   for (const std::string& bet : kBets) {
     expectObject(returns[bet], kBetTally, "returns." + bet);
-    EXPECT_EQ(returns[bet]["return_ci"].size(), 2u) << bet;
+    if (returns[bet]["tickets"] != 0) {
+      EXPECT_EQ(returns[bet]["return_ci"].size(), 2u) << bet;
+    }
   }
   for (const char* list : {"by_month", "by_course", "by_class", "by_field_size"}) {
     const Json& groups = returns[list];

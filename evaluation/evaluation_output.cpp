@@ -193,6 +193,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
     csv.field(column);
   writeReturnsCsvHeader(csv);
   writeTicketsCsvHeader(csv);
+  writeBlendCsvHeader(csv);
   csv.endRecord();
   const RaceTickets tickets = ticketsOfRaces(evaluation.tickets);
   std::map<std::pair<Text, Text>, const JudgedRace*> judged;
@@ -222,6 +223,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       writeReturnsCsvFields(csv, returns);
       auto t = tickets.find({race.meetingCode, race.raceNumber});
       writeTicketsCsvFields(csv, t == tickets.end() ? nullptr : &t->second);
+      writeBlendCsvFields(csv, returns);
       csv.endRecord();
     }
     for (const UnmatchedRecord& r : sheet.unmatched) {
@@ -231,6 +233,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       for (int k = 0; k < 4; ++k) csv.field("");
       writeReturnsCsvFields(csv, nullptr);
       writeTicketsCsvFields(csv, nullptr);
+      writeBlendCsvFields(csv, nullptr);
       csv.endRecord();
     }
   }

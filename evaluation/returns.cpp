@@ -1,12 +1,14 @@
 #include "evaluation/returns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include "betting/race_line.h"
 #include "common/bootstrap.h"
+#include "common/day_file_directory.h"
 #include "common/paths.h"
 #include "common/sjis.h"
 #include "evaluation/model_figures.h"
@@ -91,6 +93,39 @@ void addTo(std::map<std::string, Collected>& groups, const RaceGroup& of, const 
   addRace(c, r);
 }
 
+// Bets one day's value bets from `bank`: 100 yen each, or a quarter of the
+// Kelly stake of the bank at the day's start, (p x odds - 1) / (odds - 1)
+// of it, rounded down to 100 yen; a stake the bank cannot cover is not
+// made. The day's payouts come in at its end.
+void betDay(Bankroll& bank, std::string_view code, const std::vector<const ValueBet*>& bets,
+            bool kelly) {
+  constexpr double kKellyShare = 0.25;
+  const long long start = bank.finalBank;
+  long long staked = 0, paidBack = 0;
+  for (const ValueBet* bet : bets) {
+    if (bet->refunded) continue;
+    long long units = 1;
+    if (kelly) {
+      const double odds = static_cast<double>(bet->earlyYen) / 100.0;
+      const double share = (bet->probability * odds - 1) / (odds - 1);
+      units = static_cast<long long>(std::floor(kKellyShare * share * double(start) / 100.0));
+    }
+    if (units <= 0 || staked + 100 * units > start) continue;
+    staked += 100 * units;
+    bank.tickets += units;
+    paidBack += units * bet->payout;
+  }
+  long long peak = Bankroll::kStart;
+  for (long long b : bank.bankByDay) peak = std::max(peak, b);
+  bank.finalBank = start - staked + paidBack;
+  bank.bankByDay.push_back(bank.finalBank);
+  bank.days.emplace_back(code);
+  if (peak - bank.finalBank > bank.largestDrawdown) {
+    bank.largestDrawdown = peak - bank.finalBank;
+    bank.largestDrawdownShare = static_cast<double>(bank.largestDrawdown) / double(peak);
+  }
+}
+
 }  // namespace
 
 std::string_view returnBetKey(ReturnBet bet) {
@@ -109,6 +144,8 @@ std::string_view returnBetKey(ReturnBet bet) {
       return "model_top_win";
     case ReturnBet::kModelTopPlace:
       return "model_top_place";
+    case ReturnBet::kBlendValueWin:
+      return "blend_value_win";
   }
   return "";
 }
@@ -129,8 +166,24 @@ std::string_view returnBetLabel(ReturnBet bet) {
       return "model top win";
     case ReturnBet::kModelTopPlace:
       return "model top place";
+    case ReturnBet::kBlendValueWin:
+      return "blend value win";
   }
   return "";
+}
+
+int oddsBand(long long yen) {
+  if (yen < 500) return 0;
+  if (yen < 1000) return 1;
+  if (yen < 2000) return 2;
+  if (yen < 5000) return 3;
+  return 4;
+}
+
+std::string_view oddsBandKey(int band) {
+  constexpr std::string_view kKeys[kOddsBands] = {"under 5", "5-10", "10-20", "20-50",
+                                                  "50 and over"};
+  return band >= 0 && band < kOddsBands ? kKeys[band] : "";
 }
 
 ReturnsSource returnsSourceOf(int daysWithPayouts, int daysWithSamplePayouts) {
@@ -163,7 +216,8 @@ double ReturnTally::returnRate() const {
 double ReturnTally::hitRate() const { return races == 0 ? 0 : static_cast<double>(hits) / races; }
 
 RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const PayoutRow*>& rows,
-                        const RaceProbabilities* probabilities) {
+                        const RaceProbabilities* probabilities,
+                        const std::vector<const OddsRow*>* early) {
   RaceReturns r;
   r.meetingCode = race.meetingCode;
   r.raceNumber = race.raceNumber;
@@ -235,6 +289,25 @@ RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const Payo
       if (runner.probability * static_cast<double>(odds->yen) / 100.0 > 1.0)
         bet(ReturnBet::kValueWin, BetType::kWin, runner.horse);
     }
+    // The blend's value bets: its probability x the odds before the start
+    // above 1, paid at the final payouts.
+    for (const RunnerProbability& runner :
+         early != nullptr ? *probabilities : RaceProbabilities{}) {
+      if (runner.blend < 0) continue;
+      auto odds = std::find_if(early->begin(), early->end(),
+                               [&](const OddsRow* row) { return row->horse == runner.horse; });
+      if (odds == early->end() || (*odds)->yen == 0) continue;
+      if (runner.blend * static_cast<double>((*odds)->yen) <= 100.0) continue;
+      const BetOutcome before = r.of(ReturnBet::kBlendValueWin);
+      bet(ReturnBet::kBlendValueWin, BetType::kWin, runner.horse);
+      const BetOutcome& after = r.of(ReturnBet::kBlendValueWin);
+      BetOutcome& band = r.blendBands[static_cast<std::size_t>(oddsBand((*odds)->yen))];
+      band.tickets += after.tickets - before.tickets;
+      band.payout += after.payout - before.payout;
+      band.refunded += after.refunded - before.refunded;
+      r.valueBets.push_back({runner.blend, (*odds)->yen, after.payout - before.payout,
+                             after.refunded > before.refunded});
+    }
     // The model's top pick: its rank 1, as the P file gives it.
     for (const RunnerProbability& runner : *probabilities) {
       if (runner.modelRank != 1) continue;
@@ -262,25 +335,34 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
     } else if (rows) {
       day.hasPFile = true;
       for (const ProbabilityRow& row : *rows)
-        probabilities[row.race].push_back(
-            {horseValue(row.horseNumber), row.probability, row.modelRank});
+        probabilities[row.race].push_back({horseValue(row.horseNumber), row.probability,
+                                           row.modelRank, row.blendProbability.value_or(-1)});
     } else {
       day.pFileError = error;
     }
+  }
+
+  DayOdds odds;
+  if (day.hasPFile) {
+    const DayFileDirectory directory(drive, kOddsDirectory);
+    odds = readDayOdds(directory, sheet.meetingCode, &results);
+    day.hasOdds = odds.found;
   }
 
   static const std::vector<const PayoutRow*> kNone;
   for (const RaceEvaluation& race : sheet.races) {
     auto p = probabilities.find(race.raceNumber);
     const RaceProbabilities* chances = p == probabilities.end() ? nullptr : &p->second;
+    const std::vector<const OddsRow*> early = odds.ofRace(race.raceNumber);
+    const std::vector<const OddsRow*>* before = early.empty() ? nullptr : &early;
     if (!day.payouts.found) {
-      RaceReturns r = raceReturns(race, kNone, chances);
+      RaceReturns r = raceReturns(race, kNone, chances, before);
       if (r.status != PayoutStatus::kNotJudged)
         r.status = day.payouts.notRead.empty() ? PayoutStatus::kNoFile : PayoutStatus::kFileNotRead;
       day.races.push_back(std::move(r));
       continue;
     }
-    day.races.push_back(raceReturns(race, day.payouts.ofRace(race.raceNumber), chances));
+    day.races.push_back(raceReturns(race, day.payouts.ofRace(race.raceNumber), chances, before));
     day.races.back().source = day.payouts.source;
   }
   return day;
@@ -299,7 +381,9 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
     out.daysWithPayouts += day.payouts.found;
     out.daysWithSamplePayouts += day.payouts.found && day.payouts.source == PayoutSource::kSample;
     out.daysWithPFile += day.hasPFile;
+    out.daysWithOdds += day.hasOdds;
     out.badLines += day.payouts.badLines;
+    std::vector<const ValueBet*> dayBets;
     for (std::size_t i = 0; i < day.races.size() && i < sheets[d].races.size(); ++i) {
       const RaceReturns& r = day.races[i];
       const RaceEvaluation& race = sheets[d].races[i];
@@ -309,11 +393,27 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
         continue;
       }
       addRace(all, r);
+      for (int b = 0; b < kOddsBands; ++b) {
+        const BetOutcome& o = r.blendBands[static_cast<std::size_t>(b)];
+        ReturnTally& t = out.blendValueByOdds[static_cast<std::size_t>(b)];
+        t.tickets += o.tickets;
+        t.payout += o.payout;
+        t.refunded += o.refunded;
+        if (o.tickets > 0) {
+          ++t.races;
+          t.hits += o.payout > 0;
+        }
+      }
+      for (const ValueBet& bet : r.valueBets) dayBets.push_back(&bet);
       const std::string month = monthKey(race.meetingCode);
       addTo(months, {month, month, month}, r);
       addTo(courses, courseGroup(race), r);
       addTo(classes, classGroup(race), r);
       addTo(sizes, fieldSizeGroup(race), r);
+    }
+    if (!dayBets.empty()) {
+      betDay(out.flat, day.meetingCode, dayBets, false);
+      betDay(out.quarterKelly, day.meetingCode, dayBets, true);
     }
   }
   // Each group is drawn from a seed of its races: on a pool with threads the

@@ -71,7 +71,27 @@ std::string returnCell(const ReturnTally& t) {
 }
 
 // The bets a run shows: those of the P files only when a day has one.
-bool shown(const Returns& r, ReturnBet bet) { return !needsPFile(bet) || r.daysWithPFile > 0; }
+bool shown(const Returns& r, ReturnBet bet) {
+  if (bet == ReturnBet::kBlendValueWin) return r.daysWithOdds > 0;
+  return !needsPFile(bet) || r.daysWithPFile > 0;
+}
+
+void writeBankroll(JsonWriter& json, const Bankroll& bank) {
+  json.beginObject().key("start").integer(Bankroll::kStart);
+  json.key("final_bank").integer(bank.finalBank).key("tickets").integer(bank.tickets);
+  json.key("days").integer(static_cast<long long>(bank.days.size()));
+  json.key("largest_drawdown").integer(bank.largestDrawdown);
+  json.key("largest_drawdown_share").number(bank.largestDrawdownShare);
+  json.key("bank_by_day").beginArray();
+  for (std::size_t d = 0; d < bank.days.size(); ++d)
+    json.beginObject()
+        .key("meeting_code")
+        .string(bank.days[d])
+        .key("bank")
+        .integer(bank.bankByDay[d])
+        .endObject();
+  json.endArray().endObject();
+}
 
 // Where the payouts came from, as the heading of the table says it.
 std::string sourceWords(const Returns& r) {
@@ -150,11 +170,30 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
     }
   }
   out += "\n" + alignedRows(rows, width);
+  if (r.daysWithOdds > 0) {
+    rows = {{"blend value bets by odds", "races", "tickets", "stake", "payout", "return", "hits"}};
+    for (int b = 0; b < kOddsBands; ++b) {
+      const ReturnTally& t = r.blendValueByOdds[static_cast<std::size_t>(b)];
+      rows.push_back({"odds " + std::string(oddsBandKey(b)), std::to_string(t.races),
+                      std::to_string(t.tickets), std::to_string(t.stake()),
+                      std::to_string(t.payout), t.tickets == 0 ? "-" : percent(t.returnRate()),
+                      std::to_string(t.hits)});
+    }
+    out += "\n" + alignedRows(rows, {kLabelWidth, 7, 9, 10, 10, 8, 7});
+    for (const auto& [name, bank] :
+         {std::pair{"flat 100 yen", &r.flat}, std::pair{"quarter Kelly", &r.quarterKelly}})
+      out += format(
+          "bankroll %-13s from %lld yen: final %lld yen, %lld tickets on %zu days, "
+          "largest drawdown %lld yen (%.1f%%)\n",
+          name, Bankroll::kStart, bank->finalBank, bank->tickets, bank->days.size(),
+          bank->largestDrawdown, 100 * bank->largestDrawdownShare);
+  }
   out +=
       "\nreturn: payout / stake; hits: races in which the bet paid; a ticket on a horse\n"
       "that did not run is refunded and counts neither way. favourite: popularity 1 of\n"
       "the day's odds. model top: the P file's model_rank 1. value bets: the P file's\n"
-      "probability x final odds above 1.\n";
+      "probability x final odds above 1. blend value bets: the P file's blend probability x\n"
+      "the odds before the start (\\TAVI\\ODDS\\) above 1, paid at the final payouts.\n";
 
   std::string notes;
   for (const DayReturns& day : days) {
@@ -209,6 +248,22 @@ void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayR
   json.key("bad_lines").integer(r.badLines);
   json.key("bootstrap_samples").integer(r.bootstrapSamples);
   for (ReturnBet bet : kShownReturnBets) writeTally(json.key(returnBetKey(bet)), r.all.of(bet));
+  json.key("days_with_odds").integer(r.daysWithOdds);
+  json.key("blend_value_win_by_odds").beginArray(JsonWriter::kBlock);
+  for (int b = 0; b < kOddsBands; ++b) {
+    const ReturnTally& t = r.blendValueByOdds[static_cast<std::size_t>(b)];
+    const bool staked = t.tickets > 0;
+    json.beginObject().key("odds").string(oddsBandKey(b)).key("stake").integer(t.stake());
+    json.key("payout").integer(t.payout).key("return");
+    staked ? json.number(t.returnRate()) : json.null();
+    json.key("hits").integer(t.hits).key("races").integer(t.races);
+    json.key("tickets").integer(t.tickets).key("refunded").integer(t.refunded).endObject();
+  }
+  json.endArray();
+  json.key("flat_bankroll");
+  writeBankroll(json, r.flat);
+  json.key("quarter_kelly_bankroll");
+  writeBankroll(json, r.quarterKelly);
   writeGroups(json, "by_month", r.byMonth);
   writeGroups(json, "by_course", r.byCourse);
   writeGroups(json, "by_class", r.byClass);
@@ -230,10 +285,23 @@ void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayR
 void writeReturnsCsvHeader(CsvWriter& csv) {
   csv.field("payouts").field("favourite");
   for (ReturnBet bet : kAllReturnBets) {
+    if (bet == ReturnBet::kBlendValueWin) continue;  // at the end of the row
     const std::string key(returnBetKey(bet));
     csv.field(key + "_stake").field(key + "_payout");
   }
   csv.field("payouts_source");
+}
+
+void writeBlendCsvHeader(CsvWriter& csv) {
+  csv.field("blend_value_win_stake").field("blend_value_win_payout");
+}
+
+void writeBlendCsvFields(CsvWriter& csv, const RaceReturns* race) {
+  const bool paid = race != nullptr && race->status == PayoutStatus::kPaid;
+  const BetOutcome* o = paid ? &race->of(ReturnBet::kBlendValueWin) : nullptr;
+  const bool placed = o != nullptr && (o->tickets > 0 || race->hasPFile);
+  csv.field(placed ? std::to_string(o->stake()) : "");
+  csv.field(placed ? std::to_string(o->payout) : "");
 }
 
 void writeReturnsCsvFields(CsvWriter& csv, const RaceReturns* race) {
@@ -241,6 +309,7 @@ void writeReturnsCsvFields(CsvWriter& csv, const RaceReturns* race) {
   csv.field(race != nullptr ? statusKey(race->status) : "");
   csv.field(paid && race->favourite > 0 ? std::to_string(race->favourite) : "");
   for (ReturnBet bet : kAllReturnBets) {
+    if (bet == ReturnBet::kBlendValueWin) continue;
     const BetOutcome* o = paid ? &race->of(bet) : nullptr;
     const bool placed = o != nullptr && (o->tickets > 0 || !needsPFile(bet) || race->hasPFile);
     csv.field(placed ? std::to_string(o->stake()) : "");

@@ -30,5 +30,9 @@ void writeReturnsCsvHeader(CsvWriter& csv);
 /// Writes the values of those columns for a race (`race` null: a row that
 /// is no race block).
 void writeReturnsCsvFields(CsvWriter& csv, const RaceReturns* race);
+/// The blend's value bets' stake and payout, the last columns of the row
+/// (after the tickets'), as writeReturnsCsvFields writes a bet's.
+void writeBlendCsvHeader(CsvWriter& csv);
+void writeBlendCsvFields(CsvWriter& csv, const RaceReturns* race);
 
 }  // namespace tavi

@@ -15,6 +15,7 @@
 #include "evaluation/evaluate.h"
 #include "evaluation/market_figures.h"
 #include "model/probability_files.h"
+#include "odds/odds_file.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
 #include "sample/generator.h"
@@ -121,7 +122,7 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   std::map<std::pair<std::string, std::string>, bool> judged;
   for (const JudgedRace& race : m.races) judged[{race.meetingCode, race.raceNumber}] = true;
   int races = 0, topWins = 0, runners = 0, blendRaces = 0;
-  long long topWinPayout = 0, topPlacePayout = 0;
+  long long topWinPayout = 0, topPlacePayout = 0, blendTickets = 0, blendPayout = 0;
   double logLoss = 0, marketLogLoss = 0, blendLogLoss = 0, blendModelLogLoss = 0;
   for (const std::string& code : codes) {
     if (!sys.exists(probabilitiesPath(code))) continue;
@@ -145,6 +146,10 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
       if (f.size() >= 4 && (f[1] == "win" || f[1] == "place"))
         paidOf[{f[0], f[1], std::stoi(f[2])}] = std::stoll(f[3]);
     }
+    // The odds before the start, by race and horse.
+    std::map<std::pair<std::string, int>, long long> earlyYen;
+    for (const OddsRow& row : parseOdds(sys.readFile(oddsPath(code)), nullptr).rows)
+      earlyYen[{row.race, row.horse}] = row.yen;
     for (const auto& [race, rs] : byRace) {
       if (!judged.count({code, race})) continue;
       ++races;
@@ -160,6 +165,16 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
           auto place = paidOf.find({race, "place", horse});
           topWinPayout += win == paidOf.end() ? 0 : win->second;
           topPlacePayout += place == paidOf.end() ? 0 : place->second;
+        }
+        if (row->blendProbability) {
+          const int horse = std::stoi(row->horseNumber);
+          auto early = earlyYen.find({race, horse});
+          if (early != earlyYen.end() &&
+              *row->blendProbability * static_cast<double>(early->second) > 100) {
+            ++blendTickets;
+            auto win = paidOf.find({race, "win", horse});
+            blendPayout += win == paidOf.end() ? 0 : win->second;
+          }
         }
         const int k = std::stoi(row->horseNumber);
         const std::string finish(
@@ -197,6 +212,19 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
   EXPECT_EQ(topWin.payout, topWinPayout);
   EXPECT_EQ(topPlace.payout, topPlacePayout);
   EXPECT_EQ(e.returns.source(), ReturnsSource::kSample);
+  // The blend's value bets: its probability x the odds before the start
+  // above 1, paid at the final payouts.
+  const ReturnTally& blendValue = e.returns.all.of(ReturnBet::kBlendValueWin);
+  EXPECT_EQ(blendValue.tickets, blendTickets);
+  EXPECT_EQ(blendValue.payout, blendPayout);
+  long long banded = 0;
+  for (const ReturnTally& band : e.returns.blendValueByOdds) banded += band.tickets;
+  EXPECT_EQ(banded, blendTickets);
+  // The flat bankroll bets them all while it can cover them.
+  EXPECT_LE(e.returns.flat.tickets, blendTickets);
+  if (e.returns.flat.tickets == blendTickets) {
+    EXPECT_EQ(e.returns.flat.finalBank, Bankroll::kStart - 100 * blendTickets + blendPayout);
+  }
 
   if (GetParam().season) {
     expectAMarketLikeTheAssociations(sys.drive);
