@@ -252,7 +252,8 @@ class WaitingProbabilities {
         const DayFileDirectory oddsDirectory(drive, kOddsDirectory);
         addMarket(chances, readDayOdds(oddsDirectory, sheet.code, nullptr), blend.fit());
         const ProbabilityTexts texts{probabilityFileText(sheet.code, chances),
-                                     pairFileText(sheet.code, chances)};
+                                     pairFileText(sheet.code, chances),
+                                     combinationFileText(sheet.code, chances, {})};
         FileTable files(drive);
         writeProbabilityFiles(files, sheet.code, texts);
         ++counts.probabilityFiles;

@@ -32,10 +32,27 @@ std::string describe(const WinModel& m) {
     text += format("%-20s %10.3f %10.3f %12.4f\n", std::string(featureNames()[j]).c_str(),
                    m.fit.mean[j], m.fit.sd[j], m.fit.coefficient[j]);
   text += format("jockeys: %zu\n", m.jockeys.size());
+  text += format("place discounts: second %.3f, third %.3f (1 is Harville's formula)\n",
+                 m.discounts.second, m.discounts.third);
   return text;
 }
 
 }  // namespace
+
+void addFinishedRaces(const std::vector<ModelRace>& races, const LogitFit& fit,
+                      std::vector<FinishedRace>& out) {
+  for (const ModelRace& race : races) {
+    if (!race.judged()) continue;
+    std::vector<std::vector<double>> x;
+    FinishedRace finished;
+    for (const ModelRunner& runner : race.runners) {
+      x.emplace_back(runner.features.begin(), runner.features.end());
+      finished.positions.push_back(runner.finish);
+    }
+    finished.probabilities = winProbabilities(fit, x);
+    out.push_back(std::move(finished));
+  }
+}
 
 std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::string>& codes,
                                 int* races, const ProgressCallback& progress) {
@@ -51,17 +68,26 @@ std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::strin
   DecodedDay day;
   int done = 0;
   const int total = static_cast<int>(codes.size());
+  // The place discounts are fitted on the races as the walk's model of
+  // their date predicted them, before their results joined it.
+  std::vector<FinishedRace> predicted;
   while (reader.next(&day)) {
     if (progress) progress(done++, total, day.code);
     history.beginDay(day.code);
     const DayFiles dayFiles = dayFilesOf(day);
-    if (!dayFiles.results.empty()) history.addRacedDay(day.code, dayFiles, standardTimes, variants);
+    if (dayFiles.results.empty()) continue;
+    std::vector<ModelRace> dayRaces = history.racesOf(dayFiles, standardTimes, variants);
+    if (std::optional<WalkForward::ComingModel> coming = history.comingModel())
+      addFinishedRaces(dayRaces, coming->fit.get(), predicted);
+    history.addRacedDay(day.code, dayFiles, std::move(dayRaces));
   }
   if (progress) progress(total, total, {});
   if (progress) progress(total, total, "fitting the model");
   history.finish();
   *races = history.fittedRaces();
-  return history.model();
+  std::optional<WinModel> model = history.model();
+  if (model) model->discounts = fitPlaceDiscounts(predicted);
+  return model;
 }
 
 FitOutcome runFit(const Drive& drive, std::string_view from, std::string_view to,

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/drive.h"
 #include "common/progress_bar.h"
 #include "common/run_error.h"
+#include "model/day_races.h"
 #include "model/model_file.h"
 
 namespace tavi {
@@ -29,7 +31,14 @@ struct FitOutcome {
 FitOutcome runFit(const Drive& drive, std::string_view from, std::string_view to,
                   const ProgressCallback& progress = {});
 
+/// Adds the judged races of `races` to `out` with their runners' win
+/// probabilities by `fit` and their finishing positions.
+void addFinishedRaces(const std::vector<ModelRace>& races, const LogitFit& fit,
+                      std::vector<FinishedRace>& out);
+
 /// The model of the days `codes` (in race day order) as runFit fits it,
+/// its place discounts fitted on each raced day as the model of its date
+/// predicted it (the days before the first model give none),
 /// without writing anything; nullopt below kMinimumRaces races. `races`
 /// gets the judged races read.
 std::optional<WinModel> fitDays(const Drive& drive, const std::vector<std::string>& codes,

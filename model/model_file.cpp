@@ -18,6 +18,7 @@ constexpr double kLargestMagnitude = 1e6;  // of a mean and of a weight of a fea
 constexpr std::array<std::string_view, 2> kBlendNames = {"ln_probability", "ln_market"};
 // As kMinimumRaces of model/walk_forward.h: no blend is fitted on fewer.
 constexpr int kBlendLeastRaces = 200;
+constexpr double kLargestDiscount = 10;  // of a place's power of the win probabilities
 
 std::string number(double value) {
   char text[40];
@@ -160,6 +161,10 @@ std::string modelFileText(const WinModel& model) {
               " " + number(model.blend->fit.sd[j]) + " " + number(model.blend->fit.coefficient[j]) +
               "\n";
   }
+  // Harville's discounts (1 and 1) are the file's without the line.
+  if (model.discounts.second != 1 || model.discounts.third != 1)
+    text += "place_discounts " + number(model.discounts.second) + " " +
+            number(model.discounts.third) + "\n";
   text += "end\n";
   return text;
 }
@@ -262,7 +267,19 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
     blend.fit.penalty = model.fit.penalty;
     model.blend = std::move(blend);
   }
-  if (!in.failed() && in.takeLine() != "end") in.fail(in.lineNumber(), "expected \"end\"");
+  std::string_view last = in.failed() ? std::string_view() : in.takeLine();
+  constexpr std::string_view kDiscounts = "place_discounts ";
+  if (!in.failed() && last.starts_with(kDiscounts)) {
+    const std::vector<std::string> w = words(last.substr(kDiscounts.size()));
+    if (w.size() != 2 || !readDouble(w[0], &model.discounts.second) ||
+        !readDouble(w[1], &model.discounts.third) || !(model.discounts.second > 0) ||
+        !(model.discounts.third > 0) || model.discounts.second > kLargestDiscount ||
+        model.discounts.third > kLargestDiscount)
+      in.fail(in.lineNumber(), "place_discounts must be two numbers above 0 and at most 10");
+    else
+      last = in.takeLine();
+  }
+  if (!in.failed() && last != "end") in.fail(in.lineNumber(), "expected \"end\"");
   if (!in.failed() && !in.atEnd()) in.fail(in.lineNumber() + 1, "text after \"end\"");
   if (in.failed()) {
     *error = in.error();

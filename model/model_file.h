@@ -17,6 +17,8 @@
 //   blend_last_day 9512240     and its two weights as MEAN SD COEFFICIENT
 //   blend ln_probability MEAN SD COEFFICIENT
 //   blend ln_market MEAN SD COEFFICIENT
+//   place_discounts 0.86 0.74  the powers of the second and third place
+//                              (model/combinations.h); left out for 1 and 1
 //   end
 //
 // Fields are separated by one space; numbers are written to round-trip
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/combinations.h"
 #include "model/conditional_logit.h"
 #include "model/features.h"
 
@@ -50,6 +53,7 @@ struct WinModel {
   LogitFit fit;
   JockeyRecords jockeys;
   std::optional<BlendModel> blend;  // none before kMinimumRaces races with odds
+  PlaceDiscounts discounts;  // Harville's (1, 1) unless fitted
 };
 
 /// The file's text. Jockey codes that are not four printable ASCII bytes

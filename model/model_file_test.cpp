@@ -136,5 +136,26 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
   }
 }
 
+// The place discounts: none written for Harville's, read back to the bit
+// otherwise, and refused when they are no powers.
+TEST(ModelFile, KeepsThePlaceDiscounts) {
+  WinModel m = sampleModel();
+  EXPECT_EQ(modelFileText(m).find("place_discounts"), std::string::npos);
+  m.discounts = {0.8612345678901234, 0.7412345};
+  const std::string text = modelFileText(m);
+  EXPECT_NE(text.find("\nplace_discounts 0.86123456789012"), std::string::npos);
+  std::string error;
+  std::optional<WinModel> back = parseModelFile(text, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->discounts.second, m.discounts.second);
+  EXPECT_EQ(back->discounts.third, m.discounts.third);
+  for (std::string_view bad : {"place_discounts 0 0.7", "place_discounts 0.8",
+                               "place_discounts 0.8 11", "place_discounts 0.8 x"}) {
+    back = parseModelFile(withLine(text, "place_discounts", bad), &error);
+    EXPECT_FALSE(back) << bad;
+    EXPECT_NE(error.find("place_discounts must be"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace tavi

@@ -75,10 +75,11 @@ Features newcomerFeatures(const StandardTimeTable& standardTimes, const TrackVar
 
 ProbabilityTexts sheetProbabilityTexts(std::string_view code, const std::vector<Text>& sheetLines,
                                        const std::vector<ModelRace>& races, const LogitFit& fit,
-                                       const Features& newcomer) {
+                                       const Features& newcomer, const PlaceDiscounts& discounts) {
   const std::vector<RaceChances> chances =
       sheetChances(readSheetBlocks(sheetLines), races, fit, newcomer);
-  return {probabilityFileText(code, chances), pairFileText(code, chances)};
+  return {probabilityFileText(code, chances), pairFileText(code, chances),
+          combinationFileText(code, chances, discounts)};
 }
 
 bool modelPredates(const WinModel& model, std::string_view code) {
@@ -98,12 +99,14 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
   addMarket(chances, readDayOdds(oddsDirectory, code, nullptr),
             model.blend ? &model.blend->fit : nullptr);
   writeProbabilityFiles(files, code,
-                        {probabilityFileText(code, chances), pairFileText(code, chances)});
+                        {probabilityFileText(code, chances), pairFileText(code, chances),
+                         combinationFileText(code, chances, model.discounts)});
 }
 
 void writeProbabilityFiles(FileTable& files, std::string_view code, const ProbabilityTexts& texts) {
   writeWhole(files, probabilitiesPath(code), texts.probabilities);
   writeWhole(files, pairsPath(code), texts.pairs);
+  writeWhole(files, combinationsPath(code), texts.combinations);
 }
 
 }  // namespace tavi

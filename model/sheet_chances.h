@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/file_table.h"
+#include "model/combinations.h"
 #include "model/day_races.h"
 #include "model/model_file.h"
 #include "model/probability_files.h"
@@ -29,17 +30,20 @@ std::vector<RaceChances> sheetChances(const std::vector<SheetBlock>& blocks,
 Features newcomerFeatures(const StandardTimeTable& standardTimes, const TrackVariantTable& variants,
                           const JockeyRecords& jockeys);
 
-/// The texts of a day's P and Q files.
+/// The texts of a day's P, Q and C files.
 struct ProbabilityTexts {
   std::string probabilities;
   std::string pairs;
+  std::string combinations;
 };
 
-/// The P and Q texts of meeting `code`'s sheet, from its lines as
-/// FileTable::readLines gives them (sheetChances).
+/// The P, Q and C texts of meeting `code`'s sheet, from its lines as
+/// FileTable::readLines gives them (sheetChances), the combinations by the
+/// place discounts `discounts`.
 ProbabilityTexts sheetProbabilityTexts(std::string_view code, const std::vector<Text>& sheetLines,
                                        const std::vector<ModelRace>& races, const LogitFit& fit,
-                                       const Features& newcomer);
+                                       const Features& newcomer,
+                                       const PlaceDiscounts& discounts = {});
 
 /// True when `model` was fitted only on days of dates before that of
 /// meeting `code`, so it may predict that day.
@@ -55,8 +59,8 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
                              const StandardTimeTable& standardTimes,
                              const TrackVariantTable& variants);
 
-/// Writes \TAVI\DATA\P<code>.CSV and Q<code>.CSV, each replaced in one
-/// piece. Throws RunError as the file table does.
+/// Writes \TAVI\DATA\P<code>.CSV, Q<code>.CSV and C<code>.CSV, each
+/// replaced in one piece. Throws RunError as the file table does.
 void writeProbabilityFiles(FileTable& files, std::string_view code, const ProbabilityTexts& texts);
 
 }  // namespace tavi

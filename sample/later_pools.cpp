@@ -67,25 +67,36 @@ std::vector<PayoutRow> laterPoolPayouts(const std::string& race,
   for (std::size_t i = 0; i < n; ++i)
     if (runners[i].position >= 1 && runners[i].position <= 3)
       placed[static_cast<std::size_t>(runners[i].position - 1)] = i;
-  std::vector<double> w(n), after1(n), trifectaPower(n);
+  // The public's chances of the places: the winner by w, the second among
+  // the runners left by q = w^kPublicSecondPower, the third by r =
+  // w^kPublicThirdPower.
+  std::vector<double> w(n), q(n), r(n), after1(n), trifectaPower(n);
+  double sumQ = 0, sumR = 0;
   for (std::size_t i = 0; i < n; ++i) {
     w[i] = std::max(chances[i], kLeast);
-    after1[i] = 1 / std::max(1 - w[i], kLeast);
-    trifectaPower[i] = std::pow(w[i], kTrifectaBias);
+    q[i] = std::pow(w[i], kPublicSecondPower);
+    r[i] = std::pow(w[i], kPublicThirdPower);
+    sumQ += q[i];
+    sumR += r[i];
   }
-  // after2[i][j]: 1 / the chances left once i and j are placed. first2[i][j]:
-  // the trifecta weight of i first and j second, so that the weight of i, j,
-  // k in that order is first2[i][j] * trifectaPower[k].
+  for (std::size_t i = 0; i < n; ++i) {
+    after1[i] = 1 / std::max(sumQ - q[i], kLeast);
+    trifectaPower[i] = std::pow(r[i], kTrifectaBias);
+  }
+  // after2[i][j]: 1 / the third place's weights left once i and j are
+  // placed. first2[i][j]: the trifecta weight of i first and j second, so
+  // that the weight of i, j, k in that order is first2[i][j] *
+  // trifectaPower[k].
   std::vector<double> after2(n * n, 0), first2(n * n, 0);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      after2[i * n + j] = 1 / std::max(1 - w[i] - w[j], kLeast);
+      after2[i * n + j] = 1 / std::max(sumR - r[i] - r[j], kLeast);
       if (trifecta)
-        first2[i * n + j] = std::pow(w[i] * w[j] * after1[i] * after2[i * n + j], kTrifectaBias);
+        first2[i * n + j] = std::pow(w[i] * q[j] * after1[i] * after2[i * n + j], kTrifectaBias);
     }
   auto harville = [&](std::size_t i, std::size_t j, std::size_t k) {
-    return w[i] * w[j] * after1[i] * w[k] * after2[i * n + j];
+    return w[i] * q[j] * after1[i] * r[k] * after2[i * n + j];
   };
 
   // Harville's chance of every set of three among the first three (trio),
@@ -148,11 +159,11 @@ std::vector<PayoutRow> laterPoolPayouts(const std::string& race,
   if (exactaAndTrio) {
     PoolTally pool;
     const std::size_t a = placed[0], b = placed[1];
-    pool.winning = {std::pow(w[a] * w[b] * after1[a], kExactaBias)};
+    pool.winning = {std::pow(w[a] * q[b] * after1[a], kExactaBias)};
     pool.heavier = {0};
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = 0; j < n; ++j)
-        if (j != i) pool.add(std::pow(w[i] * w[j] * after1[i], kExactaBias));
+        if (j != i) pool.add(std::pow(w[i] * q[j] * after1[i], kExactaBias));
     const double payback = 1 - takeoutOf(Pool::kExacta, year, month, day);
     rows.push_back(payoutRow(race, BetType::kExacta, {number(a), number(b), 0},
                              roundedPayout(100 * payback / pool.share(0)), rank(pool, 0)));

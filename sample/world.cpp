@@ -461,12 +461,11 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   takeouts.place = takeoutOf(Pool::kPlace, date.year, date.month, date.day);
   takeouts.bracketQuinella = takeoutOf(Pool::kBracketQuinella, date.year, date.month, date.day);
   takeouts.quinella = takeoutOf(Pool::kQuinella, date.year, date.month, date.day);
-  const std::vector<double> chances = publicWinChances(market);
-  const std::vector<double> shares = marketWinShares(chances);
+  const std::vector<double> shares = marketWinShares(publicWinChances(market));
   for (PayoutRow& row : racePayouts(digits(race.number, 2), market, shares, takeouts))
     files.payouts.push_back(std::move(row));
   for (PayoutRow& row :
-       laterPoolPayouts(digits(race.number, 2), market, chances, date.year, date.month, date.day))
+       laterPoolPayouts(digits(race.number, 2), market, shares, date.year, date.month, date.day))
     files.payouts.push_back(std::move(row));
   std::vector<int> numbers;
   for (const MarketRunner& runner : market) numbers.push_back(runner.horseNumber);
