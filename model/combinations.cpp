@@ -187,8 +187,7 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
       if (n >= 3) wide.push_back({number(i) + "-" + number(j), pair[i * n + j]});
       for (std::size_t k = 0; k < n; ++k)
         if (number(j) < number(k))
-          trio.push_back(
-              {number(i) + "-" + number(j) + "-" + number(k), set[(i * n + j) * n + k]});
+          trio.push_back({number(i) + "-" + number(j) + "-" + number(k), set[(i * n + j) * n + k]});
     }
   const std::pair<std::string_view, std::vector<Scored>*> bets[] = {
       {"wide", &wide}, {"exacta", &exacta}, {"trio", &trio}, {"trifecta", &trifecta}};
@@ -202,8 +201,7 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
   return rows;
 }
 
-std::string combinationFileText(std::string_view meetingCode,
-                                const std::vector<RaceChances>& races,
+std::string combinationFileText(std::string_view meetingCode, const std::vector<RaceChances>& races,
                                 const PlaceDiscounts& discounts) {
   std::string text;
   CsvWriter csv(text);

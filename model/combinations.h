@@ -64,8 +64,7 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
                                              const PlaceDiscounts& discounts);
 
 /// The text of a day's C file.
-std::string combinationFileText(std::string_view meetingCode,
-                                const std::vector<RaceChances>& races,
+std::string combinationFileText(std::string_view meetingCode, const std::vector<RaceChances>& races,
                                 const PlaceDiscounts& discounts);
 
 /// The rows of a C file's text. A file that is not one (a wrong header, a
@@ -73,8 +72,9 @@ std::string combinationFileText(std::string_view meetingCode,
 /// combination that is not one of its bet, a probability that does not read
 /// or is outside 0 to 1, a row of another day's code when `meetingCode` is
 /// given) gives nullopt and `*error` names the line ("line 7: ...").
-std::optional<std::vector<CombinationRow>> parseCombinationFile(
-    std::string_view text, std::string* error, std::string_view meetingCode = {});
+std::optional<std::vector<CombinationRow>> parseCombinationFile(std::string_view text,
+                                                                std::string* error,
+                                                                std::string_view meetingCode = {});
 
 /// A race as it was predicted and as it finished: each runner's win
 /// probability before the start and its finishing position (0: none).

@@ -76,8 +76,9 @@ TEST(Combinations, HarvilleAndItsDiscounts) {
     previous = row.probability;
     previousBet = row.bet;
   }
-  EXPECT_EQ(counts, (std::map<std::string, int>{
-                        {"exacta", 10}, {"place", 16}, {"trifecta", 10}, {"trio", 10}, {"wide", 10}}));
+  EXPECT_EQ(counts,
+            (std::map<std::string, int>{
+                {"exacta", 10}, {"place", 16}, {"trifecta", 10}, {"trio", 10}, {"wide", 10}}));
 }
 
 TEST(CombinationFile, WriterAndReaderAgreeAndBadFilesAreNamed) {
@@ -99,8 +100,10 @@ TEST(CombinationFile, WriterAndReaderAgreeAndBadFilesAreNamed) {
   } cases[] = {
       {"meeting_code,race,bet\n", "line 1: the header is not"},
       {header + "9505075,01,win,1,07,0.5\n", "line 2: unknown bet \"win\""},
-      {header + "9505075,01,trio,1,07-03-11,0.5\n", "line 2: combination \"07-03-11\" is not smaller first"},
-      {header + "9505075,01,exacta,1,07-07,0.5\n", "line 2: combination \"07-07\" names a horse twice"},
+      {header + "9505075,01,trio,1,07-03-11,0.5\n",
+       "line 2: combination \"07-03-11\" is not smaller first"},
+      {header + "9505075,01,exacta,1,07-07,0.5\n",
+       "line 2: combination \"07-07\" names a horse twice"},
       {header + "9505075,01,exacta,0,07-03,0.5\n", "line 2: rank \"0\" is not"},
       {header + "9505075,01,place,1,07,1.5\n", "line 2: probability \"1.5\" is not"},
       {header + "9505075,01,place,1,07\n", "line 2: not 6 fields"},
@@ -134,7 +137,8 @@ TEST(PlaceDiscounts, AreFittedBackFromTheRacesTheyMade) {
       const double power = place == 1 ? 1 : place == 2 ? truth.second : truth.third;
       double sum = 0;
       for (int i = 0; i < n; ++i)
-        if (race.positions[std::size_t(i)] == 0) sum += std::pow(race.probabilities[std::size_t(i)], power);
+        if (race.positions[std::size_t(i)] == 0)
+          sum += std::pow(race.probabilities[std::size_t(i)], power);
       double u = uniform() * sum;
       for (int i = 0; i < n; ++i) {
         if (race.positions[std::size_t(i)] != 0) continue;

@@ -53,7 +53,7 @@ struct WinModel {
   LogitFit fit;
   JockeyRecords jockeys;
   std::optional<BlendModel> blend;  // none before kMinimumRaces races with odds
-  PlaceDiscounts discounts;  // Harville's (1, 1) unless fitted
+  PlaceDiscounts discounts;         // Harville's (1, 1) unless fitted
 };
 
 /// The file's text. Jockey codes that are not four printable ASCII bytes
