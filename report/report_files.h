@@ -4,12 +4,14 @@
 // is complete). The sheets, betting files and archives are only read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/drive.h"
+#include "common/task_pool.h"
 #include "payouts/payouts_file.h"
 #include "report/page.h"
 #include "report/race_day.h"
@@ -53,8 +55,24 @@ RaceDay loadRaceDay(const Drive& drive, std::string_view sheetName,
 std::string writeSheetReport(const Drive& drive, std::string_view sheetName,
                              const std::optional<std::string>& out);
 
+/// How the index and its pages are written.
+struct IndexWriting {
+  /// The threads that decode the days' results ahead and make the pages
+  /// (kAutomaticWorkers, or kNoWorkers: the caller's alone). The drive's
+  /// file system is only used from the caller's thread.
+  int workers = kAutomaticWorkers;
+  /// Called after every kPagesPerGroup pages and after the index page, on
+  /// the caller's thread: a drive whose writes are made durable in groups
+  /// commits the pages written since (a RunError from it ends the job).
+  std::function<void()> commit;
+};
+
+/// The pages written between two calls of IndexWriting::commit.
+inline constexpr int kPagesPerGroup = 64;
+
 /// Writes every sheet's page and the index page kIndexPagePath linking them
-/// by date; returns the host paths written, the index last.
-std::vector<std::string> writeReportIndex(const Drive& drive);
+/// by date; returns the host paths written, the index last. The pages are
+/// the same bytes on any number of threads.
+std::vector<std::string> writeReportIndex(const Drive& drive, const IndexWriting& how = {});
 
 }  // namespace tavi::report

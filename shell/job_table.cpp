@@ -67,6 +67,7 @@ std::string checkIndex(const JobArgs& args) {
 std::string checkReport(const JobArgs& args) {
   if (args.has("--index") == !args.words.empty()) return "give a sheet or --index";
   if (args.has("--index") && args.has("--out")) return "--out names the page of one sheet";
+  if (args.has("--threads") && !args.has("--index")) return "--threads is for --index";
   return "";
 }
 
@@ -248,12 +249,12 @@ const std::vector<Job>& jobTable() {
        .drive = DriveUse::kReads,
        .run = runOddsCheckJob},
       {.name = "report",
-       .synopsis = "SHEET [--out FILE] | report --index",
+       .synopsis = "SHEET [--out FILE] | report --index [--threads N]",
        .help = "the sheet as a page, \\TAVI\\DATA\\SHEET.html or the host file FILE; or\n"
                "every sheet's page and \\TAVI\\DATA\\INDEX.html\n",
        .maxWords = 1,
        .restOfLine = true,
-       .options = {{"--out", kFile}, {"--index", kFlag}},
+       .options = {{"--out", kFile}, {"--index", kFlag}, {"--threads", OptionValue::kCount}},
        .run = runReportJob,
        .check = checkReport},
       {.name = "standard-times",

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "common/paths.h"
+#include "common/run_error.h"
+#include "common/task_pool.h"
+#include "common/testing/killed_file_system.h"
 #include "common/testing/test_system.h"
 #include "shell/testing/run_batch.h"
 
@@ -82,6 +85,49 @@ TEST(ReportJob, TakesTheNameWithItsExtensionRefusesABettingFileAndNamesWhatFaile
   o = runBatchJob({"--drive", sys.root(), "report", "H9505075", "--out", out});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("パスが見つかりません (" + out + ")"), std::string::npos) << o.err;
+}
+
+// Killed at every change it makes to the disk, report --index leaves each
+// page its old version or its new one whole; on one thread or several the
+// pages are the same bytes.
+TEST(ReportJob, EveryPageIsOldOrNewWholeWhereverTheIndexIsKilled) {
+  const std::string sheet = std::string(76, '=') + "\r\nheader\r\n" + std::string(76, '-') + "\r\n";
+  const std::vector<std::string> pages = {
+      "\\TAVI\\DATA\\H9505075.html", "\\TAVI\\DATA\\H9505086.html", "\\TAVI\\DATA\\INDEX.html"};
+  auto prepare = [&](TestSystem& sys) {
+    sys.writeFile(sheetPath("H9505075"), sheet);
+    sys.writeFile(sheetPath("H9505086"), sheet);
+    for (const std::string& page : pages) sys.writeFile(page, "old " + page);
+  };
+  std::vector<std::string> fresh;
+  {
+    TestSystem sys;
+    prepare(sys);
+    writeIndexPages(sys.drive, kNoWorkers);
+    for (const std::string& page : pages) fresh.push_back(sys.readFile(page));
+  }
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE(killAt);
+    TestSystem sys;
+    prepare(sys);
+    RealFileSystem real;
+    testing::KilledFileSystem killed(real, killAt);
+    const Drive drive(killed, sys.root());
+    bool threw = false;
+    try {
+      writeIndexPages(drive, 3);
+    } catch (const RunError&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, killed.killed());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      const std::string now = sys.readFile(pages[k]);
+      if (now != fresh[k] || !killed.killed()) {
+        EXPECT_EQ(now, killed.killed() ? "old " + pages[k] : fresh[k]);
+      }
+    }
+    if (!killed.killed()) break;
+  }
 }
 
 }  // namespace
