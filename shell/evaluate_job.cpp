@@ -19,20 +19,6 @@
 
 namespace tavi {
 
-namespace {
-
-bool writeHostFile(const Drive& drive, const std::string& path, const std::string& text) {
-  try {
-    writeHostOutput(drive, path, text);
-    return true;
-  } catch (const RunError& e) {
-    printRunError(e);
-    return false;
-  }
-}
-
-}  // namespace
-
 int runEvaluateJob(const JobContext& context, const JobArgs& args) {
   const Drive& drive = context.drive;
   struct {

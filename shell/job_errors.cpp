@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/host_output.h"
 #include "common/sjis.h"
 
 namespace tavi {
@@ -27,6 +28,16 @@ int printUsageError(const std::string& job, const std::string& what, const std::
 int printJobFailure(const std::string& job, const std::string& what) {
   std::fprintf(stderr, "tavirune: %s: %s\n", job.c_str(), what.c_str());
   return 1;
+}
+
+bool writeHostFile(const Drive& drive, const std::string& path, const std::string& text) {
+  try {
+    writeHostOutput(drive, path, text);
+    return true;
+  } catch (const RunError& e) {
+    printRunError(e);
+    return false;
+  }
 }
 
 }  // namespace tavi

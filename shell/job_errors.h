@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/drive.h"
 #include "common/run_error.h"
 
 namespace tavi {
@@ -26,6 +27,11 @@ int printUsageError(const std::string& job, const std::string& what, const std::
 
 /// "tavirune: JOB: WHAT" for a job that failed otherwise. Returns 1.
 int printJobFailure(const std::string& job, const std::string& what);
+
+/// Writes an output named on the command line (writeHostOutput: "-" is
+/// standard output). Returns false, with the error told (printRunError),
+/// when it cannot be written.
+bool writeHostFile(const Drive& drive, const std::string& path, const std::string& text);
 
 /// The outcome of a job that reports (report, status, error, runError): the
 /// report on `reportTo` (standard output, or standard error when the job

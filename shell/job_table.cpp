@@ -83,7 +83,16 @@ std::string checkHistory(const JobArgs& args) {
   return args.has("--database") ? databaseFileError(args.value("--database")) : "";
 }
 
-std::string checkEvaluate(const JobArgs& args) {
+// --dry-run prints the plan and writes nothing.
+bool historyDryRun(const JobArgs& args) { return args.has("--dry-run"); }
+
+constexpr OptionValue kFlag = OptionValue::kNone;
+constexpr OptionValue kFile = OptionValue::kText;
+constexpr OptionValue kBound = OptionValue::kMeetingBound;
+
+}  // namespace
+
+std::string checkOutputsDiffer(const JobArgs& args) {
   const char* outputs[] = {"--csv", "--json", "--html"};
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = i + 1; j < 3; ++j)
@@ -94,15 +103,6 @@ std::string checkEvaluate(const JobArgs& args) {
                     : " name the same file " + args.value(outputs[i]));
   return "";
 }
-
-// --dry-run prints the plan and writes nothing.
-bool historyDryRun(const JobArgs& args) { return args.has("--dry-run"); }
-
-constexpr OptionValue kFlag = OptionValue::kNone;
-constexpr OptionValue kFile = OptionValue::kText;
-constexpr OptionValue kBound = OptionValue::kMeetingBound;
-
-}  // namespace
 
 const std::vector<Job>& jobTable() {
   static const std::vector<Job> table = {
@@ -187,7 +187,7 @@ const std::vector<Job>& jobTable() {
                    {"--html", kFile},
                    {"--threads", OptionValue::kCount}},
        .run = runEvaluateJob,
-       .check = checkEvaluate},
+       .check = checkOutputsDiffer},
       {.name = "tally",
        .synopsis = "BY [--from CODE] [--to CODE] [--course CC] [--surface turf|dirt] "
                    "[--class CODE] [--min-starts N] [--csv FILE] [--json FILE] [--html FILE]",
@@ -195,7 +195,6 @@ const std::vector<Job>& jobTable() {
                "rates and the returns of win and place bets; BY is jockey, course,\n"
                "surface, distance, class, field-size, popularity, month, sheet-rank,\n"
                "model-rank or mark\n",
-       .minWords = 1,
        .maxWords = 1,
        .restOfLine = true,
        .options = {{"--from", kBound},

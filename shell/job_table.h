@@ -89,6 +89,10 @@ const Job* findJob(const std::vector<std::string>& words, std::size_t at, int* n
 int parseJobCall(const Job& job, const std::vector<std::string>& words, std::size_t at,
                  JobArgs* args, std::string* error);
 
+/// What is wrong when two of a job's outputs `--csv`, `--json` and `--html`
+/// name the same file or both standard output; empty when nothing.
+std::string checkOutputsDiffer(const JobArgs& args);
+
 /// "usage: tavirune JOB SYNOPSIS" of one job.
 std::string jobUsage(const Job& job);
 

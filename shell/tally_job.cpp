@@ -23,16 +23,6 @@ namespace {
 
 constexpr const char* kOutputs[] = {"--csv", "--json", "--html"};
 
-bool writeHostFile(const Drive& drive, const std::string& path, const std::string& text) {
-  try {
-    writeHostOutput(drive, path, text);
-    return true;
-  } catch (const RunError& e) {
-    printRunError(e);
-    return false;
-  }
-}
-
 }  // namespace
 
 std::string checkTallyCall(const JobArgs& args) {
@@ -48,12 +38,7 @@ std::string checkTallyCall(const JobArgs& args) {
     return "--surface takes turf or dirt: " + surface;
   if (args.has("--class") && classWords(args.value("--class")).empty())
     return "--class takes a class code A1 to D4: " + args.value("--class");
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = i + 1; j < 3; ++j)
-      if (args.has(kOutputs[i]) && args.value(kOutputs[i]) == args.value(kOutputs[j]))
-        return std::string(kOutputs[i]) + " and " + kOutputs[j] + " name the same file " +
-               args.value(kOutputs[i]);
-  return "";
+  return checkOutputsDiffer(args);
 }
 
 int runTallyJob(const JobContext& context, const JobArgs& args) {

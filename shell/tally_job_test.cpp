@@ -22,7 +22,7 @@ TEST(TallyJob, UsageErrorsNameWhatIsWrong) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"tally"}, "missing argument"},
+      {{"tally"}, "BY is one of jockey, course,"},
       {{"tally", "horse"}, "BY is one of jockey, course,"},
       {{"tally", "jockey", "--surface", "sand"}, "--surface takes turf or dirt: sand"},
       {{"tally", "jockey", "--course", "11"}, "--course takes a course code 01 to 10: 11"},
@@ -69,6 +69,13 @@ TEST(TallyJob, TableJsonAndPageOfAGeneratedWorld) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(o.out.starts_with("{\n  \"by\": \"course\"")) << o.out;
   EXPECT_NE(o.err.find("tally by course: "), std::string::npos) << o.err;
+  o = runBatchJob({"--drive", sys.root(), "tally", "jockey", "--csv", "-", "--json", "-"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("--csv and --json both name standard output (-)"), std::string::npos)
+      << o.err;
+  // A jockey is named as the sheet shows him ("小島武"), not by the jockey
+  // file's raw field with its spaces and the short name after them.
+  EXPECT_EQ(readHostFile(json).find("　"), std::string::npos);
 }
 
 }  // namespace

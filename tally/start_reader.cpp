@@ -18,6 +18,7 @@
 #include "payouts/payouts_file.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
+#include "sheet/sheet_lines.h"
 #include "speedindex/surface.h"
 
 namespace tavi::tally {
@@ -65,7 +66,8 @@ JockeyNames jockeyNamesOf(const LhaArchiveData& archive) {
     if (equalsIgnoringAsciiCase(m.name, memberName(jvJockey::kPath))) file = &m;
   if (file == nullptr) return names;
   for (std::string_view record : recordsOf(file->data, jvJockey::kLength)) {
-    Text name(jvJockey::kJockeyName.in(record));
+    // The name as the sheet shows it in its jockey column, not the raw field.
+    Text name = jockeyColumn(jvJockey::kJockeyName.in(record));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     names.emplace(std::string(jvJockey::kJockeyCode.in(record)), name);
   }

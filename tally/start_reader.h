@@ -44,7 +44,7 @@ struct Start {
   Text classCode;          // "A4"; two spaces for none
   int fieldSize = 0;       // the runners of the race card
   std::string jockeyCode;  // as on the race card
-  Text jockeyName;         // Shift-JIS, as in the jockey file; empty when it lacks the code
+  Text jockeyName;  // Shift-JIS, as the sheet shows it; empty when the jockey file lacks the code
   int popularity = 0;      // of the odds row; 0 for none
   int sheetRank = 0;       // 1 the sheet's best; 0 when no sheet ranks the runner
   int modelRank = 0;       // of the P file; 0 for none
