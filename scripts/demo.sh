@@ -43,12 +43,14 @@ fi
 codes=$(cd "$drive/JRA-VAN" && ls -1 *.LZH 2>/dev/null | grep -v '^KISI' | sed 's/\.LZH$//' | tr '\n' ' ')
 cat <<TEXT
 Demo drive: $drive
-Meeting codes (year, month, day, course digit): $codes
+Meeting codes (year, month, day, course digit):
+  $codes
 
 In TAVIRUNE type:
   1 and a meeting code      the day's prediction sheet  \\TAVI\\DATA\\H<code>.DAT
-  2 and Return              read the sheets in the built-in viewer (q back to the menu);
-                            or an editor command (Shift-JIS: vim --cmd "set fencs=cp932")
+  2 and Return              the sheets in the built-in viewer (q: the menu),
+                            or an editor command that reads Shift-JIS:
+                            vim --cmd "set fencs=cp932"
   3 and H<code>             the betting file            \\TAVI\\DATA\\K<code>.DAT
   4 and the meeting code    the day's results become a line of \\TAVI\\BABA.DAT
   10                        end
