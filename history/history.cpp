@@ -236,7 +236,7 @@ class WaitingProbabilities {
           sheet->close(kSheetFile);
           return sheetChances(readSheetBlocks(lines), races, fit.get(), newcomer);
         });
-    waiting_.push_back({std::move(code), std::move(chances), std::move(races)});
+    waiting_.push_back({std::move(code), std::move(chances), std::move(races), fit});
   }
 
   /// Writes every file waiting, each day's market and blend from its odds
@@ -244,10 +244,12 @@ class WaitingProbabilities {
   /// the day's races). A day whose files cannot be written is told as
   /// skipped.
   void write(const Drive& drive, RunCounts& counts, HistoryProgress& progress,
-             BlendHistory& blend) {
+             Recalibration& recalibration, BlendHistory& blend) {
     for (Sheet& sheet : waiting_) {
       try {
         std::vector<RaceChances> chances = sheet.chances.take();
+        recalibration.beginDay(sheet.code);
+        recalibrate(chances, recalibration.exponent());
         blend.beginDay(sheet.code);
         const DayFileDirectory oddsDirectory(drive, kOddsDirectory);
         addMarket(chances, readDayOdds(oddsDirectory, sheet.code, nullptr), blend.fit());
@@ -261,6 +263,7 @@ class WaitingProbabilities {
         std::string error;
         if (auto rows = parseProbabilityFile(texts.probabilities, &error))
           blend.addDay(sheet.code, *rows, sheet.races);
+        recalibration.addDay(sheet.code, sheet.races, sheet.fit.get());
       } catch (const RunError& e) {
         counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
         progress.message("skipped " + counts.skipped.back());
@@ -274,6 +277,7 @@ class WaitingProbabilities {
     std::string code;
     Task<std::vector<RaceChances>> chances;
     std::vector<ModelRace> races;  // with their finishes, for the blend
+    Task<LogitFit> fit;            // the model of the day's date
   };
   TaskPool& pool_;
   std::vector<Sheet> waiting_;
@@ -291,10 +295,15 @@ struct ModelDay {
 // as a task of the pool while its sheet is made.
 struct ModelRun {
   explicit ModelRun(TaskPool& jobPool)
-      : pool(jobPool), walk(jobPool), blend(jobPool), probabilities(jobPool) {}
+      : pool(jobPool),
+        walk(jobPool),
+        recalibration(jobPool),
+        blend(jobPool),
+        probabilities(jobPool) {}
 
   TaskPool& pool;
   WalkForward walk;
+  Recalibration recalibration;
   BlendHistory blend;
   WaitingProbabilities probabilities;
 };
@@ -413,16 +422,22 @@ bool takeEarlierDays(const Drive& drive, Memos& memos, const std::vector<std::st
           dayFiles, memos.modelTables.standardTimes(files), memos.modelTables.trackVariants(files));
       JockeyRecords records;
       addJockeyRecords(dayFiles, records);
-      model.walk.addRacedDay(day.code, races, std::move(records));
-      // The blend takes the day's P file as the run that wrote it took it.
+      // The recalibration and the blend take a day whose P file the run
+      // wrote as that run took it: with the model of its date, and the
+      // file's rows.
       std::string text, error;
       const std::optional<std::string> host = drive.hostPath(probabilitiesPath(day.code));
-      if (host && drive.fileSystem().readFile(*host, &text) == 0)
+      const std::optional<WalkForward::ComingModel> coming = model.walk.comingModel();
+      if (coming && host && drive.fileSystem().readFile(*host, &text) == 0)
         if (auto rows = parseProbabilityFile(text, &error, day.code)) {
+          model.recalibration.beginDay(day.code);
+          model.recalibration.exponent();
+          model.recalibration.addDay(day.code, races, coming->fit.get());
           model.blend.beginDay(day.code);
           model.blend.fit();
           model.blend.addDay(day.code, *rows, races);
         }
+      model.walk.addRacedDay(day.code, races, std::move(records));
     }
     model.walk.expectDay(++taken < earlier.size() ? earlier[taken] : next);
   }
@@ -572,7 +587,9 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   };
   // Writes the probability files waiting.
   auto writeProbabilities = [&] {
-    if (modelRun) modelRun->probabilities.write(runDrive, group, progress, modelRun->blend);
+    if (modelRun)
+      modelRun->probabilities.write(runDrive, group, progress, modelRun->recalibration,
+                                    modelRun->blend);
   };
   DecodedDay day;
   std::size_t taken = 0;  // the days handed out
@@ -636,6 +653,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     walk.finish();
     if (std::optional<WinModel> model = walk.model()) {
       model->blend = modelRun->blend.finish();
+      model->exponent = modelRun->recalibration.finish();
       try {
         const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");
         FileTable files(drive);

@@ -73,6 +73,49 @@ RaceData blendRaces(const std::vector<ProbabilityRow>& rows, const std::vector<M
   return data;
 }
 
+double Recalibration::exponent() {
+  const WalkForwardFits::Fit* fit = fits_.fit();
+  return fit ? rawCoefficients(fit->coefficients.get())[0] : 1.0;
+}
+
+void Recalibration::addDay(std::string_view code, const std::vector<ModelRace>& raced,
+                           const LogitFit& fit) {
+  RaceData data{1, {}, {}, {}};
+  for (const ModelRace& race : raced) {
+    if (!race.judged()) continue;
+    std::vector<std::vector<double>> x;
+    std::vector<bool> won;
+    for (const ModelRunner& runner : race.runners) {
+      x.emplace_back(runner.features.begin(), runner.features.end());
+      won.push_back(runner.finish == 1);
+    }
+    std::vector<std::vector<double>> logP;
+    for (double p : winProbabilities(fit, x)) logP.push_back({std::log(std::max(p, 1e-12))});
+    data.addRace(logP, won);
+  }
+  if (data.races() > 0) fits_.addDay(code, std::move(data));
+}
+
+double Recalibration::finish() {
+  fits_.finish();
+  return exponent();
+}
+
+void recalibrate(std::vector<RaceChances>& races, double exponent) {
+  if (exponent == 1.0) return;
+  for (RaceChances& race : races) {
+    double top = -1e300;
+    for (const RunnerChance& r : race.runners)
+      top = std::max(top, exponent * std::log(std::max(r.probability, 1e-300)));
+    double total = 0;
+    for (RunnerChance& r : race.runners) {
+      r.probability = std::exp(exponent * std::log(std::max(r.probability, 1e-300)) - top);
+      total += r.probability;
+    }
+    for (RunnerChance& r : race.runners) r.probability /= total;
+  }
+}
+
 const LogitFit* BlendHistory::fit() {
   const WalkForwardFits::Fit* fit = fits_.fit();
   return fit ? &fit->coefficients.get() : nullptr;

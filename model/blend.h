@@ -42,6 +42,32 @@ void addMarket(std::vector<RaceChances>& races, const DayOdds& odds, const Logit
 /// race in the rows.
 RaceData blendRaces(const std::vector<ProbabilityRow>& rows, const std::vector<ModelRace>& raced);
 
+/// The last step of the model's probabilities: p^c renormalised over the
+/// race, the exponent c fitted (maximum likelihood) on the judged races of
+/// earlier dates with the probabilities the model of each date gave them,
+/// by the model's refit rule. The walk-forward model is timid on long
+/// seasons of many courses (its probabilities should be raised to a power
+/// of about 1.2): c mends that on days it was not fitted on.
+class Recalibration {
+ public:
+  explicit Recalibration(TaskPool& pool) : fits_(1, pool) {}
+  void beginDay(std::string_view code) { fits_.beginDay(code); }
+  /// The exponent for the current date (waiting for its fit); 1 before
+  /// kMinimumRaces races.
+  double exponent();
+  /// Takes a raced day of the current date: its races with the model of
+  /// its date (`fit`).
+  void addDay(std::string_view code, const std::vector<ModelRace>& raced, const LogitFit& fit);
+  /// The exponent of every day taken.
+  double finish();
+
+ private:
+  WalkForwardFits fits_;
+};
+
+/// Raises each race's probabilities to `exponent`, renormalised.
+void recalibrate(std::vector<RaceChances>& races, double exponent);
+
 /// The blend's history, days taken in race day order as the model's are.
 class BlendHistory {
  public:

@@ -33,6 +33,13 @@ TEST(Blend, WeighsTheLogarithmsOfTheModelAndTheMarket) {
   }
 }
 
+TEST(Recalibration, RaisesEachRaceToTheExponentRenormalised) {
+  std::vector<RaceChances> races = {{"01", {{"01", "A", 0.6, 1}, {"02", "B", 0.4, 2}}}};
+  recalibrate(races, 2);
+  EXPECT_NEAR(races[0].runners[0].probability, 0.36 / 0.52, 1e-12);
+  EXPECT_NEAR(races[0].runners[1].probability, 0.16 / 0.52, 1e-12);
+}
+
 TEST(Blend, OnlyARaceWhoseRunnersAllHaveOddsGetsTheMarketAndTheBlend) {
   std::vector<RaceChances> races = {
       {"01", {{"01", "A", 0.6, 1}, {"02", "B", 0.4, 2}}},

@@ -153,6 +153,7 @@ std::string modelFileText(const WinModel& model) {
                std::to_string(record.wins) + "\n";
   }
   text += "jockeys " + std::to_string(kept) + "\n" + jockeys;
+  if (model.exponent != 1) text += "exponent " + number(model.exponent) + "\n";
   if (model.blend) {
     text += "blend_races " + std::to_string(model.blend->races) + "\n";
     text += "blend_last_day " + model.blend->lastDay + "\n";
@@ -233,6 +234,11 @@ std::optional<WinModel> parseModelFile(std::string_view text, std::string* error
       in.fail(n, "starts and wins must be counts, the wins no more than the starts");
     else if (!model.jockeys.emplace(code, record).second)
       in.fail(n, "jockey [" + code + "] appears twice");
+  }
+  if (!in.failed() && in.peekLine().starts_with("exponent ")) {
+    in.real("exponent", &model.exponent);
+    if (!in.failed() && !(model.exponent > 0 && model.exponent <= 10))
+      in.fail(in.lineNumber(), "the exponent must be above 0 and at most 10");
   }
   if (!in.failed() && in.peekLine().starts_with("blend_races ")) {
     BlendModel blend;

@@ -13,6 +13,7 @@
 //   feature NAME MEAN SD COEFFICIENT     one line per feature, in order
 //   jockeys 120
 //   jockey [CODE] STARTS WINS  the jockeys' records up to the last day
+//   exponent 1.2               the last step p^c, when it is not 1
 //   blend_races 2210           only with a blend: its races and last day,
 //   blend_last_day 9512240     and its two weights as MEAN SD COEFFICIENT
 //   blend ln_probability MEAN SD COEFFICIENT
@@ -54,6 +55,7 @@ struct WinModel {
   JockeyRecords jockeys;
   std::optional<BlendModel> blend;  // none before kMinimumRaces races with odds
   PlaceDiscounts discounts;         // Harville's (1, 1) unless fitted
+  double exponent = 1;              // of p^c renormalised, the last step (model/blend.h)
 };
 
 /// The file's text. Jockey codes that are not four printable ASCII bytes

@@ -46,6 +46,7 @@ TEST(ModelFile, ReadsBackTheSameModelToTheBit) {
   EXPECT_FALSE(back->blend);
 
   WinModel blended = m;
+  blended.exponent = 1.2;
   blended.blend = BlendModel{812, "9512240", {}};
   blended.blend->fit.mean = {-2.5, -2.75};
   blended.blend->fit.sd = {0.9, 1.1 / 3};
@@ -54,6 +55,7 @@ TEST(ModelFile, ReadsBackTheSameModelToTheBit) {
   back = parseModelFile(withBlend, &error);
   ASSERT_TRUE(back) << error;
   ASSERT_TRUE(back->blend);
+  EXPECT_EQ(back->exponent, 1.2);
   EXPECT_EQ(back->blend->races, 812);
   EXPECT_EQ(back->blend->lastDay, "9512240");
   EXPECT_EQ(back->blend->fit.sd, blended.blend->fit.sd);
@@ -105,8 +107,9 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
       {good.substr(0, good.size() - 4), "line 29:"},
       {good + "more\n", "line 30:"},
   };
-  // The blend's lines, after the jockeys' (lines 29 to 32).
+  // The exponent's line and the blend's, after the jockeys' (lines 29 to 33).
   WinModel blended = sampleModel();
+  blended.exponent = 1.2;
   blended.blend = BlendModel{812, "9512240", {}};
   blended.blend->fit.mean = {-2.5, -2.75};
   blended.blend->fit.sd = {0.9, 1.2};
@@ -116,13 +119,16 @@ TEST(ModelFile, ADamagedFileNamesTheLine) {
     std::string text;
     std::string error;
   } blendCases[] = {
-      {withLine(blend, "blend_races", "blend_races 150"), "line 29:"},            // fewer than 200
-      {withLine(blend, "blend_last_day", "blend_last_day 9512249"), "line 30:"},  // after last_day
-      {withLine(blend, "blend ln_probability", "blend ln_model -2.5 0.9 0.3"), "line 31:"},
-      {withLine(blend, "blend ln_market", "blend ln_market -2.75 0 0.8"), "line 32:"},
-      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1e-300 0.8"), "line 32:"},
-      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1.2"), "line 32:"},
-      {withLine(blend, "blend ln_market", "end"), "line 32:"},
+      {withLine(blend, "exponent", "exponent 0"), "line 29:"},
+      {withLine(blend, "exponent", "exponent 11"), "line 29:"},
+      {withLine(blend, "exponent", "exponent inf"), "line 29:"},
+      {withLine(blend, "blend_races", "blend_races 150"), "line 30:"},            // fewer than 200
+      {withLine(blend, "blend_last_day", "blend_last_day 9512249"), "line 31:"},  // after last_day
+      {withLine(blend, "blend ln_probability", "blend ln_model -2.5 0.9 0.3"), "line 32:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 0 0.8"), "line 33:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1e-300 0.8"), "line 33:"},
+      {withLine(blend, "blend ln_market", "blend ln_market -2.75 1.2"), "line 33:"},
+      {withLine(blend, "blend ln_market", "end"), "line 33:"},
   };
   for (const auto& c : blendCases) {
     std::string error;

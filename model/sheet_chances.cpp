@@ -95,6 +95,7 @@ void writeSheetProbabilities(FileTable& files, std::string_view sheetName,
   std::vector<RaceChances> chances =
       sheetChances(readSheetBlocks(files.readLines(kSheetFile, sheetPath(sheetName))), races,
                    model.fit, newcomerFeatures(standardTimes, variants, model.jockeys));
+  recalibrate(chances, model.exponent);
   const DayFileDirectory oddsDirectory(files.drive(), kOddsDirectory);
   addMarket(chances, readDayOdds(oddsDirectory, code, nullptr),
             model.blend ? &model.blend->fit : nullptr);
