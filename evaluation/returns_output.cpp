@@ -192,8 +192,9 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
       "\nreturn: payout / stake; hits: races in which the bet paid; a ticket on a horse\n"
       "that did not run is refunded and counts neither way. favourite: popularity 1 of\n"
       "the day's odds. model top: the P file's model_rank 1. value bets: the P file's\n"
-      "probability x final odds above 1. blend value bets: the P file's blend probability x\n"
-      "the odds before the start (\\TAVI\\ODDS\\) above 1, paid at the final payouts.\n";
+      "probability x final odds above 1. blend value bets: the P file's blend\n"
+      "probability x the odds before the start (\\TAVI\\ODDS\\) above 1, paid at the\n"
+      "final payouts.\n";
 
   std::string notes;
   for (const DayReturns& day : days) {
