@@ -299,7 +299,11 @@ void attachProbabilities(RaceDay& day, std::string_view probabilityFile) {
         runner.probability = row.probability;
         runner.fairOdds = row.fairOdds;
         runner.modelTop = row.modelRank == 1;
+        runner.market = row.marketProbability;
+        runner.blend = row.blendProbability;
+        runner.expectedValue = row.expectedValue;
         day.hasProbabilities = true;
+        day.hasMarket = day.hasMarket || row.marketProbability.has_value();
       }
 }
 

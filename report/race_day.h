@@ -52,7 +52,10 @@ struct Runner {
   // The model's, when the day has a P file.
   std::optional<double> probability;
   double fairOdds = 0;
-  bool modelTop = false;   // model_rank 1
+  bool modelTop = false;  // model_rank 1
+  // With the day's odds before the start: the market's and the blend's
+  // probability and the blend's expected value of 100 yen to win.
+  std::optional<double> market, blend, expectedValue;
   long long oddsYen = -1;  // final win odds as the yen of 100 (payouts file); -1 for none
   int popularity = 0;      // 0 for none
   std::string userMark;    // the user's mark of the marks file ("◎"), empty for none
@@ -109,6 +112,7 @@ struct RaceDay {
   bool bettingFileIgnored = false;  // there is one, but its races are not the sheet's
   bool resultsFound = false;        // the day's archive holds its results
   bool hasProbabilities = false;    // a P file gave some runner a probability
+  bool hasMarket = false;           // and a market probability
   bool payoutsFound = false;        // the day has a payouts file (race_payouts.h)
   bool samplePayouts = false;       // that file is the sample's market's
   bool marksFound = false;          // the day has a marks file (marks/marks_file.h)

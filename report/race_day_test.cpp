@@ -253,6 +253,20 @@ TEST(RaceDayTest, ProbabilitiesOfThePFileShowBesideTheSheetsPicks) {
   EXPECT_NE(page.find("モデル ★ 3 "), std::string::npos);
   EXPECT_NE(page.find("<th>妥当オッズ</th>"), std::string::npos);
   EXPECT_NE(page.find(">40.0%<"), std::string::npos);
+  EXPECT_EQ(page.find("ブレンド確率"), std::string::npos);  // no odds before the start
+
+  // With the market's and the blend's columns, the page shows the three.
+  RaceDay blended = readRaceDay(kSheetName, lines, std::nullopt, DayResults{});
+  attachProbabilities(blended, header.substr(0, header.size() - 1) +
+                                   ",market_probability,blend_probability,expected_value\n"
+                                   "9505075,12,03,X,0.400000,2.5,1,2,0.350000,0.380000,1.140\n"
+                                   "9505075,12,01,X,0.300000,3.3,2,1,,,\n");
+  ASSERT_TRUE(blended.hasMarket);
+  const std::string withBlend = sheetPage(blended);
+  EXPECT_NE(withBlend.find("<th>市場確率</th><th>ブレンド確率</th><th>期待値</th>"),
+            std::string::npos);
+  EXPECT_NE(withBlend.find(">35.0%</td><td class=\"num\">38.0%</td><td class=\"num\">1.14<"),
+            std::string::npos);
 
   RaceDay plain = readRaceDay(kSheetName, lines, std::nullopt, DayResults{});
   attachProbabilities(plain, "not,a,p,file\n");

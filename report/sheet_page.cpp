@@ -147,7 +147,8 @@ void writePastCell(HtmlWriter& html, const PastRace& p, std::string_view when) {
 }
 
 void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool fromBettingFile,
-               bool hasProbabilities, bool dayHasPayouts, bool samplePayouts, bool dayHasMarks) {
+               bool hasProbabilities, bool dayHasPayouts, bool samplePayouts, bool dayHasMarks,
+               bool dayHasMarket) {
   std::string number = std::to_string(std::max(0, std::atoi(race.raceNumber.c_str())));
   html.open("section", {{"class", "race"}, {"id", "r" + race.raceNumber}});
   html.open("h2");
@@ -223,6 +224,8 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
     html.element("th", "勝率");
     html.element("th", "妥当オッズ");
   }
+  if (dayHasMarket)
+    for (std::string_view head : {"市場確率", "ブレンド確率", "期待値"}) html.element("th", head);
   if (dayHasPayouts) {
     html.element("th", "単勝オッズ");
     html.element("th", "人気");
@@ -262,6 +265,16 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
       }
       html.element("td", {{"class", "num"}}, chance);
       html.element("td", {{"class", "num"}}, odds);
+    }
+    if (dayHasMarket) {
+      auto cell = [&](const std::optional<double>& value, const char* pattern, double times) {
+        char text[32] = "—";
+        if (value) std::snprintf(text, sizeof text, pattern, times * *value);
+        html.element("td", {{"class", "num"}}, text);
+      };
+      cell(r.market, "%.1f%%", 100);
+      cell(r.blend, "%.1f%%", 100);
+      cell(r.expectedValue, "%.2f", 1);
     }
     if (dayHasPayouts) {
       html.element("td", {{"class", "num"}},
@@ -376,7 +389,7 @@ std::string sheetPage(const RaceDay& day, const std::vector<PageLink>& links) {
   for (const Entry& e : entries) {
     if (e.race != nullptr)
       writeRace(html, *e.race, day.resultsFound, day.bettingFileUsed, day.hasProbabilities,
-                day.payoutsFound, day.samplePayouts, day.marksFound);
+                day.payoutsFound, day.samplePayouts, day.marksFound, day.hasMarket);
     else
       writeMissing(html, *e.missing);
   }

@@ -114,8 +114,8 @@ TEST_P(ModelValidation, BeatsTheSheetAndTheLatestIndexAndIsCalibrated) {
                                 << m.count();
   EXPECT_LT(m.logLoss, m.indexLogLoss);
   EXPECT_LT(m.indexLogLoss, m.uniformLogLoss);
-  EXPECT_GE(m.calibrationSlope, 0.8);
-  EXPECT_LE(m.calibrationSlope, 1.25);
+  EXPECT_GE(m.calibrationSlope, 0.9);
+  EXPECT_LE(m.calibrationSlope, 1.1);
 
   // The figures against a count made here from the P files and the day's
   // results records alone: runner block k of a record is horse number k.
