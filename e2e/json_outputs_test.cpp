@@ -97,7 +97,8 @@ const Keys kModel = {"races",
                      "blend_minus_market",
                      "blend_minus_market_ci",
                      "blend_calibration",
-                     "blend_calibration_ci"};
+                     "blend_calibration_ci",
+                     "combinations"};
 const Keys kBets = {"top_win",       "top_place",    "model_top_win", "model_top_place",
                     "favourite_win", "quinella_six", "value_win",     "blend_value_win"};
 const Keys kBetTally = {"stake",    "payout",  "return",   "hits",     "races",
@@ -163,7 +164,7 @@ void expectEvaluation(const Json& e) {
           kBets +
           Keys{"days_with_odds", "blend_value_win_by_odds", "flat_bankroll",
                "quarter_kelly_bankroll", "by_month", "by_course", "by_class", "by_field_size",
-               "without_payouts"},
+               "without_payouts", "by_bet_type"},
       "returns");
   EXPECT_TRUE(
       expectList(returns["blend_value_win_by_odds"],

@@ -80,6 +80,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
     return aggregateReturns(evaluation.sheets, evaluation.returnDays, kBootstrapSamples, &pool);
   }));
   evaluation.model = judgeModel(drive, evaluation.sheets, &pool);
+  evaluation.combinations = judgeCombinations(drive, evaluation.sheets);
   evaluation.returns = returns.take();
   evaluation.payoutsProblem = payouts.problem();
   return evaluation;

@@ -9,6 +9,7 @@
 #include "common/day_reader.h"
 #include "common/drive.h"
 #include "common/progress_bar.h"
+#include "evaluation/combination_figures.h"
 #include "evaluation/model_figures.h"
 #include "evaluation/returns.h"
 #include "evaluation/sheet_evaluation.h"
@@ -32,6 +33,7 @@ struct Evaluation {
   std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;
   ModelFigures model;                  // of the sheets that have a P file
+  CombinationFigures combinations;     // of the sheets that have a C file
   std::vector<DayReturns> returnDays;  // one per sheet, in the same order
   Returns returns;
   TicketLedger tickets;        // the tickets files of the days in the range, sheets or none

@@ -181,7 +181,7 @@ std::string evaluationTable(const Evaluation& evaluation) {
   }
   out += returnsTable(evaluation.returns, evaluation.returnDays);
   out += ticketsTable(evaluation.tickets);
-  return out + modelTable(evaluation.model);
+  return out + modelTable(evaluation.model) + combinationsTable(evaluation.combinations);
 }
 
 std::string evaluationCsv(const Evaluation& evaluation) {
@@ -266,8 +266,9 @@ std::string evaluationJson(const Evaluation& evaluation, std::string_view from,
   writeGroups(json, "by_class", a.byClass);
   writeGroups(json, "by_field_size", a.byFieldSize);
   writeGroups(json, "by_margin", a.byMargin);
-  writeModelJson(json.key("model"), evaluation.model);
-  writeReturnsJson(json.key("returns"), evaluation.returns, evaluation.returnDays);
+  writeModelJson(json.key("model"), evaluation.model, &evaluation.combinations);
+  writeReturnsJson(json.key("returns"), evaluation.returns, evaluation.returnDays,
+                   &evaluation.combinations);
   writeTicketsJson(json.key("tickets"), evaluation.tickets);
   json.endObject();
   return out + "\n";

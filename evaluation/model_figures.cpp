@@ -430,7 +430,8 @@ std::string modelTable(const ModelFigures& f) {
   return out;
 }
 
-void writeModelJson(JsonWriter& json, const ModelFigures& f) {
+void writeModelJson(JsonWriter& json, const ModelFigures& f,
+                    const CombinationFigures* combinations) {
   const int n = f.count();
   if (n == 0) {
     json.null();
@@ -491,6 +492,7 @@ void writeModelJson(JsonWriter& json, const ModelFigures& f) {
   numberOrNull(f.blendCalibration);
   json.key("blend_calibration_ci");
   intervalOrNull(f.blendCalibrationInterval);
+  if (combinations != nullptr) writeCombinationsJson(json.key("combinations"), *combinations);
   json.endObject();
 }
 

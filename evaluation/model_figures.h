@@ -23,6 +23,7 @@
 #include "common/drive.h"
 #include "common/json_writer.h"
 #include "common/task_pool.h"
+#include "evaluation/combination_figures.h"
 #include "evaluation/sheet_evaluation.h"
 #include "model/probability_files.h"
 
@@ -110,6 +111,8 @@ ModelFigures judgeModel(const Drive& drive, const std::vector<SheetEvaluation>& 
 /// The "model" section of the table; empty without races.
 std::string modelTable(const ModelFigures& figures);
 /// Writes the "model" object of the JSON (null without races).
-void writeModelJson(JsonWriter& json, const ModelFigures& figures);
+/// With `combinations`, its model.combinations object too.
+void writeModelJson(JsonWriter& json, const ModelFigures& figures,
+                    const CombinationFigures* combinations = nullptr);
 
 }  // namespace tavi

@@ -234,7 +234,8 @@ std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) 
   return out;
 }
 
-void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayReturns>& days) {
+void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayReturns>& days,
+                      const CombinationFigures* combinations) {
   json.beginObject(JsonWriter::kBlock);
   json.key("races").integer(r.all.races);
   json.key("races_without_payouts").integer(r.racesWithoutPayouts);
@@ -280,7 +281,9 @@ void writeReturnsJson(JsonWriter& json, const Returns& r, const std::vector<DayR
       json.endObject();
     }
   }
-  json.endArray().endObject();
+  json.endArray();
+  if (combinations != nullptr) writeBetTypeReturnsJson(json.key("by_bet_type"), *combinations);
+  json.endObject();
 }
 
 void writeReturnsCsvHeader(CsvWriter& csv) {

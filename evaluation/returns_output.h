@@ -9,6 +9,7 @@
 
 #include "common/csv.h"
 #include "common/json_writer.h"
+#include "evaluation/combination_figures.h"
 #include "evaluation/returns.h"
 
 namespace tavi {
@@ -21,9 +22,10 @@ std::string returnsTable(const Returns& returns, const std::vector<DayReturns>& 
 
 /// The object `returns` (without its key): the counts, `all` and the
 /// groups, each bet with stake, payout, return, hits, races, hit_rate,
-/// tickets, refunded and return_ci, and the races without payouts.
-void writeReturnsJson(JsonWriter& json, const Returns& returns,
-                      const std::vector<DayReturns>& days);
+/// tickets, refunded and return_ci, and the races without payouts; with
+/// `combinations`, by_bet_type: the model's likeliest combination of each bet.
+void writeReturnsJson(JsonWriter& json, const Returns& returns, const std::vector<DayReturns>& days,
+                      const CombinationFigures* combinations = nullptr);
 
 /// Writes the columns added to each CSV row of a race block, after the others.
 void writeReturnsCsvHeader(CsvWriter& csv);

@@ -263,5 +263,75 @@ TEST_F(GeneratedSeason, ReturnsAgreeWithACountFromThePayoutsFiles) {
   }
 }
 
+// A world of 2005 run through the history job with the model: evaluate's
+// figures of each bet of the C files equal a count made from the C files and
+// the payouts files (the sample has no dead heats, so a combination the
+// finish makes is one the payouts file pays).
+TEST(BetTypes, EvaluateCountsAsTheCombinationAndPayoutsFilesDo) {
+  TestSystem sys;
+  sys.writeFile(kStandardTimesPath, readHostFile(sourcePath("data/KTIME.DAT")));
+  sample::SampleOptions options;
+  options.drive = sys.root();
+  options.days = 40;
+  options.year = 5;
+  options.method = sample::LzhMethod::kStored;
+  sample::generateSample(options);
+  const testing::BatchOutcome o =
+      runBatchJob({"--drive", sys.root(), "history", "--predict", "--model"});
+  ASSERT_EQ(o.status, 0) << o.err;
+
+  const Evaluation e = evaluate(sys.drive);
+  struct Count {
+    int races = 0, hits = 0;
+    double predicted = 0;
+    long long payout = 0;
+  };
+  std::map<std::string, Count> counts;
+  auto lines = [](const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream file(text);
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+      rows.push_back(fields);
+    }
+    return rows;
+  };
+  for (const SheetEvaluation& sheet : e.sheets) {
+    const std::string c = sys.hostPath(combinationsPath(sheet.meetingCode));
+    if (!std::filesystem::exists(c)) continue;
+    const auto paid = lines(readHostFile(sys.hostPath(payoutPath(sheet.meetingCode))));
+    for (const RaceEvaluation& race : sheet.races) {
+      if (race.outcome != RaceOutcome::kEvaluated) continue;
+      for (const auto& row : lines(readHostFile(c))) {
+        if (row[1] != race.raceNumber || row[3] != "1") continue;
+        Count& count = counts[row[2]];
+        ++count.races;
+        count.predicted += std::stod(row[5]);
+        for (const auto& p : paid)
+          if (p[0] == race.raceNumber && p[1] == row[2] && p[2] == row[4]) {
+            ++count.hits;
+            count.payout += std::stoll(p[3]);
+          }
+      }
+    }
+  }
+  ASSERT_EQ(e.combinations.bets.size(), 5u);
+  for (const BetTypeFigures& b : e.combinations.bets) {
+    const Count& count = counts[b.bet];
+    EXPECT_GT(count.races, 150) << b.bet;
+    EXPECT_EQ(b.races, count.races) << b.bet;
+    EXPECT_NEAR(b.predicted, count.predicted, 1e-6) << b.bet;
+    EXPECT_EQ(b.hits, count.hits) << b.bet;
+    EXPECT_EQ(b.tickets, count.races) << b.bet;
+    EXPECT_EQ(b.stake, 100LL * count.races) << b.bet;
+    EXPECT_EQ(b.payout, count.payout) << b.bet;
+    EXPECT_EQ(b.paidHits, count.hits) << b.bet;
+  }
+}
+
 }  // namespace
 }  // namespace tavi
