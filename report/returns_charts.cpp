@@ -16,18 +16,22 @@ struct BetStyle {
 };
 
 // In the order of kShownReturnBets.
-constexpr BetStyle kStyles[] = {{ReturnBet::kTopWin, "本命の単勝", "#d08c00"},
-                                {ReturnBet::kTopPlace, "本命の複勝", "#7a9a3a"},
-                                {ReturnBet::kModelTopWin, "モデル★の単勝", "#c0392b"},
-                                {ReturnBet::kModelTopPlace, "モデル★の複勝", "#16a085"},
-                                {ReturnBet::kFavouriteWin, "1番人気の単勝", "#888888"},
-                                {ReturnBet::kQuinellaSix, "買い目6点の馬連", "#4a7fc1"},
-                                {ReturnBet::kValueWin, "確率×オッズ>1の単勝", "#b0457a"}};
+constexpr BetStyle kStyles[] = {
+    {ReturnBet::kTopWin, "本命の単勝", "#d08c00"},
+    {ReturnBet::kTopPlace, "本命の複勝", "#7a9a3a"},
+    {ReturnBet::kModelTopWin, "モデル★の単勝", "#c0392b"},
+    {ReturnBet::kModelTopPlace, "モデル★の複勝", "#16a085"},
+    {ReturnBet::kFavouriteWin, "1番人気の単勝", "#888888"},
+    {ReturnBet::kQuinellaSix, "買い目6点の馬連", "#4a7fc1"},
+    {ReturnBet::kValueWin, "確率×オッズ>1の単勝", "#b0457a"},
+    {ReturnBet::kBlendValueWin, "ブレンド×発走前オッズ>1の単勝", "#5b3fa0"}};
 
 std::vector<BetStyle> shownBets(const Returns& returns) {
   std::vector<BetStyle> shown;
-  for (const BetStyle& style : kStyles)
+  for (const BetStyle& style : kStyles) {
+    if (style.bet == ReturnBet::kBlendValueWin && returns.daysWithOdds == 0) continue;
     if (!needsPFile(style.bet) || returns.daysWithPFile > 0) shown.push_back(style);
+  }
   return shown;
 }
 
@@ -85,6 +89,24 @@ LineChart profitChart(const Evaluation& evaluation) {
     }
     if (paid) chart.points.push_back({dayLabel(day.meetingCode), profit, {}});
   }
+  return chart;
+}
+
+LineChart bankrollChart(const Returns& returns) {
+  LineChart chart;
+  chart.title = "ブレンドの妙味馬券の資金の推移（100,000円から、発走前オッズで買い確定払戻で精算）";
+  chart.yLabel = "資金（円）";
+  chart.xLabel = "開催日";
+  chart.percent = false;
+  chart.baselineName = "";
+  chart.series = {{"定額100円", "#5b3fa0"}, {"ケリーの1/4", "#d08c00"}};
+  const Bankroll& flat = returns.flat;
+  const Bankroll& kelly = returns.quarterKelly;
+  for (std::size_t d = 0; d < flat.days.size() && d < kelly.days.size(); ++d)
+    chart.points.push_back(
+        {dayLabel(flat.days[d]),
+         {static_cast<double>(flat.bankByDay[d]), static_cast<double>(kelly.bankByDay[d])},
+         {}});
   return chart;
 }
 
@@ -152,6 +174,18 @@ void writeReturnsSection(HtmlWriter& html, const Evaluation& evaluation) {
   html.open("div", {{"class", "scroll"}});
   writeLineChart(html, profitChart(evaluation));
   html.close();
+  if (!r.flat.days.empty()) {
+    html.open("div", {{"class", "scroll"}});
+    writeLineChart(html, bankrollChart(r));
+    html.close();
+    for (const auto& [name, bank] :
+         {std::pair{"定額100円", &r.flat}, std::pair{"ケリーの1/4", &r.quarterKelly}})
+      html.element("p", {{"class", "note"}},
+                   std::string(name) + "：最終資金 " + std::to_string(bank->finalBank) + "円、" +
+                       std::to_string(bank->tickets) + "口、最大の落ち込み " +
+                       std::to_string(bank->largestDrawdown) + "円（" +
+                       percent(bank->largestDrawdownShare) + "）");
+  }
   html.open("div", {{"class", "scroll"}});
   writeBarChart(html, monthlyReturnChart(r));
   html.close();

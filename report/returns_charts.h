@@ -11,6 +11,9 @@ namespace tavi::report {
 
 /// Payout less stake of every bet, added up race day by race day (in yen).
 LineChart profitChart(const Evaluation& evaluation);
+/// The two bankrolls of the blend's value bets, flat and a quarter Kelly,
+/// day by day (in yen).
+LineChart bankrollChart(const Returns& returns);
 /// The return of each bet in each month; the line is 100 %.
 BarChart monthlyReturnChart(const Returns& returns);
 
