@@ -4,11 +4,14 @@
 // threads alive are the pool's and the job's own whatever runs at once.
 //
 // Tasks are begun in the order they were given, each on the first thread
-// free; those given with runFirst before the others. A task that needs another's result is given
-// with after(): it is begun only once that one has ended, so no thread of the pool waits for a task
-// still in the queue. Waiting for a task (get) that no thread has begun runs it on the waiting
-// thread; one begun elsewhere is waited for. forEachBlock shares a loop over blocks between the
-// caller and the pool.
+// free; those given with runFirst before the others. A task that needs
+// another's result is given with after(): it is begun only once that one
+// has ended, so no thread of the pool waits for a task still in the queue.
+// Waiting for a task (get) that no thread has begun runs it on the waiting
+// thread; one begun elsewhere is waited for, the thread blocked meanwhile:
+// it is running, and as no task waits for one that waits for it, every
+// wait ends.
+// forEachBlock shares a loop over blocks between the caller and the pool.
 //
 // Without threads every task runs at once on the thread that gives it, in
 // the order given: what a job makes must be the same on any number.
@@ -149,17 +152,15 @@ class Task {
   void wait() const { job_->wait(); }
   /// Whether the task has ended.
   bool ready() const { return job_->ended(); }
-
- private:
-  friend class TaskPool;
-  std::shared_ptr<task_pool_detail::ResultJob<R>> job_;
-
- public:
   /// Drops the task if no thread has begun it (its result throws
   /// TaskDropped), else waits for it to end.
   void dropOrWait() const {
     if (!job_->drop()) job_->wait();
   }
+
+ private:
+  friend class TaskPool;
+  std::shared_ptr<task_pool_detail::ResultJob<R>> job_;
 };
 
 /// A job's pool on the caller's thread only.

@@ -96,7 +96,7 @@ struct Failure {
 struct Memos {
   LhaMemo archives;
   TableCache tables;
-  TableCache modelTables;  // the model's own, read by the thread of its features
+  TableCache modelTables;  // the model's own, read by the task of its features
 };
 
 // One job of a day with a runtime of its own, as batch mode runs it: a
