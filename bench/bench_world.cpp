@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -228,6 +229,47 @@ Run generateWorld(const WorldOptions& o, const std::string& drive, const std::st
     throw std::runtime_error("tavisample failed with status " + std::to_string(run.status) + ":\n" +
                              lastLines(readWhole(err), 5));
   return run;
+}
+
+std::vector<std::string> archivesOf(const std::string& drive, unsigned long long* bytes) {
+  std::vector<std::string> archives;
+  *bytes = 0;
+  for (const auto& e : fs::directory_iterator(drive + "/JRA-VAN")) {
+    archives.push_back(e.path().string());
+    *bytes += fs::file_size(e.path());
+  }
+  std::sort(archives.begin(), archives.end());
+  return archives;
+}
+
+double decodeArchives(const std::vector<std::string>& archives, int threads, long long* members) {
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<std::size_t> next{0};
+  std::atomic<long long> decoded{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (std::size_t i; !failed && (i = next++) < archives.size();) {
+      const std::string data = readWhole(archives[i]);
+      MemoryArchive archive(data);
+      while (lha_reader_next_file(archive.reader()) != nullptr) {
+        if (lha_reader_check(archive.reader(), nullptr, nullptr) == 0) failed = true;
+        ++decoded;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failed) throw std::runtime_error("a member of an archive fails its check");
+  *members = decoded;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int usableCores() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
 }
 
 MemoryArchive::MemoryArchive(const std::string& bytes) : bytes_(bytes) {

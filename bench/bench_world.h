@@ -123,6 +123,19 @@ std::string machineLine(const std::string& scratch);
 Run generateWorld(const WorldOptions& options, const std::string& drive, const std::string& out,
                   const std::string& err);
 
+/// The archives of `drive`'s \JRA-VAN\, sorted; `*bytes` their size.
+std::vector<std::string> archivesOf(const std::string& drive, unsigned long long* bytes);
+
+/// The floor of the jobs that read every day: every archive read once and
+/// every member decoded by liblhasa with its CRC checked, in memory, on
+/// `threads` threads (each taking the next archive). Returns the seconds;
+/// `*members` the members decoded. Throws std::runtime_error when a member
+/// fails its check.
+double decodeArchives(const std::vector<std::string>& archives, int threads, long long* members);
+
+/// The cores this process may run on.
+int usableCores();
+
 /// An archive's bytes as liblhasa reads them, from memory. REQUIRES: `bytes`
 /// outlive it.
 class MemoryArchive {

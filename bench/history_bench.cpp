@@ -14,14 +14,9 @@
 // Times are wall-clock; the job's peak memory is its maximum resident set
 // (wait4). Nothing here is a test: it only measures and reports.
 
-#include <lhasa.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 using tavi::bench::Output;
 using tavi::bench::readWhole;
@@ -55,20 +49,9 @@ constexpr const char kUsage[] =
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
 // The floor: every archive read once, every member decoded with its CRC
-// checked. Returns the seconds; throws when a member fails its check.
+// checked, on one thread.
 double decodeAll(const std::vector<std::string>& archives, long long* members) {
-  const auto start = Clock::now();
-  *members = 0;
-  for (const std::string& path : archives) {
-    const std::string data = readWhole(path);
-    tavi::bench::MemoryArchive archive(data);
-    while (lha_reader_next_file(archive.reader()) != nullptr) {
-      if (lha_reader_check(archive.reader(), nullptr, nullptr) == 0)
-        throw std::runtime_error("a member of " + path + " fails its check");
-      ++*members;
-    }
-  }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return tavi::bench::decodeArchives(archives, 1, members);
 }
 
 bool parse(int argc, char** argv, Options* o) {
@@ -97,13 +80,8 @@ int benchmark(Options o) {
   std::printf("generated in %.2f s: %s", gen.seconds,
               tavi::bench::lastLines(readWhole(out), 3).c_str());
 
-  std::vector<std::string> archives;
-  uintmax_t archiveBytes = 0;
-  for (const auto& e : fs::directory_iterator(drive + "/JRA-VAN")) {
-    archives.push_back(e.path().string());
-    archiveBytes += fs::file_size(e.path());
-  }
-  std::sort(archives.begin(), archives.end());
+  unsigned long long archiveBytes = 0;
+  const std::vector<std::string> archives = tavi::bench::archivesOf(drive, &archiveBytes);
 
   long long members = 0;
   Repeats floors, jobs;

@@ -14,7 +14,10 @@
 #      beside history --predict;
 #   7. the database job writing a new file, one season and ten, each beside
 #      history --predict in the same run, and the database's size;
-#   8. the tally job on one season: by jockey, by popularity, by sheet rank.
+#   8. the tally job on one season: by jockey, by popularity, by sheet rank;
+#   9. history --predict, history --predict --model, fit, evaluate and
+#      report --index on one, three and ten seasons, each against both
+#      floors, with each job's slope in the days.
 # Usage: scripts/bench.sh [--seed N] [--quick]   (--quick: 1, 4 and the
 # one-season history and database only)
 # The scratch directory is $BENCH_DIR, else /dev/shm when it is writable
@@ -34,7 +37,7 @@ done
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVI_BUILD_TESTS=OFF \
   -DTAVI_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench database_bench tally_bench \
+cmake --build build-bench -j"$(nproc)" --target season_bench speed_index_bench history_bench model_bench database_bench tally_bench scaling_bench \
   >/dev/null
 
 scratch=${BENCH_DIR:-}
@@ -120,3 +123,8 @@ fi
 echo
 echo "== the tally job, one season"
 build-bench/bench/tally_bench --seed "$seed" --dir "$scratch/tally-bench-$$"
+if ((!quick)); then
+  echo
+  echo "== the jobs through the whole history, one, three and ten seasons, disk"
+  build-bench/bench/scaling_bench --seed "$seed" --worlds 1,3,10 --dir "$disk/scaling-bench-$$"
+fi
