@@ -32,6 +32,7 @@
 #include "history/memory_work_directory.h"
 #include "history/stat_cache.h"
 #include "model/blend.h"
+#include "model/place_discount_history.h"
 #include "model/sheet_chances.h"
 #include "model/walk_forward.h"
 #include "results/result_record.h"
@@ -244,7 +245,7 @@ class WaitingProbabilities {
   /// the day's races). A day whose files cannot be written is told as
   /// skipped.
   void write(const Drive& drive, RunCounts& counts, HistoryProgress& progress,
-             Recalibration& recalibration, BlendHistory& blend) {
+             Recalibration& recalibration, BlendHistory& blend, PlaceDiscountHistory& discounts) {
     for (Sheet& sheet : waiting_) {
       try {
         std::vector<RaceChances> chances = sheet.chances.take();
@@ -253,16 +254,19 @@ class WaitingProbabilities {
         blend.beginDay(sheet.code);
         const DayFileDirectory oddsDirectory(drive, kOddsDirectory);
         addMarket(chances, readDayOdds(oddsDirectory, sheet.code, nullptr), blend.fit());
-        const ProbabilityTexts texts{probabilityFileText(sheet.code, chances),
-                                     pairFileText(sheet.code, chances),
-                                     combinationFileText(sheet.code, chances, {})};
+        discounts.beginDay(sheet.code);
+        const ProbabilityTexts texts{
+            probabilityFileText(sheet.code, chances), pairFileText(sheet.code, chances),
+            combinationFileText(sheet.code, chances, discounts.discounts())};
         FileTable files(drive);
         writeProbabilityFiles(files, sheet.code, texts);
         ++counts.probabilityFiles;
         counts.probabilityDays.push_back(sheet.code);
         std::string error;
-        if (auto rows = parseProbabilityFile(texts.probabilities, &error))
+        if (auto rows = parseProbabilityFile(texts.probabilities, &error)) {
           blend.addDay(sheet.code, *rows, sheet.races);
+          discounts.addDay(sheet.code, *rows, sheet.races);
+        }
         recalibration.addDay(sheet.code, sheet.races, sheet.fit.get());
       } catch (const RunError& e) {
         counts.skipped.push_back(Failure{e.number(), e.context()}.line(sheet.code));
@@ -299,12 +303,14 @@ struct ModelRun {
         walk(jobPool),
         recalibration(jobPool),
         blend(jobPool),
+        discounts(jobPool),
         probabilities(jobPool) {}
 
   TaskPool& pool;
   WalkForward walk;
   Recalibration recalibration;
   BlendHistory blend;
+  PlaceDiscountHistory discounts;
   WaitingProbabilities probabilities;
 };
 
@@ -436,6 +442,9 @@ bool takeEarlierDays(const Drive& drive, Memos& memos, const std::vector<std::st
           model.blend.beginDay(day.code);
           model.blend.fit();
           model.blend.addDay(day.code, *rows, races);
+          model.discounts.beginDay(day.code);
+          model.discounts.discounts();
+          model.discounts.addDay(day.code, *rows, races);
         }
       model.walk.addRacedDay(day.code, races, std::move(records));
     }
@@ -589,7 +598,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
   auto writeProbabilities = [&] {
     if (modelRun)
       modelRun->probabilities.write(runDrive, group, progress, modelRun->recalibration,
-                                    modelRun->blend);
+                                    modelRun->blend, modelRun->discounts);
   };
   DecodedDay day;
   std::size_t taken = 0;  // the days handed out
@@ -653,6 +662,7 @@ int runHistory(const Drive& drive, const HistoryOptions& options, const HistoryS
     walk.finish();
     if (std::optional<WinModel> model = walk.model()) {
       model->blend = modelRun->blend.finish();
+      model->discounts = modelRun->discounts.finish();
       model->exponent = modelRun->recalibration.finish();
       try {
         const std::string backup = keepNumberedBackup(drive, kModelPath, "MODEL");

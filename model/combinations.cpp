@@ -153,6 +153,19 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
     std::vector<double> chance = placeChances(p, places, discounts);
     for (double& c : chance) c /= places;
     std::vector<long> units = writtenMicros(chance);
+    // No runner is placed more surely than always: a unit of rounding over
+    // that goes to the runner with the most room below it.
+    const long cap = kMicros / places;
+    for (std::size_t i = 0; i < n; ++i)
+      while (units[i] > cap) {
+        std::size_t to = i;
+        for (std::size_t j = 0; j < n; ++j)
+          if (units[j] < cap && (to == i || units[j] > units[to])) to = j;
+        if (to == i) break;
+        const long moved = std::min(units[i] - cap, cap - units[to]);
+        units[i] -= moved;
+        units[to] += moved;
+      }
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -25,7 +25,8 @@ RaceChances race(std::vector<double> p) {
 }
 
 // The place chances of a race add up to the places paid, as written too,
-// whatever the discounts; a field below 5 has none.
+// whatever the discounts, and none is written above 1 (a near-certain
+// winner's rounding goes to another runner); a field below 5 has none.
 TEST(Combinations, PlaceChancesAddUpToThePlacesPaid) {
   for (int n : {3, 5, 7, 8, 12, 18}) {
     std::vector<double> p;
@@ -45,6 +46,16 @@ TEST(Combinations, PlaceChancesAddUpToThePlacesPaid) {
       EXPECT_EQ(written, placesPaid(n) * 1000000L) << n;
       EXPECT_EQ(places, placesPaid(n) > 0 ? n : 0) << n;
     }
+  }
+  for (PlaceDiscounts d : {PlaceDiscounts{}, PlaceDiscounts{2, 2}}) {
+    long written = 0;
+    for (const CombinationRow& row :
+         raceCombinations("9505075", race({1, 1e-9, 1e-9, 1e-9, 1e-9}), d)) {
+      if (row.bet != "place") continue;
+      EXPECT_LE(row.probability, 1.0);
+      written += std::lround(row.probability * 1e6);
+    }
+    EXPECT_EQ(written, 2000000L);
   }
 }
 
