@@ -290,16 +290,22 @@ TEST_F(DefaultWorld, ResultsMatchTheRaceCardAndHaveOneWinnerEach) {
 
 // A horse's past races that fall on days of the world are the races it ran
 // there: same course, date, distance, track, time and position as in that
-// day's results. The races before the first day are invented.
-TEST_F(DefaultWorld, PastRacesReferToEarlierGeneratedDays) {
+// day's results. The races before the first day (the years the world is
+// raced through first, or invented) have no archive. Four weeks, so that
+// many runners of the last days ran on the first.
+TEST(SampleWorld, PastRacesReferToEarlierGeneratedDays) {
+  TestSystem sys;
+  SampleOptions options = optionsFor(sys);
+  options.days = 24;
+  const GeneratedWorld world = extractAll(sys, generateSample(options));
   std::map<std::string, std::size_t> dayIndex;  // course + year + MMDD
-  for (std::size_t d = 0; d < world_->days.size(); ++d) {
-    const std::string& first = world_->days[d].card;
+  for (std::size_t d = 0; d < world.days.size(); ++d) {
+    const std::string& first = world.days[d].card;
     dayIndex[field(first, 0, 4) + field(first, 8, 4)] = d;
   }
   int toWorldDays = 0;
-  for (std::size_t d = 0; d < world_->days.size(); ++d) {
-    for (const std::string& horse : records(world_->days[d].horses, 1825)) {
+  for (std::size_t d = 0; d < world.days.size(); ++d) {
+    for (const std::string& horse : records(world.days[d].horses, 1825)) {
       for (int k = 0; k < 3; ++k) {
         const std::string block = field(horse, 637 + 136 * static_cast<std::size_t>(k), 136);
         if (block == std::string(136, ' ')) break;
@@ -313,8 +319,8 @@ TEST_F(DefaultWorld, PastRacesReferToEarlierGeneratedDays) {
         ASSERT_LT(it->second, d) << "a past race on a later day";
         ++toWorldDays;
         bool found = false;
-        const auto cards = records(world_->days[it->second].card, 584);
-        const auto results = records(world_->days[it->second].results, 1323);
+        const auto cards = records(world.days[it->second].card, 584);
+        const auto results = records(world.days[it->second].results, 1323);
         for (std::size_t r = 0; r < results.size() && !found; ++r) {
           for (int b = 1; b <= 18 && !found; ++b) {
             const std::string runner =

@@ -39,7 +39,7 @@ constexpr double kFormDrift = 0.8;
 /// The market's bias (the favourite-longshot bias): the money on a runner
 /// follows its chance to this power, a little flatter than the chances
 /// warrant, and a share of every pool is bet evenly on its runners.
-constexpr double kMarketBias = 0.97;
+constexpr double kMarketBias = 1.02;
 constexpr double kEvenShare = 0.02;
 
 /// The takeouts of the pools a race sells, as the race's date has them.

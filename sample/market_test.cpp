@@ -57,7 +57,7 @@ TEST(Market, PayoutsAreRoundedDownAndThePoolsKeepTheirTakeout) {
 
 // The public's chances: equal views are equal chances, a better view a
 // better chance, a surer view a more extreme one; and the market's shares
-// are flatter than the chances, so the longshots are overbet.
+// put the favourite near its chance and overbet the longshots.
 TEST(Market, ChancesFollowTheViewsAndTheMarketOverbetsTheLongshots) {
   auto field = [](double firstView, double firstError) {
     std::vector<MarketRunner> runners(8);
@@ -76,7 +76,7 @@ TEST(Market, ChancesFollowTheViewsAndTheMarketOverbetsTheLongshots) {
   EXPECT_TRUE(std::is_sorted(chances.rbegin(), chances.rend()));
   EXPECT_GT(publicWinChances(field(-2, 0.5))[0], chances[0]);
   const std::vector<double> shares = marketWinShares(chances);
-  EXPECT_LT(shares.front(), chances.front());
+  EXPECT_NEAR(shares.front(), chances.front(), 0.01);
   EXPECT_GT(shares.back(), chances.back());
 }
 

@@ -183,6 +183,18 @@ int restWeeks(Random& random) {
   return u < 10 ? 1 : u < 40 ? 2 : u < 65 ? 3 : u < 80 ? 4 : u < 90 ? 5 : random.between(6, 8);
 }
 
+double retirementChance(Group group, std::size_t place, std::size_t fieldSize) {
+  constexpr double kYoung = 0.01;
+  if (group == kTwoYearOld || group == kThreeYearOld) return kYoung;
+  const double behind =
+      fieldSize > 1 ? static_cast<double>(place) / static_cast<double>(fieldSize - 1) : 0;
+  return kRetireWinner + (kRetireLast - kRetireWinner) * behind;
+}
+
+bool retiresAtNewYear(int age, int lastRaced, int today) {
+  return age >= kRetireAge || lastRaced < 0 || today - lastRaced > 7 * kIdleWeeks;
+}
+
 int baseWeight(const Race& race, const Horse& horse) {
   int base;
   switch (race.type) {

@@ -40,7 +40,7 @@ namespace tavi::sample {
 // standard, so that the best of a field runs about the standard time.
 constexpr double kFieldOffset = 2.0;
 constexpr double kAbilitySpread = 1.5;
-constexpr double kNoiseSpread = 2.3;
+constexpr double kNoiseSpread = 2.8;
 constexpr double kWrongSurfacePenalty = 1.0;
 constexpr double kDistancePenalty = 3.0;
 constexpr double kYoungImprovement = 0.3;  // two- and three-year-olds, per race
@@ -49,6 +49,12 @@ constexpr int kReferenceWeight = 550;
 constexpr int kMinRunners = 8;
 constexpr int kMaxRunners = 18;
 constexpr int kMaxPast = horseLayout::kPastCount;
+// The turnover of the older horses (retirementChance, retiresAtNewYear).
+constexpr double kRetireWinner = 0.02;
+constexpr double kRetireLast = 0.18;
+constexpr int kRetireAge = 9;
+constexpr int kIdleWeeks = 20;
+constexpr int kWarmUpYears = 6;
 
 // Horse groups and the race types they run in.
 enum Group { kTwoYearOld = 0, kThreeYearOld = 1, kOlder = 2, kJumper = 3, kGroupCount = 4 };
@@ -82,6 +88,10 @@ struct Horse {
   bool filly;
   int bodyWeight;  // kg
   int nextFree = 0;
+  int born = 0;  // the year of its birth
+  int lastRaced = -1;
+  int lossesAtLevel = 0;  // races lost since it won or came to its class  // the day number of its
+                          // last race in this world, -1 none
   bool retired = false;
   int poolSlot = -1;
   std::vector<std::string> past;      // formatted past-race blocks, most recent first
@@ -194,6 +204,18 @@ double drawGoing(Random& random);
 
 /// Weeks until a horse races again: mostly two to four.
 int restWeeks(Random& random);
+
+/// The chance that a horse retires after a race it finished `place`-th (0
+/// the winner) of `fieldSize`: a young horse's 1 %; an older horse or a
+/// jumper from kRetireWinner (the winner) to kRetireLast (the last), as
+/// an owner gives up on a horse that cannot win at its class.
+double retirementChance(Group group, std::size_t place, std::size_t fieldSize);
+
+/// Whether an older horse or a jumper of `age` retires on the first race day
+/// of a year (`today`): at kRetireAge and older, or when it has not raced for
+/// kIdleWeeks (`lastRaced` its last race's day number, -1 none), as a horse
+/// that cannot get into a race leaves.
+bool retiresAtNewYear(int age, int lastRaced, int today);
 
 /// The weight a horse carries in a race, in tenths of a kilogram.
 int weightFor(const Race& race, const Horse& horse, Random& random);

@@ -75,7 +75,8 @@ int World::newHorse(Group group, int level, int today, Random& random) {
                   : group == kThreeYearOld ? 3
                   : group == kOlder        ? random.between(4, 7)
                                            : random.between(4, 8);
-  horse.id = digits((civilDate(today).year - age) % 100, 2) + digits(++serial_, 6);
+  horse.born = civilDate(today).year - age;
+  horse.id = digits(horse.born % 100, 2) + digits(++serial_, 6);
   horse.name = nameMaker_.horseName(nameRandom_);
   horse.group = group;
   horse.level = level;
@@ -87,21 +88,22 @@ int World::newHorse(Group group, int level, int today, Random& random) {
   horse.filly = group != kJumper && random.chance(0.4);
   horse.bodyWeight = 2 * random.between(205, 260);
   horse.nextFree = today;
-  if (level >= 1) inventHistory(horse, historyRandom_);
+  if (level >= 1) inventHistory(horse, std::min(today, firstDay_), historyRandom_);
   horses_.push_back(std::move(horse));
   const int h = static_cast<int>(horses_.size()) - 1;
   addToPool(h);
   return h;
 }
 
-// A history of up to five races before the first day of the world, so that
-// horses of the first days have past races too. These days have no
+// A history of up to five races before `before` (the day the horse comes
+// in, or the first day of the world if that is earlier), so that a horse
+// that comes in has past races too. Races before the first day have no
 // results archive, so no track variant is ever found for them.
-void World::inventHistory(Horse& horse, Random& random) {
+void World::inventHistory(Horse& horse, int before, Random& random) {
   const int runs = horse.level == 1 ? random.between(1, 3) : random.between(2, kMaxPast);
-  // The most recent race: a week to a month before the first day, on a
-  // Saturday or Sunday.
-  int date = firstDay_ - 7 * random.between(1, 4);
+  // The most recent race: a week to a month before `before`, on a Saturday
+  // or Sunday.
+  int date = before - 7 * random.between(1, 4);
   while (weekday(date) != 0) --date;
   if (random.chance(0.5)) --date;
   const bool promotedLast = horse.level >= 2 && random.chance(0.5);
@@ -297,16 +299,36 @@ void World::pickRunners(Group group, int level, int count, int today, std::vecto
 }
 
 void World::run(const DaySink& sink) {
+  // The years before the first day, raced without records or payouts, so
+  // that the first day's horses have come up through the classes and the
+  // retirements as the horses of every later year have.
+  std::vector<int> courses;
+  for (const RaceDay& day : schedule_)
+    if (std::find(courses.begin(), courses.end(), day.course) == courses.end())
+      courses.push_back(day.course);
+  std::vector<RaceDay> warmUp;
+  const int from = firstDay_ - 7 * 52 * kWarmUpYears;
+  for (int year = civilDate(from).year; year <= civilDate(firstDay_).year; ++year)
+    for (const RaceDay& day : raceDaysOfYear(year))
+      if (day.dayNumber >= from && day.dayNumber < firstDay_ &&
+          std::find(courses.begin(), courses.end(), day.course) != courses.end())
+        warmUp.push_back(day);
+  int previousYear = warmUp.empty() ? civilDate(firstDay_).year : civilDate(from).year;
+  raceThrough(warmUp, nullptr, previousYear);
+  raceThrough(schedule_, &sink, previousYear);
+}
+
+void World::raceThrough(const std::vector<RaceDay>& days, const DaySink* sink, int& previousYear) {
+  FieldSizes warmUpSizes(options_.runnersPerRace, 0, 0);
   int dateIndex = -1;
   int previousDate = -1;
   std::vector<int> dateCourses;
-  int previousYearDay = schedule_.front().dayNumber;
-  for (const RaceDay& day : schedule_) {
+  for (const RaceDay& day : days) {
     if (day.dayNumber != previousDate) {
       ++dateIndex;
       previousDate = day.dayNumber;
       dateCourses.clear();
-      for (const RaceDay& other : schedule_)
+      for (const RaceDay& other : days)
         if (other.dayNumber == day.dayNumber) dateCourses.push_back(other.course);
     }
     const int courseSlot = static_cast<int>(
@@ -317,16 +339,42 @@ void World::run(const DaySink& sink) {
     std::vector<int> riders;
     for (int j = 0; j < static_cast<int>(jockeys_.size()); ++j)
       if ((j + dateIndex) % coursesToday == courseSlot) riders.push_back(j);
-    if (civilDate(day.dayNumber).year != civilDate(previousYearDay).year) newYear();
-    previousYearDay = day.dayNumber;
-    sink(day, raceDay(day, std::move(riders)));
+    const int year = civilDate(day.dayNumber).year;
+    if (year != previousYear) newYear(day.dayNumber);
+    previousYear = year;
+    if (sink == nullptr) {
+      warmUp_ = &warmUpSizes;
+      raceDay(day, std::move(riders), nullptr);
+      warmUp_ = nullptr;
+      continue;
+    }
+    DayFiles files;
+    raceDay(day, std::move(riders), &files);
+    (*sink)(day, files);
   }
 }
 
-// The first race day of a year: two-year-olds become three-year-olds and
+// A retired horse keeps its id (the past races of others name it), not its
+// records.
+void World::retire(Horse& horse) {
+  horse.retired = true;
+  horse.past = {};
+  horse.readings = {};
+}
+
+// The first race day of a year: the older horses and jumpers too old or not
+// raced for long retire, two-year-olds become three-year-olds and
 // three-year-olds join the older horses, whose races begin at 5 million yen;
 // each keeps its ability relative to the runners of its new group.
-void World::newYear() {
+void World::newYear(int today) {
+  for (int h = 0; h < static_cast<int>(horses_.size()); ++h) {
+    Horse& horse = horses_[static_cast<std::size_t>(h)];
+    if (horse.retired || (horse.group != kOlder && horse.group != kJumper)) continue;
+    if (retiresAtNewYear(civilDate(today).year - horse.born, horse.lastRaced, today)) {
+      removeFromPool(h);
+      retire(horse);
+    }
+  }
   for (int h = 0; h < static_cast<int>(horses_.size()); ++h) {
     Horse& horse = horses_[static_cast<std::size_t>(h)];
     if (horse.retired || (horse.group != kTwoYearOld && horse.group != kThreeYearOld)) continue;
@@ -342,24 +390,23 @@ void World::newYear() {
   }
 }
 
-DayFiles World::raceDay(const RaceDay& day, std::vector<int> riders) {
+void World::raceDay(const RaceDay& day, std::vector<int> riders, DayFiles* files) {
   const double goingTurf = drawGoing(random_);
   const double goingDirt = drawGoing(random_);
   std::vector<Race> card = makeCard(day);
-  DayFiles files;
   for (Race& race : card) {
     const bool dirt = !race.tag.empty() && race.tag[0] == 'D';
     runRace(day, race, riders, dirt ? goingDirt : goingTurf, files);
-    ++files.raceCount;
-    files.starts += static_cast<int>(race.runners.size());
+    if (files == nullptr) continue;
+    ++files->raceCount;
+    files->starts += static_cast<int>(race.runners.size());
   }
-  return files;
 }
 
 void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, double going,
-                    DayFiles& files) {
+                    DayFiles* files) {
   // The field.
-  const int n = std::min(fieldSizes_.next(random_), kMaxRunners);
+  const int n = std::min((warmUp_ != nullptr ? *warmUp_ : fieldSizes_).next(random_), kMaxRunners);
   std::vector<int> picked;
   if (race.type >= 18) {
     pickRunners(kJumper, race.level, n, day.dayNumber, picked);
@@ -387,7 +434,8 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     runner.bracket = brackets[static_cast<std::size_t>(i)];
     runner.weight = weightFor(race, horses_[static_cast<std::size_t>(runner.horse)], random_);
     race.runners.push_back(runner);
-    files.horses += horseRecord(horses_[static_cast<std::size_t>(runner.horse)]);
+    if (files != nullptr)
+      files->horses += horseRecord(horses_[static_cast<std::size_t>(runner.horse)]);
   }
 
   if (options_.handicap && race.weightType == 1) {
@@ -428,6 +476,51 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     runner.margin = p == 0 ? (order.size() > 1 ? race.runners[order[1]].tenths - winner.tenths : 0)
                            : runner.tenths - winner.tenths;
   }
+  if (files != nullptr) recordRace(day, race, *files);
+
+  // What the race did to its runners.
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    const Runner& runner = race.runners[order[p]];
+    const int h = runner.horse;
+    Horse& horse = horses_[static_cast<std::size_t>(h)];
+    const std::string& other =
+        horses_[static_cast<std::size_t>(
+                    race.runners[order[p == 0 && order.size() > 1 ? 1 : 0]].horse)]
+            .id;
+    std::string block =
+        pastBlock(day, race, runner, jockeys_[static_cast<std::size_t>(runner.jockey)].code, other);
+    pastLayout::kHorseNumber.put(block, digits(static_cast<long long>(order[p]) + 1, 2));
+    pastLayout::kFigure.put(block, digits(horse.bodyWeight, 3));
+    horse.past.insert(horse.past.begin(), std::move(block));
+    if (horse.past.size() > kMaxPast) horse.past.pop_back();
+    horse.readings.insert(horse.readings.begin(),
+                          readingOf(race, runner.tenths, runner.weight, runner.position,
+                                    runner.margin, going, aptitudeOf(race, horse)));
+    if (horse.readings.size() > kMaxPast) horse.readings.pop_back();
+
+    removeFromPool(h);
+    if (horse.level == 0)
+      horse.level = p == 0 ? 2 : 1;
+    else if (p == 0 && horse.level < 5)
+      horse.level = horse.group == kJumper ? 5 : horse.level + 1;
+    horse.form = 0.6 * horse.form + 0.56 * random_.normal();
+    if (horse.group == kTwoYearOld || horse.group == kThreeYearOld) {
+      horse.speed -= kYoungImprovement;
+      for (PastReading& reading : horse.readings) reading.matured -= kYoungImprovement;
+    }
+    horse.bodyWeight = std::clamp(horse.bodyWeight + 2 * random_.between(-3, 3), 380, 560);
+    horse.nextFree = day.dayNumber + 7 * restWeeks(random_);
+    horse.lastRaced = day.dayNumber;
+    if (random_.chance(retirementChance(horse.group, p, order.size())))
+      retire(horse);
+    else
+      addToPool(h);
+  }
+}
+
+// The day's records of a race that has been run, and what the public bet on
+// it and the bets paid.
+void World::recordRace(const RaceDay& day, const Race& race, DayFiles& files) {
   files.races += raceRecord(day, race, horses_, jockeys_);
   files.results += resultRecord(day, race, horses_, jockeys_);
 
@@ -471,43 +564,5 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
   for (const MarketRunner& runner : market) numbers.push_back(runner.horseNumber);
   for (OddsRow& row : earlyOdds(digits(race.number, 2), numbers, shares, takeouts.win, oddsRandom_))
     files.odds.push_back(std::move(row));
-
-  // What the race did to its runners.
-  for (std::size_t p = 0; p < order.size(); ++p) {
-    const Runner& runner = race.runners[order[p]];
-    const int h = runner.horse;
-    Horse& horse = horses_[static_cast<std::size_t>(h)];
-    const std::string& other =
-        horses_[static_cast<std::size_t>(
-                    race.runners[order[p == 0 && order.size() > 1 ? 1 : 0]].horse)]
-            .id;
-    std::string block =
-        pastBlock(day, race, runner, jockeys_[static_cast<std::size_t>(runner.jockey)].code, other);
-    pastLayout::kHorseNumber.put(block, digits(static_cast<long long>(order[p]) + 1, 2));
-    pastLayout::kFigure.put(block, digits(horse.bodyWeight, 3));
-    horse.past.insert(horse.past.begin(), std::move(block));
-    if (horse.past.size() > kMaxPast) horse.past.pop_back();
-    horse.readings.insert(horse.readings.begin(),
-                          readingOf(race, runner.tenths, runner.weight, runner.position,
-                                    runner.margin, going, aptitudeOf(race, horse)));
-    if (horse.readings.size() > kMaxPast) horse.readings.pop_back();
-
-    removeFromPool(h);
-    if (horse.level == 0)
-      horse.level = p == 0 ? 2 : 1;
-    else if (p == 0 && horse.level < 5)
-      horse.level = horse.group == kJumper ? 5 : horse.level + 1;
-    horse.form = 0.6 * horse.form + 0.56 * random_.normal();
-    if (horse.group == kTwoYearOld || horse.group == kThreeYearOld) {
-      horse.speed -= kYoungImprovement;
-      for (PastReading& reading : horse.readings) reading.matured -= kYoungImprovement;
-    }
-    horse.bodyWeight = std::clamp(horse.bodyWeight + 2 * random_.between(-3, 3), 380, 560);
-    horse.nextFree = day.dayNumber + 7 * restWeeks(random_);
-    if (random_.chance(horse.group == kOlder || horse.group == kJumper ? 0.04 : 0.01))
-      horse.retired = true;
-    else
-      addToPool(h);
-  }
 }
 }  // namespace tavi::sample

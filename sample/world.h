@@ -37,11 +37,12 @@ class World {
 
  private:
   void makeJockeys();
-  void newYear();
+  void newYear(int today);
 
   // ---- horses
   int newHorse(Group group, int level, int today, Random& random);
-  void inventHistory(Horse& horse, Random& random);
+  void inventHistory(Horse& horse, int before, Random& random);
+  void retire(Horse& horse);
   void addToPool(int h);
   void removeFromPool(int h);
   static std::size_t poolIndex(Group group, int level) {
@@ -52,9 +53,11 @@ class World {
   // ---- races
   std::vector<Race> makeCard(const RaceDay& day);
   bool chooseTrack(Race& race, int course, Random& random, bool prefersDirt);
-  DayFiles raceDay(const RaceDay& day, std::vector<int> riders);
+  void raceThrough(const std::vector<RaceDay>& days, const DaySink* sink, int& previousYear);
+  void raceDay(const RaceDay& day, std::vector<int> riders, DayFiles* files);
   void runRace(const RaceDay& day, Race& race, std::vector<int>& riders, double going,
-               DayFiles& files);
+               DayFiles* files);
+  void recordRace(const RaceDay& day, const Race& race, DayFiles& files);
 
   const SampleOptions& options_;
   StandardTimes times_;
@@ -72,6 +75,7 @@ class World {
   std::vector<Horse> horses_;
   std::vector<std::vector<int>> pools_ = std::vector<std::vector<int>>(kGroupCount * kLevels);
   FieldSizes fieldSizes_;
+  FieldSizes* warmUp_ = nullptr;  // the field sizes of the years before the first day
   int serial_ = 0;
 };
 
