@@ -37,8 +37,9 @@ constexpr double kTrainingError = 2.7;
 constexpr double kReadingError = 2.8;
 constexpr double kFormDrift = 0.8;
 /// The market's bias (the favourite-longshot bias): the money on a runner
-/// follows its chance to this power, a little flatter than the chances
-/// warrant, and a share of every pool is bet evenly on its runners.
+/// follows its chance to this power (a little over 1, as the public's
+/// chances are a little flat in uneven fields), and a share of every pool
+/// is bet evenly on its runners, so that the longshots are overbet.
 constexpr double kMarketBias = 1.02;
 constexpr double kEvenShare = 0.02;
 

@@ -16,7 +16,7 @@
 // how much slower than class C1 it runs), form a per-horse random walk
 // (sd about 0.7), aptitude the penalty for the wrong surface (1.0) and for
 // a distance away from its best (3 x relative difference), and noise normal
-// with sd 0.8. A new horse's speed is its class adjustment + 2.0 + normal
+// with sd kNoiseSpread. A new horse's speed is its class adjustment + 2.0 + normal
 // sd 1.5, which puts the typical winner of a class race near its standard
 // time: a horse that runs the standard time scores 80, the winners of a
 // class about 80 and its average runner in the low to mid 70s (the track
@@ -93,6 +93,7 @@ struct Horse {
   int lossesAtLevel = 0;  // races lost since it won or came to its class  // the day number of its
                           // last race in this world, -1 none
   bool retired = false;
+  bool ranInWorld = false;  // on a day of the schedule, not only before it
   int poolSlot = -1;
   std::vector<std::string> past;      // formatted past-race blocks, most recent first
   std::vector<PastReading> readings;  // what each block says, in the same order

@@ -434,8 +434,12 @@ void World::runRace(const RaceDay& day, Race& race, std::vector<int>& riders, do
     runner.bracket = brackets[static_cast<std::size_t>(i)];
     runner.weight = weightFor(race, horses_[static_cast<std::size_t>(runner.horse)], random_);
     race.runners.push_back(runner);
-    if (files != nullptr)
-      files->horses += horseRecord(horses_[static_cast<std::size_t>(runner.horse)]);
+    if (files != nullptr) {
+      Horse& horse = horses_[static_cast<std::size_t>(runner.horse)];
+      files->horses += horseRecord(horse);
+      ranInWorld_ += horse.ranInWorld ? 0 : 1;
+      horse.ranInWorld = true;
+    }
   }
 
   if (options_.handicap && race.weightType == 1) {

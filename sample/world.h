@@ -33,7 +33,8 @@ class World {
   void run(const DaySink& sink);
 
   const std::vector<Jockey>& jockeys() const { return jockeys_; }
-  int horseCount() const { return static_cast<int>(horses_.size()); }
+  /// The horses that ran on the days of the schedule.
+  int horseCount() const { return ranInWorld_; }
 
  private:
   void makeJockeys();
@@ -77,6 +78,7 @@ class World {
   FieldSizes fieldSizes_;
   FieldSizes* warmUp_ = nullptr;  // the field sizes of the years before the first day
   int serial_ = 0;
+  int ranInWorld_ = 0;
 };
 
 }  // namespace tavi::sample
