@@ -9,6 +9,7 @@
 #include "evaluation/evaluation_fixtures.h"
 #include "evaluation/returns_output.h"
 #include "evaluation/tally.h"
+#include "model/probability_files.h"
 
 namespace tavi {
 namespace {
@@ -288,6 +289,50 @@ TEST(Returns, SumsGroupsAndAnIntervalAroundTheReturn) {
   // Drawn on several threads, every group has the same intervals.
   TaskPool pool(3);
   EXPECT_EQ(returnsJson(aggregateReturns(sheets, days, 200, &pool), days), returnsJson(r, days));
+}
+
+// The blend's value bets: its probability x the odds before the start
+// above 1, paid at the final payouts, by odds band, and the two bankrolls
+// day by day. Two days of one race: horse 01 at 4.0 before the start
+// (blend 0.5: a value bet), 02 at 1.5 (0.5 x 1.5 < 1); 01 wins the first
+// day (paying 300), 02 the second.
+TEST(Returns, TheBlendsValueBetsAndItsBankrolls) {
+  testing::TestSystem sys;
+  std::vector<SheetEvaluation> sheets;
+  std::vector<DayReturns> days;
+  for (const auto& [code, winner] : {std::pair{"9505075", 1}, std::pair{"9506105", 2}}) {
+    std::string record =
+        resultRecord("01", {{"01", winner == 1 ? 1 : 2}, {"02", winner == 1 ? 2 : 1}});
+    jvResult::kRaceDate.put(record, std::string(code).substr(2, 4));
+    const DayResults results = dayResults({record});
+    sheets.push_back(evaluateSheet(std::string("H") + code,
+                                   sheetLines({{"01", {{"01", 90}, {"02", 80}}}}), std::nullopt,
+                                   results));
+    sys.writeFile(payoutPath(code), "race,bet,combination,yen,popularity\n01,win,0" +
+                                        std::to_string(winner) +
+                                        ",300,1\n01,odds,01,300,1\n01,odds,02,160,2\n");
+    sys.writeFile(oddsPath(code), "race,horse_number,yen,popularity\n01,01,400,2\n01,02,150,1\n");
+    RaceChances race{"01", {{"01", "A", 0.5, 1}, {"02", "B", 0.5, 2}}};
+    for (RunnerChance& r : race.runners) r.market = r.blend = 0.5;
+    sys.writeFile(probabilitiesPath(code), probabilityFileText(code, {race}));
+    days.push_back(dayReturns(sys.drive, sheets.back(), results));
+  }
+  const Returns r = aggregateReturns(sheets, days, 10);
+  EXPECT_EQ(r.daysWithOdds, 2);
+  const ReturnTally& value = r.all.of(ReturnBet::kBlendValueWin);
+  EXPECT_EQ(value.tickets, 2);
+  EXPECT_EQ(value.payout, 300);
+  EXPECT_EQ(r.blendValueByOdds[0].tickets, 2);  // odds under 5
+  EXPECT_EQ(r.blendValueByOdds[1].tickets, 0);
+  EXPECT_EQ(r.flat.bankByDay, (std::vector<long long>{100200, 100100}));
+  // A quarter of the Kelly share (0.5 x 4 - 1) / (4 - 1) = 1/3: 83 tickets
+  // of 100,000 yen, then 97 of 116,600.
+  EXPECT_EQ(r.quarterKelly.bankByDay, (std::vector<long long>{116600, 106900}));
+  EXPECT_EQ(r.quarterKelly.tickets, 83 + 97);
+  EXPECT_EQ(r.quarterKelly.largestDrawdown, 9700);
+  EXPECT_DOUBLE_EQ(r.quarterKelly.largestDrawdownShare, 9700.0 / 116600);
+  EXPECT_NE(returnsTable(r, days).find("bankroll quarter Kelly from 100000 yen: final 106900 yen"),
+            std::string::npos);
 }
 
 // Every output of the returns says whose payouts they are: the table's
