@@ -1,8 +1,10 @@
 #include "model/combinations.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numeric>
 
@@ -59,18 +61,25 @@ class PlaceModel {
   double sumQ_ = 0, sumR_ = 0;
 };
 
+// A combination by its runners' indices, to be written as text only if kept.
 struct Scored {
-  std::string combination;
+  std::array<std::uint8_t, 3> runner;  // the runners in the combination's order
+  std::uint8_t size;
   double probability;
 };
 
-// The likeliest kCombinationsPerBet, ties by the smaller text.
-void keepLikeliest(std::vector<Scored>& all) {
+// The likeliest kCombinationsPerBet, ties by the smaller text. `order` ranks
+// each runner by its horse number's text, so that comparing the runners'
+// ranks in turn compares the combinations' texts.
+void keepLikeliest(std::vector<Scored>& all, const std::vector<int>& order) {
   const std::size_t kept = std::min(all.size(), std::size_t(kCombinationsPerBet));
   std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), all.end(),
-                    [](const Scored& a, const Scored& b) {
-                      return a.probability != b.probability ? a.probability > b.probability
-                                                            : a.combination < b.combination;
+                    [&](const Scored& a, const Scored& b) {
+                      if (a.probability != b.probability) return a.probability > b.probability;
+                      for (std::size_t i = 0; i < a.size; ++i)
+                        if (a.runner[i] != b.runner[i])
+                          return order[a.runner[i]] < order[b.runner[i]];
+                      return false;
                     });
   all.resize(kept);
 }
@@ -175,18 +184,33 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
       add("place", static_cast<int>(r) + 1, number(order[r]), units[order[r]] * places);
   }
 
+  // Each runner's rank by its horse number's text, so that a combination's
+  // runners are put in the order of their numbers without comparing texts.
+  std::vector<int> order(n);
+  {
+    std::vector<std::size_t> byNumber(n);
+    std::iota(byNumber.begin(), byNumber.end(), 0);
+    std::sort(byNumber.begin(), byNumber.end(),
+              [&](std::size_t a, std::size_t b) { return number(a) < number(b); });
+    for (std::size_t r = 0; r < n; ++r) order[byNumber[r]] = static_cast<int>(r);
+  }
+  auto index = [](std::size_t i) { return static_cast<std::uint8_t>(i); };
   std::vector<Scored> wide, exacta, trio, trifecta;
+  exacta.reserve(n * n);
+  trifecta.reserve(n * n * n);
   std::vector<double> pair(n * n, 0), set(n * n * n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      exacta.push_back({number(i) + "-" + number(j), m.exacta(i, j)});
+      exacta.push_back({{index(i), index(j), 0}, 2, m.exacta(i, j)});
       for (std::size_t k = 0; k < n; ++k) {
         if (k == i || k == j) continue;
         const double chance = m.trifecta(i, j, k);
-        trifecta.push_back({number(i) + "-" + number(j) + "-" + number(k), chance});
+        trifecta.push_back({{index(i), index(j), index(k)}, 3, chance});
         std::size_t s[] = {i, j, k};
-        std::sort(s, s + 3, [&](std::size_t a, std::size_t b) { return number(a) < number(b); });
+        if (order[s[0]] > order[s[1]]) std::swap(s[0], s[1]);
+        if (order[s[1]] > order[s[2]]) std::swap(s[1], s[2]);
+        if (order[s[0]] > order[s[1]]) std::swap(s[0], s[1]);
         set[(s[0] * n + s[1]) * n + s[2]] += chance;
         pair[s[0] * n + s[1]] += chance;
         pair[s[0] * n + s[2]] += chance;
@@ -196,20 +220,23 @@ std::vector<CombinationRow> raceCombinations(std::string_view meetingCode, const
   }
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) {
-      if (number(i) >= number(j)) continue;
-      if (n >= 3) wide.push_back({number(i) + "-" + number(j), pair[i * n + j]});
+      if (order[i] >= order[j]) continue;
+      if (n >= 3) wide.push_back({{index(i), index(j), 0}, 2, pair[i * n + j]});
       for (std::size_t k = 0; k < n; ++k)
-        if (number(j) < number(k))
-          trio.push_back({number(i) + "-" + number(j) + "-" + number(k), set[(i * n + j) * n + k]});
+        if (order[j] < order[k])
+          trio.push_back({{index(i), index(j), index(k)}, 3, set[(i * n + j) * n + k]});
     }
   const std::pair<std::string_view, std::vector<Scored>*> bets[] = {
       {"wide", &wide}, {"exacta", &exacta}, {"trio", &trio}, {"trifecta", &trifecta}};
   for (const auto& [bet, scored] : bets) {
-    keepLikeliest(*scored);
+    keepLikeliest(*scored, order);
     int rank = 0;
-    for (const Scored& s : *scored)
-      add(bet, ++rank, s.combination,
+    for (const Scored& s : *scored) {
+      std::string combination = number(s.runner[0]);
+      for (std::size_t r = 1; r < s.size; ++r) combination += "-" + number(s.runner[r]);
+      add(bet, ++rank, std::move(combination),
           std::lround(std::clamp(s.probability, 0.0, 1.0) * double(kMicros)));
+    }
   }
   return rows;
 }
