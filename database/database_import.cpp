@@ -290,6 +290,7 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
   files.sheetName = sheetPath(sheetNameFor(code));
   files.probabilityName = probabilitiesPath(code);
   files.pairName = pairsPath(code);
+  files.combinationName = combinationsPath(code);
   files.payoutsName = payoutPath(code);
   files.marksName = marksPath(code);
   files.ticketsName = ticketsPath(code);
@@ -304,6 +305,7 @@ void ImportSession::importDay(const Drive& drive, const DecodedDay& decoded) {
       if (s.kind == "betting_file") files.bettingLines = linesOf(drive, s.archive);
       if (s.kind == "probabilities") files.probabilityFile = bytesOf(drive, s.archive);
       if (s.kind == "pairs") files.pairFile = bytesOf(drive, s.archive);
+      if (s.kind == "combinations") files.combinationFile = bytesOf(drive, s.archive);
       if (s.kind == "payouts") files.payoutsFile = bytesOf(drive, s.archive);
       if (s.kind == "marks") files.marksFile = bytesOf(drive, s.archive);
       if (s.kind == "tickets") files.ticketsFile = bytesOf(drive, s.archive);

@@ -26,6 +26,7 @@
 #include "database/schema.h"
 #include "database/sqlite.h"
 #include "import/test_records.h"
+#include "model/combinations.h"
 #include "model/probability_files.h"
 #include "payouts/payouts_file.h"
 #include "results/result_record.h"
@@ -270,6 +271,35 @@ TEST(DatabaseImport, TakesTheModelsPairsOfTheDay) {
             std::vector<std::string>{pairsPath(kCode) + " unreadable_file"});
 }
 
+// The model's combinations of each race: every row of the C file of a race
+// on the card, the rows of a race not on it left out.
+TEST(DatabaseImport, TakesTheModelsCombinationsOfTheDay) {
+  TestSystem sys;
+  deliver(sys,
+          testing::horseRecord("95000001", padded("ONE", 36)) +
+              testing::horseRecord("95000002", padded("TWO", 36)) +
+              testing::horseRecord("95000003", padded("THREE", 36)),
+          testing::raceRecord({}, {testing::runnerEntry("1", "95000001", "550", "0042"),
+                                   testing::runnerEntry("2", "95000002", "540", "0042"),
+                                   testing::runnerEntry("3", "95000003", "530", "0042")}),
+          resultRecord("11", {" 2", " 1", " 3"}), testing::jockeyRecord("0042", padded("J", 32)));
+  RaceChances race{"11", {{"01", "ONE", 0.5, 1}, {"02", "TWO", 0.3, 2}, {"03", "THREE", 0.2, 3}}};
+  RaceChances other{"07", {{"01", "A", 0.5, 1}, {"02", "B", 0.5, 2}}};
+  sys.writeFile(combinationsPath(kCode), combinationFileText(kCode, {race, other}, {}));
+  const std::string path = sys.root() + "/h.db";
+  ASSERT_EQ(import(sys, path), 0);
+  Connection c(path);
+  EXPECT_EQ(column(c,
+                   "SELECT bet || ' ' || combination FROM combinations WHERE rank = 1 "
+                   "ORDER BY bet"),
+            (std::vector<std::string>{"exacta 01-02", "trifecta 01-02-03", "trio 01-02-03",
+                                      "wide 01-02"}));
+  EXPECT_EQ(c.integer("SELECT count(*) FROM combinations"), 3 + 6 + 1 + 6);
+  EXPECT_EQ(column(c, "SELECT reason || '=' || records FROM import_refusals ORDER BY reason"),
+            (std::vector<std::string>{"race_not_on_race_card=2"}));
+  expectKeysHold(c);
+}
+
 TEST(DatabaseImport, TakesTheDaysPayouts) {
   TestSystem sys;
   deliver(sys,
@@ -432,6 +462,7 @@ TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
     EXPECT_EQ(c.integer("PRAGMA user_version"), kSchemaVersion);
     EXPECT_EQ(c.integer("SELECT count(*) FROM payouts"), 0);
     EXPECT_EQ(c.integer("SELECT count(*) FROM model_pairs"), 0);
+    EXPECT_EQ(c.integer("SELECT count(*) FROM combinations"), 0);
     EXPECT_EQ(c.integer("SELECT count(*) FROM races"), 1);
     EXPECT_EQ(column(c, "SELECT meeting_code FROM days ORDER BY 1"),
               (std::vector<std::string>{"9504295", "9505075"}))
@@ -443,7 +474,9 @@ TEST(DatabaseImport, MigratesAnOlderSchemaKeepingItsRows) {
   ASSERT_EQ(import(sys, path), 0);
   {
     Connection old(path);
-    old.exec("ALTER TABLE jockeys DROP COLUMN jockey_field; PRAGMA user_version = 4");
+    old.exec(
+        "DROP TABLE combinations; ALTER TABLE jockeys DROP COLUMN jockey_field; "
+        "PRAGMA user_version = 4");
     old.exec("UPDATE jockeys SET jockey_name = 'J  whole field'");
     old.exec("UPDATE runners SET jockey_name = 'J  whole field'");
   }

@@ -13,6 +13,7 @@
 #include "import/class_table.h"
 #include "import/work_records.h"
 #include "marks/marks_file.h"
+#include "model/combinations.h"
 #include "model/probability_files.h"
 #include "payouts/payouts_file.h"
 #include "payouts/race_fields.h"
@@ -425,6 +426,43 @@ void readModelPairs(const DayFiles& files, const RunnerIndex& index, DayRows& da
   }
 }
 
+// The model's combinations of each race; one of a horse not on the race
+// card is left out.
+void readCombinations(const DayFiles& files, const RunnerIndex& index, DayRows& day) {
+  if (!files.combinationFile) return;
+  auto& refused = day.refused[files.combinationName];
+  std::string error;
+  std::optional<std::vector<CombinationRow>> rows =
+      parseCombinationFile(*files.combinationFile, &error, files.meetingCode);
+  if (!rows) {
+    ++refused[kUnreadableFile];
+    return;
+  }
+  std::set<std::tuple<std::string, std::string, int>> seen;
+  for (const CombinationRow& row : *rows) {
+    std::optional<int> race = digitsValue(row.race);
+    std::string id = race ? raceId(day.date, day.course, *race) : std::string();
+    if (index.races.count(id) == 0) {
+      ++refused[kRaceNotOnCard];
+      continue;
+    }
+    bool onCard = true;
+    for (std::size_t at = 0; at < row.combination.size(); at += 3) {
+      std::optional<int> horse = digitsValue(std::string_view(row.combination).substr(at, 2));
+      onCard = onCard && horse && index.has(id, *horse);
+    }
+    if (!onCard) {
+      ++refused[kRunnerNotOnCard];
+      continue;
+    }
+    if (!seen.insert({id, row.bet, row.rank}).second) {
+      ++refused[kDuplicate];
+      continue;
+    }
+    day.combinations.push_back({id, row.bet, row.rank, row.combination, row.probability});
+  }
+}
+
 // The day's payouts as their reader keeps them, checked against the day's
 // results; the lines it leaves out are counted together.
 void readPayouts(const DayFiles& files, const DayResults& results, const RunnerIndex& index,
@@ -551,6 +589,7 @@ DayRows readDayRows(const DayFiles& files, const JockeyNames& jockeys) {
   readSheet(files, results, index, day);
   readProbabilities(files, index, day);
   readModelPairs(files, index, day);
+  readCombinations(files, index, day);
   readPayouts(files, results, index, day);
   readMarks(files, results, index, day);
   readTickets(files, results, index, day);

@@ -124,6 +124,14 @@ struct ModelPairRow {
   double probability = 0;
 };
 
+struct CombinationRowOfRace {
+  std::string raceId;
+  std::string bet;          // "place", "wide", "exacta", "trio", "trifecta"
+  int rank = 0;             // 1 the likeliest
+  std::string combination;  // as the C file writes it: "07-03-11"
+  double probability = 0;
+};
+
 struct HorseRow {
   std::string meetingCode;  // of the day
   std::string horseId;
@@ -146,6 +154,7 @@ struct DayRows {
   std::vector<HorseRow> horses;
   std::vector<PayoutRowOfRace> payouts;
   std::vector<ModelPairRow> modelPairs;
+  std::vector<CombinationRowOfRace> combinations;
   std::vector<MarkRowOfRace> marks;
   std::vector<TicketRow> tickets;
   Refusals refused;  // keyed by the source names of DayFiles
@@ -164,6 +173,7 @@ struct DayFiles {
   std::optional<std::string> probabilityFile;  // the text of \TAVI\DATA\P<code>.CSV
   std::optional<std::string> payoutsFile;      // the text of \TAVI\PAYOUT\<code>.CSV
   std::optional<std::string> pairFile;         // the text of \TAVI\DATA\Q<code>.CSV
+  std::optional<std::string> combinationFile;  // the text of \TAVI\DATA\C<code>.CSV
   std::optional<std::string> marksFile;        // the text of \TAVI\MARKS\<code>.CSV
   std::optional<std::string> ticketsFile;      // the text of \TAVI\TICKETS\<code>.CSV
   std::string archiveName = "archive";         // source names for the refusals
@@ -171,6 +181,7 @@ struct DayFiles {
   std::string probabilityName = "probabilities";
   std::string payoutsName = "payouts";
   std::string pairName = "pairs";
+  std::string combinationName = "combinations";
   std::string marksName = "marks";
   std::string ticketsName = "tickets";
 };

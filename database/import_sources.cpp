@@ -49,6 +49,7 @@ std::vector<Source> daySources(const Drive& drive, const std::string& code) {
   if (auto s = readSource(drive, bettingPath(sheet), "betting_file")) sources.push_back(*s);
   if (auto s = readSource(drive, probabilitiesPath(code), "probabilities")) sources.push_back(*s);
   if (auto s = readSource(drive, pairsPath(code), "pairs")) sources.push_back(*s);
+  if (auto s = readSource(drive, combinationsPath(code), "combinations")) sources.push_back(*s);
   if (auto s = readSource(drive, payoutPath(code), "payouts")) sources.push_back(*s);
   if (auto s = readSource(drive, marksPath(code), "marks")) sources.push_back(*s);
   if (auto s = readSource(drive, ticketsPath(code), "tickets")) sources.push_back(*s);

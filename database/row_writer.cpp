@@ -209,6 +209,14 @@ constexpr Column<ModelPairRow> kModelPairColumns[] = {
     column<&ModelPairRow::probability>("probability"),
 };
 
+constexpr Column<CombinationRowOfRace> kCombinationColumns[] = {
+    column<&CombinationRowOfRace::raceId>("race_id"),
+    column<&CombinationRowOfRace::bet>("bet"),
+    column<&CombinationRowOfRace::rank>("rank"),
+    column<&CombinationRowOfRace::combination>("combination"),
+    column<&CombinationRowOfRace::probability>("probability"),
+};
+
 constexpr Column<MarkRowOfRace> kMarkColumns[] = {
     column<&MarkRowOfRace::raceId>("race_id"),
     column<&MarkRowOfRace::horseNumber>("horse_number"),
@@ -391,6 +399,7 @@ void RowWriter::putRows(const DayRows& day) {
   insert("bets", kBetColumns, day.bets);
   insert("payouts", kPayoutColumns, day.payouts);
   insert("model_pairs", kModelPairColumns, day.modelPairs);
+  insert("combinations", kCombinationColumns, day.combinations);
   insert("marks", kMarkColumns, day.marks);
   insert("tickets", kTicketColumns, day.tickets);
 }

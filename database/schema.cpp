@@ -208,8 +208,21 @@ UPDATE days SET sources = '';
 DELETE FROM imports WHERE kind = 'jockey_archive';
 )sql";
 
+// Version 6: the model's combinations of each race (the C files): every
+// runner's place chance and the ten likeliest of each of the later bets.
+constexpr const char* kVersion6 = R"sql(
+CREATE TABLE combinations (
+  race_id TEXT NOT NULL REFERENCES races(race_id) ON DELETE CASCADE,
+  bet TEXT NOT NULL,
+  rank INTEGER NOT NULL,
+  combination TEXT NOT NULL,
+  probability REAL NOT NULL,
+  PRIMARY KEY (race_id, bet, rank)
+) WITHOUT ROWID;
+)sql";
+
 // The steps from each version to the next; step k makes version k + 1.
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6};
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == kSchemaVersion);
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

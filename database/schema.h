@@ -13,7 +13,7 @@ namespace tavi::db {
 /// PRAGMA application_id of every database this program writes ("TAVI").
 inline constexpr std::int32_t kApplicationId = 0x54415649;
 /// PRAGMA user_version of the schema this program writes.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 /// What a file held before it was opened for the import.
 enum class SchemaState { kCreated, kCurrent, kMigrated };
