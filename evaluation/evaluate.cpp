@@ -64,6 +64,11 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
     if (ticketDays.erase(sheet.meetingCode) > 0)
       evaluation.tickets.addDay(readDayTickets(ticketFiles, sheet.meetingCode, &results),
                                 evaluation.returnDays.back().payouts, results);
+    // The day's payouts are settled: what the figures say of its file is
+    // kept, not its rows, which ten seasons or forty would hold for nothing.
+    DayPayouts& settled = evaluation.returnDays.back().payouts;
+    std::vector<PayoutRow>().swap(settled.rows);
+    std::vector<BadPayoutLine>().swap(settled.bad);
   }
   for (const std::string& code : ticketDays) {
     const DayResults results = readDayResults(drive, code);

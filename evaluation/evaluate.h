@@ -32,9 +32,11 @@ std::vector<SheetFile> sheetFiles(const Drive& drive);
 struct Evaluation {
   std::vector<SheetEvaluation> sheets;  // in race day order
   Aggregates figures;
-  ModelFigures model;                  // of the sheets that have a P file
-  CombinationFigures combinations;     // of the sheets that have a C file
-  std::vector<DayReturns> returnDays;  // one per sheet, in the same order
+  ModelFigures model;               // of the sheets that have a P file
+  CombinationFigures combinations;  // of the sheets that have a C file
+  // One per sheet, in the same order; each day's payouts without their
+  // rows and bad lines, which the day's returns and tickets were settled by.
+  std::vector<DayReturns> returnDays;
   Returns returns;
   TicketLedger tickets;        // the tickets files of the days in the range, sheets or none
   std::string payoutsProblem;  // why \TAVI\PAYOUT\ could not be listed; empty: none
