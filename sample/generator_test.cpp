@@ -586,6 +586,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     SampleOptions o;
     EXPECT_NE(parseCommandLine(args, &o), "") << ::testing::PrintToString(args);
   }
+  // An unknown option is named as one, last on the line too.
+  SampleOptions o;
+  EXPECT_EQ(parseCommandLine({"--drive", "d", "--colour"}, &o), "unknown option --colour");
+  EXPECT_EQ(parseCommandLine({"--drive"}, &o), "missing value after --drive");
 }
 
 TEST(Generator, RefusesStartsTheRacesCannotHold) {

@@ -130,9 +130,9 @@ std::string parseCommandLine(const std::vector<std::string>& args, SampleOptions
       row->set(*options, {}, 0);
       continue;
     }
+    if (row == nullptr) return "unknown option " + flag;
     if (i + 1 >= args.size()) return "missing value after " + flag;
     const std::string& value = args[++i];
-    if (row == nullptr) return "unknown option " + flag;
     long long n = 0;
     if (row->number && !parseInteger(value, row->low, row->high, &n))
       return (*row->range != '\0' ? std::string(row->range) + ":" : "bad " + flag + ":") + " " +
