@@ -302,6 +302,22 @@ TEST_F(FitAndPredict, HistoryPredictsEachDayFromTheDaysOfEarlierDatesOnly) {
         << codes[k];
     EXPECT_EQ(cut.readFile(pairsPath(codes[k])), sys.readFile(pairsPath(codes[k]))) << codes[k];
   }
+
+  // Run again from a day of the blend, the P files of the days before it
+  // left as they are: the run takes the model, its exponent and the blend
+  // of those days as the whole run did, so the P files from that day on and
+  // MODEL.DAT are the same bytes.
+  const std::string model = sys.readFile(kModelPath);
+  EXPECT_NE(model.find("\nexponent "), std::string::npos);
+  EXPECT_NE(model.find("\nblend_races "), std::string::npos);
+  std::map<std::string, std::string> whole;
+  for (std::size_t k = keep; k < codes.size(); ++k)
+    whole[codes[k]] = sys.readFile(probabilitiesPath(codes[k]));
+  for (std::size_t k = keep; k < codes.size(); ++k) sys.remove(probabilitiesPath(codes[k]));
+  ASSERT_EQ(run({"history", "--predict", "--model", "--from", codes[keep]}).status, 0);
+  for (const auto& [code, text] : whole)
+    EXPECT_EQ(sys.readFile(probabilitiesPath(code)), text) << code;
+  EXPECT_EQ(sys.readFile(kModelPath), model);
 }
 
 }  // namespace
