@@ -68,6 +68,13 @@ struct Pair {
   bool hit = false;  // the first two home, in either order
 };
 
+/// The model's likeliest combination of a bet (rank 1 of the C file).
+struct LikeliestCombination {
+  std::string bet;          // "place", "wide", "exacta", "trio", "trifecta"
+  std::string combination;  // as the file writes it: "07-03-11"
+  double probability = 0;
+};
+
 struct Race {
   std::string raceNumber;  // "01"
   std::string surface;     // 芝 or ダ
@@ -86,6 +93,7 @@ struct Race {
   bool topWon = false;
   bool pairHit = false;
   std::vector<PayoutRow> payouts;  // the paid rows of the day's payouts file, in file order
+  std::vector<LikeliestCombination> likeliest;  // of the day's C file, in its order of bets
 };
 
 /// A race of the day that has no block on the sheet.

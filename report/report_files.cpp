@@ -1,4 +1,5 @@
 #include "report/report_files.h"
+#include "report/race_combinations.h"
 #include "report/race_payouts.h"
 
 #include <algorithm>
@@ -94,6 +95,7 @@ struct SheetFiles {
   std::optional<std::string> probabilities;
   DayPayouts payouts;
   std::optional<std::string> marks;
+  std::optional<std::string> combinations;
 };
 
 void checkSheetName(std::string_view sheetName) {
@@ -121,6 +123,7 @@ SheetFiles readSheetFiles(const Drive& drive, std::string_view sheetName, DayRes
   in.payouts = payouts != nullptr ? payouts->read(code, &in.results)
                                   : readDayPayouts(drive, code, &in.results);
   in.marks = drive.readFile(marksPath(code));
+  in.combinations = drive.readFile(combinationsPath(code));
   return in;
 }
 
@@ -129,6 +132,7 @@ RaceDay raceDayOf(const SheetFiles& in) {
   RaceDay day = readRaceDay(in.name, in.sheet, in.betting, in.results);
   if (in.probabilities) attachProbabilities(day, *in.probabilities);
   attachPayouts(day, in.payouts);
+  if (in.combinations) attachCombinations(day, *in.combinations);
   if (in.marks) {
     const std::vector<RaceField> fields = raceFieldsOf(in.results, meetingCodeOfSheet(in.name));
     DayMarks marks = parseMarks(*in.marks, in.results.hasResults ? &fields : nullptr);

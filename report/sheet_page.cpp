@@ -1,5 +1,6 @@
 #include "report/sheet_page.h"
 #include "common/paths.h"
+#include "report/race_combinations.h"
 #include "report/race_payouts.h"
 
 #include <algorithm>
@@ -210,6 +211,9 @@ void writeRace(HtmlWriter& html, const Race& race, bool dayHasResults, bool from
   } else if (dayHasResults) {
     html.element("p", {{"class", "note"}}, "このレースの結果は成績データにありません。");
   }
+  // The payouts beside the model's combinations are the ones said above.
+  if (const std::string likeliest = combinationsLine(race); !likeliest.empty())
+    html.element("p", {{"class", "sub"}}, likeliest);
 
   std::optional<LinearScale> scale = indexScale(race);
   html.open("div", {{"class", "scroll"}});
