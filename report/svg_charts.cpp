@@ -23,40 +23,82 @@ constexpr double kMinLabelSpacing = 36;
 
 std::string n(double value) { return svgNumber(value); }
 
-void writeLegend(HtmlWriter& html, const std::vector<ChartSeries>& series,
-                 const std::string& baselineName) {
+constexpr double kLegendRowHeight = 14;
+
+// The room a legend item's text takes: about 12 px a character of 3 bytes
+// (Japanese) at the legend's font size.
+double textWidth(const std::string& text) { return 12.0 * static_cast<double>(text.size()) / 3; }
+
+// Where the legend's items go: one row while they fit the chart's width,
+// the next item on a new row where it would run past it. The baseline's
+// dashed line, when the chart has one, is the last item.
+struct LegendItem {
+  double x = 0;
+  int row = 0;
+};
+
+std::vector<LegendItem> legendLayout(const std::vector<ChartSeries>& series,
+                                     const std::string& baselineName, double width) {
+  std::vector<LegendItem> items;
   double x = kLeft;
-  for (const ChartSeries& s : series) {
-    html.empty("rect",
-               {{"x", n(x)}, {"y", "6"}, {"width", "10"}, {"height", "10"}, {"fill", s.colour}});
-    html.element("text", {{"x", n(x + 14)}, {"y", "15"}, {"font-size", "11"}}, s.name);
-    x += 24 + 12.0 * static_cast<double>(s.name.size()) / 3;
+  int row = 0;
+  auto place = [&](double itemWidth) {
+    if (x > kLeft && x + itemWidth > width - kRight) {
+      x = kLeft;
+      ++row;
+    }
+    items.push_back({x, row});
+    x += itemWidth;
+  };
+  for (const ChartSeries& s : series) place(24 + textWidth(s.name));
+  if (!baselineName.empty()) place(20 + textWidth(baselineName));
+  return items;
+}
+
+void writeLegend(HtmlWriter& html, const std::vector<ChartSeries>& series,
+                 const std::string& baselineName, const std::vector<LegendItem>& items) {
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const double x = items[i].x, dy = kLegendRowHeight * items[i].row;
+    html.empty("rect", {{"x", n(x)},
+                        {"y", n(6 + dy)},
+                        {"width", "10"},
+                        {"height", "10"},
+                        {"fill", series[i].colour}});
+    html.element("text", {{"x", n(x + 14)}, {"y", n(15 + dy)}, {"font-size", "11"}},
+                 series[i].name);
   }
+  if (baselineName.empty()) return;  // a chart without a baseline
+  const double x = items.back().x, dy = kLegendRowHeight * items.back().row;
   html.empty("line", {{"x1", n(x)},
-                      {"y1", "11"},
+                      {"y1", n(11 + dy)},
                       {"x2", n(x + 16)},
-                      {"y2", "11"},
+                      {"y2", n(11 + dy)},
                       {"stroke", "#222"},
                       {"stroke-width", "2"},
                       {"stroke-dasharray", "4 2"}});
-  html.element("text", {{"x", n(x + 20)}, {"y", "15"}, {"font-size", "11"}}, baselineName);
+  html.element("text", {{"x", n(x + 20)}, {"y", n(15 + dy)}, {"font-size", "11"}}, baselineName);
 }
 
-// A figure with its caption, and the SVG of the chart in it, legend drawn.
+// A figure with its caption, and the SVG of the chart in it, legend drawn;
+// a legend of more rows than one moves the chart down by the rows added.
 // End with closeChart.
 void openChart(HtmlWriter& html, const std::string& title, double width, double height,
                const std::vector<ChartSeries>& series, const std::string& baselineName) {
+  const std::vector<LegendItem> items = legendLayout(series, baselineName, width);
+  const double extra = items.empty() ? 0 : kLegendRowHeight * items.back().row;
   html.open("figure");
   html.element("figcaption", title);
   html.open("svg", {{"width", n(width)},
-                    {"height", n(height)},
-                    {"viewBox", "0 0 " + n(width) + " " + n(height)},
+                    {"height", n(height + extra)},
+                    {"viewBox", "0 0 " + n(width) + " " + n(height + extra)},
                     {"role", "img"},
                     {"aria-label", title}});
-  writeLegend(html, series, baselineName);
+  writeLegend(html, series, baselineName, items);
+  html.open("g", {{"transform", "translate(0 " + n(extra) + ")"}});
 }
 
 void closeChart(HtmlWriter& html) {
+  html.close();  // g
   html.close();  // svg
   html.close();  // figure
 }

@@ -60,5 +60,38 @@ TEST(SvgChartsTest, RunningRatesEndInTheirLastValue) {
   EXPECT_NE(svg.find(">4/23<"), std::string::npos);
 }
 
+// A legend too long for one row goes on in rows below it, within the
+// chart's width, and the chart moves down by the rows added.
+TEST(SvgChartsTest, ALongLegendWrapsWithinTheChart) {
+  LineChart chart;
+  for (const char* name : {"本命の単勝", "本命の複勝", "モデル★の単勝", "モデル★の複勝",
+                           "1番人気の単勝", "買い目6点の馬連", "確率×オッズ>1の単勝"})
+    chart.series.push_back({name, "#d08c00"});
+  chart.baselineName = "100%";
+  chart.points = {{"4/22", std::vector<double>(7, 0.2), {}},
+                  {"4/23", std::vector<double>(7, 0.3), {}}};
+  HtmlWriter html;
+  writeLineChart(html, chart);
+  const std::string svg = html.str();
+  const std::size_t width = 520;
+  for (std::size_t at = svg.find("font-size=\"11\""); at != std::string::npos;
+       at = svg.find("font-size=\"11\"", at + 1)) {
+    const std::size_t x = svg.rfind("x=\"", at) + 3;
+    const std::size_t end = svg.find("</text>", at);
+    const std::size_t label = svg.rfind('>', end) + 1;
+    // The text's room as the layout reckons it: 12 pixels a character.
+    const double right = std::stod(svg.substr(x)) + 12.0 * double(end - label) / 3;
+    EXPECT_LE(right, double(width)) << svg.substr(label, end - label);
+  }
+  EXPECT_NE(svg.find("<g transform=\"translate(0 14)\">"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("height=\"262\""), std::string::npos);  // 34 + 170 + 44 and a row
+  // A chart without a baseline shows none in its legend.
+  chart.baselineName = "";
+  HtmlWriter without;
+  writeLineChart(without, chart);
+  const std::string legend = without.str().substr(0, without.str().find("<g transform"));
+  EXPECT_EQ(count(legend, "stroke-dasharray"), 0);
+}
+
 }  // namespace
 }  // namespace tavi::report
