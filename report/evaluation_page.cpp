@@ -221,6 +221,62 @@ LineChart seasonChart(const Evaluation& evaluation) {
   return chart;
 }
 
+namespace {
+
+// The model's likeliest combination of each bet (the C files): predicted
+// and observed hit rates, and 100 yen on it where the payouts pay the bet.
+void writeCombinationsSection(HtmlWriter& html, const Evaluation& evaluation) {
+  const CombinationFigures& c = evaluation.combinations;
+  bool any = false;
+  for (const BetTypeFigures& b : c.bets) any = any || b.races > 0;
+  if (!any) return;
+  html.element("h3", "券種ごとのモデルの最有力");
+  html.element("p", {{"class", "sub"}},
+               "C ファイルのある " + std::to_string(c.daysWithCombinations) +
+                   " 日の評価したレースで、各券種のいちばん確率の高い組み合わせ。予測はその確率の"
+                   "平均、的中は結果がその組み合わせだった率、回収率はその券種の払戻のあるレースで "
+                   "100 円ずつ買ったとき（95% 区間はレースのブートストラップ）。" +
+                   std::string(evaluation.returns.daysWithSamplePayouts > 0
+                                   ? "払戻はサンプル世界の市場のもので、実際の払戻ではありません。"
+                                   : ""));
+  const std::pair<std::string_view, std::string_view> names[] = {{"place", "複勝"},
+                                                                 {"wide", "ワイド"},
+                                                                 {"exacta", "馬単"},
+                                                                 {"trio", "三連複"},
+                                                                 {"trifecta", "三連単"}};
+  html.open("div", {{"class", "scroll"}});
+  html.open("table");
+  html.open("tr", {{"class", "head"}});
+  for (std::string_view head :
+       {"券種", "レース", "予測", "的中", "購入", "払戻", "回収率", "95% 区間"})
+    html.element("th", head);
+  html.close();
+  for (const BetTypeFigures& b : c.bets) {
+    if (b.races == 0) continue;
+    std::string_view name = b.bet;
+    for (const auto& [key, label] : names)
+      if (key == b.bet) name = label;
+    html.open("tr");
+    html.element("td", name);
+    html.element("td", {{"class", "num"}}, std::to_string(b.races));
+    html.element("td", {{"class", "num"}}, percent(b.predicted / b.races));
+    html.element("td", {{"class", "num"}}, percent(double(b.hits) / b.races));
+    html.element("td", {{"class", "num"}}, std::to_string(b.tickets));
+    html.element("td", {{"class", "num"}}, std::to_string(b.payout) + " 円");
+    html.element("td", {{"class", "num"}},
+                 b.stake > 0 ? percent(double(b.payout) / double(b.stake)) : "-");
+    html.element("td", {{"class", "num"}},
+                 b.returnCi ? oneDecimal(100 * b.returnCi->low) + " 〜 " +
+                                  oneDecimal(100 * b.returnCi->high) + "%"
+                            : "-");
+    html.close();
+  }
+  html.close();
+  html.close();
+}
+
+}  // namespace
+
 std::string evaluationPage(const Evaluation& evaluation, std::string_view from, std::string_view to,
                            const std::vector<PageLink>& links) {
   const Aggregates& a = evaluation.figures;
@@ -292,6 +348,8 @@ std::string evaluationPage(const Evaluation& evaluation, std::string_view from, 
     writeCalibrationChart(html, chart);
     html.close();
   }
+
+  writeCombinationsSection(html, evaluation);
 
   html.element("h3", "成績の表");
   writeFigures(html, a);
