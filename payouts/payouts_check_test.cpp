@@ -8,6 +8,7 @@
 #include "common/sjis.h"
 #include "common/testing/test_system.h"
 #include "payouts/payouts_file.h"
+#include "payouts/race_fields.h"
 
 namespace tavi {
 namespace {
@@ -76,6 +77,19 @@ TEST(PayoutsCheck, ShowsBadLinesAsUtf8) {
             "line 3: unknown bet \"単勝\": 01,単勝,03,350,1\n"
             "line 4: unknown bet \"" +
                 longBet + "\": 01," + std::string(72, 'x') + "単\n");
+}
+
+// The checks of the day files name the races their rows give that the
+// day's results lack, each once, in the order of the rows.
+TEST(PayoutsCheck, RacesTheResultsLackAreNamedOnce) {
+  std::vector<RaceField> fields(2);
+  fields[0].race = "01";
+  fields[1].race = "02";
+  const std::vector<std::string> races = {"01", "13", "02", "13", "14"};
+  EXPECT_EQ(racesNotInResultsNote(races, &fields),
+            "races the results of the day do not have: 13R 14R");
+  EXPECT_EQ(racesNotInResultsNote({"01", "02"}, &fields), "");
+  EXPECT_EQ(racesNotInResultsNote(races, nullptr), "");  // nothing to check them against
 }
 
 }  // namespace

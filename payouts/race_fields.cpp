@@ -66,6 +66,21 @@ std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view 
   return fields;
 }
 
+std::string racesNotInResultsNote(const std::vector<std::string>& races,
+                                  const std::vector<RaceField>* fields) {
+  if (fields == nullptr) return "";
+  std::string note;
+  std::vector<std::string> named;
+  for (const std::string& race : races) {
+    if (findRace(*fields, race) != nullptr ||
+        std::find(named.begin(), named.end(), race) != named.end())
+      continue;
+    named.push_back(race);
+    note += " " + race + "R";
+  }
+  return note.empty() ? note : "races the results of the day do not have:" + note;
+}
+
 const RaceField* findRace(const std::vector<RaceField>& fields, std::string_view race) {
   for (const RaceField& field : fields)
     if (field.race == race) return &field;

@@ -35,6 +35,12 @@ std::vector<RaceField> raceFieldsOf(const DayResults& results, std::string_view 
 /// there is none.
 const RaceField* findRace(const std::vector<RaceField>& fields, std::string_view race);
 
+/// The note of a day file's check on the races its good rows name, in
+/// order, that `fields` (the day's results) lacks: "races the results of
+/// the day do not have: 13R"; empty when there is none or no `fields`.
+std::string racesNotInResultsNote(const std::vector<std::string>& races,
+                                  const std::vector<RaceField>* fields);
+
 /// The bracket (1 to 8) of horse number `horse` in a field of `fieldSize`
 /// runners: one horse a bracket up to 8 runners; in a larger field every
 /// bracket holds fieldSize / 8 horses and the last fieldSize % 8 brackets

@@ -9,7 +9,13 @@ DayFileCheck checkTicketsFile(const Drive& drive, const std::string& hostPath) {
       drive, hostPath,
       [](const std::string& text, const std::string&, const std::vector<RaceField>* fields) {
         DayTickets day = parseTickets(text, fields);
-        return DayFileRows{day.tickets.size(), std::move(day.bad), {}};
+        std::vector<std::string> races;
+        for (const Ticket& t : day.tickets) races.push_back(t.combination.race);
+        DayFileRows rows{day.tickets.size(), std::move(day.bad), {}};
+        // A ticket of a race the day did not have is never settled.
+        if (std::string note = racesNotInResultsNote(races, fields); !note.empty())
+          rows.notes.push_back(note);
+        return rows;
       });
 }
 
