@@ -51,6 +51,7 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
   // The tickets of a day with a sheet are settled with its results as the
   // sheet is judged; those of the other days after the sheets.
   const DayFileDirectory ticketFiles(drive, kTicketsDirectory);
+  const DayFileDirectory oddsFiles(drive, kOddsDirectory);
   std::set<std::string> ticketDays;
   for (const std::string& code : ticketFiles.codes())
     if (inMeetingRange(code, from, to)) ticketDays.insert(code);
@@ -60,7 +61,8 @@ Evaluation evaluate(const Drive& drive, std::string_view from, std::string_view 
     days.next(&day);
     const DayResults results = dayResultsOf(day.archive);
     evaluation.sheets.push_back(evaluateSheet(drive, sheet.name, results));
-    evaluation.returnDays.push_back(dayReturns(drive, evaluation.sheets.back(), results, &payouts));
+    evaluation.returnDays.push_back(
+        dayReturns(drive, evaluation.sheets.back(), results, &payouts, &oddsFiles));
     if (ticketDays.erase(sheet.meetingCode) > 0)
       evaluation.tickets.addDay(readDayTickets(ticketFiles, sheet.meetingCode, &results),
                                 evaluation.returnDays.back().payouts, results);

@@ -320,7 +320,7 @@ RaceReturns raceReturns(const RaceEvaluation& race, const std::vector<const Payo
 }
 
 DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results,
-                      const PayoutDirectory* payouts) {
+                      const PayoutDirectory* payouts, const DayFileDirectory* odds) {
   DayReturns day;
   day.meetingCode = sheet.meetingCode;
   day.payouts = payouts != nullptr ? payouts->read(sheet.meetingCode, &results)
@@ -342,18 +342,20 @@ DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const Da
     }
   }
 
-  DayOdds odds;
+  DayOdds dayOdds;
   if (day.hasPFile) {
-    const DayFileDirectory directory(drive, kOddsDirectory);
-    odds = readDayOdds(directory, sheet.meetingCode, &results);
-    day.hasOdds = odds.found;
+    std::optional<DayFileDirectory> listed;
+    const DayFileDirectory& directory =
+        odds != nullptr ? *odds : listed.emplace(drive, kOddsDirectory);
+    dayOdds = readDayOdds(directory, sheet.meetingCode, &results);
+    day.hasOdds = dayOdds.found;
   }
 
   static const std::vector<const PayoutRow*> kNone;
   for (const RaceEvaluation& race : sheet.races) {
     auto p = probabilities.find(race.raceNumber);
     const RaceProbabilities* chances = p == probabilities.end() ? nullptr : &p->second;
-    const std::vector<const OddsRow*> early = odds.ofRace(race.raceNumber);
+    const std::vector<const OddsRow*> early = dayOdds.ofRace(race.raceNumber);
     const std::vector<const OddsRow*>* before = early.empty() ? nullptr : &early;
     if (!day.payouts.found) {
       RaceReturns r = raceReturns(race, kNone, chances, before);

@@ -150,10 +150,12 @@ struct DayReturns {
 };
 
 /// Reads the day's payouts file (checked against `results`) and P file and
-/// works out the returns of the sheet's judged races. `payouts`, when
-/// given, is the payouts directory as listed for a run of many days.
+/// works out the returns of the sheet's judged races. `payouts` and
+/// `odds`, when given, are the payouts directory and \TAVI\ODDS\ as
+/// listed for a run of many days.
 DayReturns dayReturns(const Drive& drive, const SheetEvaluation& sheet, const DayResults& results,
-                      const PayoutDirectory* payouts = nullptr);
+                      const PayoutDirectory* payouts = nullptr,
+                      const DayFileDirectory* odds = nullptr);
 
 /// The sums of one bet over a set of races.
 struct ReturnTally {

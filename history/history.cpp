@@ -252,8 +252,9 @@ class WaitingProbabilities {
         recalibration.beginDay(sheet.code);
         recalibrate(chances, recalibration.exponent());
         blend.beginDay(sheet.code);
-        const DayFileDirectory oddsDirectory(drive, kOddsDirectory);
-        addMarket(chances, readDayOdds(oddsDirectory, sheet.code, nullptr), blend.fit());
+        // The run writes no odds: their directory is listed once, not each day.
+        if (!odds_) odds_.emplace(drive, kOddsDirectory);
+        addMarket(chances, readDayOdds(*odds_, sheet.code, nullptr), blend.fit());
         discounts.beginDay(sheet.code);
         const ProbabilityTexts texts{
             probabilityFileText(sheet.code, chances), pairFileText(sheet.code, chances),
@@ -285,6 +286,7 @@ class WaitingProbabilities {
   };
   TaskPool& pool_;
   std::vector<Sheet> waiting_;
+  std::optional<DayFileDirectory> odds_;  // \TAVI\ODDS\, listed at the first day written
 };
 
 // What the model takes of a day: its races with their features, and the
