@@ -91,7 +91,12 @@ CombinationFigures judgeCombinations(const Drive& drive,
         ++b.races;
         ++b.returnRaces;
         b.predicted += row.probability;
-        b.hits += finishMakes(race, row.bet, row.combination);
+        const bool hit = finishMakes(race, row.bet, row.combination);
+        b.hits += hit;
+        RaceCombination& kept = f.races[{race.meetingCode, race.raceNumber}][row.bet];
+        kept.combination = row.combination;
+        kept.probability = row.probability;
+        kept.hit = hit;
         const BetType bet = *betOfKey(row.bet);
         const bool sold = std::any_of(paidRows.begin(), paidRows.end(),
                                       [&](const PayoutRow* p) { return p->bet == bet; });
@@ -101,6 +106,7 @@ CombinationFigures judgeCombinations(const Drive& drive,
         if (!readCombination(row.combination, bet, &combination).empty()) continue;
         const long long yen =
             paid(paidRows, bet, combination.first, combination.second, combination.third);
+        kept.paid = yen;
         ++b.tickets;
         b.stake += 100;
         b.payout += yen;
@@ -116,6 +122,27 @@ CombinationFigures judgeCombinations(const Drive& drive,
   }
   if (f.daysWithCombinations == 0) f.bets.clear();
   return f;
+}
+
+void writeCombinationsCsvHeader(CsvWriter& csv) {
+  for (std::string_view bet : kBets)
+    for (std::string_view column : {"_combination", "_probability", "_hit", "_paid"})
+      csv.field(std::string(bet) + std::string(column));
+}
+
+void writeCombinationsCsvFields(CsvWriter& csv, const CombinationFigures& f,
+                                std::string_view meetingCode, std::string_view race) {
+  auto found = f.races.find({std::string(meetingCode), std::string(race)});
+  for (std::string_view bet : kBets) {
+    const RaceCombination* c = nullptr;
+    if (found != f.races.end())
+      if (auto it = found->second.find(std::string(bet)); it != found->second.end())
+        c = &it->second;
+    csv.field(c ? c->combination : "");
+    csv.field(c ? output::format("%.6f", c->probability) : "");
+    csv.field(c ? (c->hit ? "1" : "0") : "");
+    csv.field(c && c->paid ? std::to_string(*c->paid) : "");
+  }
 }
 
 std::string combinationsTable(const CombinationFigures& f) {

@@ -6,10 +6,14 @@
 // payouts file pays that bet, against what the payouts returned.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/bootstrap.h"
+#include "common/csv.h"
 #include "common/drive.h"
 #include "common/json_writer.h"
 #include "evaluation/sheet_evaluation.h"
@@ -31,9 +35,19 @@ struct BetTypeFigures {
   std::optional<Interval> returnCi;  // 95 % bootstrap interval of payout / stake
 };
 
+/// The likeliest combination of a bet in one judged race.
+struct RaceCombination {
+  std::string combination;  // as the C file writes it
+  double probability = 0;
+  bool hit = false;               // the finish made it
+  std::optional<long long> paid;  // what 100 yen on it returned; none: the bet not paid
+};
+
 struct CombinationFigures {
   std::vector<BetTypeFigures> bets;  // in the order above; empty without a C file
   int daysWithCombinations = 0;
+  /// By meeting code and race, by bet.
+  std::map<std::pair<std::string, std::string>, std::map<std::string, RaceCombination>> races;
 };
 
 /// Whether the finish of `race` makes the combination of `bet` (the C
@@ -46,6 +60,13 @@ bool finishMakes(const RaceEvaluation& race, std::string_view bet, std::string_v
 /// does not read, or names another day, is skipped as if it were not there.
 CombinationFigures judgeCombinations(const Drive& drive,
                                      const std::vector<SheetEvaluation>& sheets);
+
+/// The columns each CSV row of a race gains: for each bet,
+/// <bet>_combination, <bet>_probability, <bet>_hit and <bet>_paid.
+void writeCombinationsCsvHeader(CsvWriter& csv);
+/// Their values for the race (empty where it has none).
+void writeCombinationsCsvFields(CsvWriter& csv, const CombinationFigures& figures,
+                                std::string_view meetingCode, std::string_view race);
 
 /// The "combinations" section of the table; empty without races.
 std::string combinationsTable(const CombinationFigures& figures);

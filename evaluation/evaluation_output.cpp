@@ -194,6 +194,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
   writeReturnsCsvHeader(csv);
   writeTicketsCsvHeader(csv);
   writeBlendCsvHeader(csv);
+  writeCombinationsCsvHeader(csv);
   csv.endRecord();
   const RaceTickets tickets = ticketsOfRaces(evaluation.tickets);
   std::map<std::pair<Text, Text>, const JudgedRace*> judged;
@@ -224,6 +225,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       auto t = tickets.find({race.meetingCode, race.raceNumber});
       writeTicketsCsvFields(csv, t == tickets.end() ? nullptr : &t->second);
       writeBlendCsvFields(csv, returns);
+      writeCombinationsCsvFields(csv, evaluation.combinations, race.meetingCode, race.raceNumber);
       csv.endRecord();
     }
     for (const UnmatchedRecord& r : sheet.unmatched) {
@@ -234,6 +236,7 @@ std::string evaluationCsv(const Evaluation& evaluation) {
       writeReturnsCsvFields(csv, nullptr);
       writeTicketsCsvFields(csv, nullptr);
       writeBlendCsvFields(csv, nullptr);
+      writeCombinationsCsvFields(csv, evaluation.combinations, "", "");
       csv.endRecord();
     }
   }

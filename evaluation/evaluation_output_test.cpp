@@ -35,11 +35,15 @@ TEST(EvaluationOutputTest, CsvHasOneRowPerRaceAndRecordNotOnTheSheet) {
             "quinella_six_stake,quinella_six_payout,favourite_win_stake,favourite_win_payout,"
             "value_win_stake,value_win_payout,model_top_win_stake,model_top_win_payout,"
             "model_top_place_stake,model_top_place_payout,payouts_source,tickets,tickets_stake,"
-            "tickets_payout,blend_value_win_stake,blend_value_win_payout\n"
-            "9505075,01,4,03,2,1,2,10,evaluated,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
-            "9505075,02,4,03,,,,10,no_result,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
-            "9505075,03,2,,,,,,unranked,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
-            "9505075,04,,,,,,,not_on_sheet,,,,,,,,,,,,,,,,,,,,,,,,,,\n");
+            "tickets_payout,blend_value_win_stake,blend_value_win_payout,"
+            "place_combination,place_probability,place_hit,place_paid,wide_combination,"
+            "wide_probability,wide_hit,wide_paid,exacta_combination,exacta_probability,exacta_hit,"
+            "exacta_paid,trio_combination,trio_probability,trio_hit,trio_paid,"
+            "trifecta_combination,trifecta_probability,trifecta_hit,trifecta_paid\n"
+            "9505075,01,4,03,2,1,2,10,evaluated,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
+            "9505075,02,4,03,,,,10,no_result,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
+            "9505075,03,2,,,,,,unranked,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
+            "9505075,04,,,,,,,not_on_sheet,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n");
 }
 
 TEST(EvaluationOutputTest, JsonHoldsTheCountsAndEveryGroup) {

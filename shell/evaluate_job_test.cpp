@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include "common/testing/test_system.h"
 #include "common/text.h"
 #include "evaluation/evaluate.h"
+#include "evaluation/evaluation_output.h"
 #include "sample/generator.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_reader.h"
@@ -330,6 +332,26 @@ TEST(BetTypes, EvaluateCountsAsTheCombinationAndPayoutsFilesDo) {
     EXPECT_EQ(b.stake, 100LL * count.races) << b.bet;
     EXPECT_EQ(b.payout, count.payout) << b.bet;
     EXPECT_EQ(b.paidHits, count.hits) << b.bet;
+  }
+  // The CSV's columns of each race add up to the same.
+  const auto csv = lines(evaluationCsv(e));
+  const auto& header = csv.front();
+  for (const BetTypeFigures& b : e.combinations.bets) {
+    const auto at = [&](const std::string& name) {
+      return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                      header.begin());
+    };
+    const std::size_t hit = at(b.bet + "_hit"), paid = at(b.bet + "_paid");
+    ASSERT_LT(paid, header.size()) << b.bet;
+    int hits = 0;
+    long long payout = 0;
+    for (std::size_t r = 1; r < csv.size(); ++r) {
+      if (csv[r].size() <= paid) continue;
+      hits += csv[r][hit] == "1";
+      if (!csv[r][paid].empty()) payout += std::stoll(csv[r][paid]);
+    }
+    EXPECT_EQ(hits, b.hits) << b.bet;
+    EXPECT_EQ(payout, b.payout) << b.bet;
   }
 }
 
