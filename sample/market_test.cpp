@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <set>
 
 #include "common/testing/test_system.h"
 #include "payouts/payouts_file.h"
 #include "results/day_results.h"
+#include "results/result_record.h"
 #include "sample/generator.h"
 
 namespace tavi::sample {
@@ -170,6 +175,59 @@ TEST(Market, FavouritesWinAThirdAndBettingEveryRunnerReturnsLessThan80Percent) {
   EXPECT_LT(favouriteRate, 0.40) << races << " races";
   EXPECT_GT(everyRunner, 0.55) << races << " races";
   EXPECT_LT(everyRunner, 0.90) << races << " races";
+}
+
+// A long world turns its horses over: the older horses racing in a year are
+// about as many in its fourth year as in its second (while they hardly
+// retired, they grew year by year, the classes filling with horses that
+// never won, and their races grew easier for the public), and the public's
+// favourite of their races wins no more often at the end than at first.
+TEST(Market, ALongWorldTurnsItsOlderHorsesOverAndStaysAsUncertain) {
+  TestSystem sys;
+  SampleOptions options;
+  options.drive = sys.root();
+  options.days = 416;  // four years at the three courses
+  options.seed = 12;
+  options.ktime = sourcePath("data/KTIME.DAT");
+  options.method = LzhMethod::kStored;
+  const SampleSummary summary = generateSample(options);
+  struct Year {
+    std::set<std::string> horses;
+    int races = 0;
+    int favouriteWins = 0;
+    double favouriteRate() const { return static_cast<double>(favouriteWins) / races; }
+  };
+  std::map<std::string, Year> years;
+  for (const std::string& code : summary.meetingCodes) {
+    const DayResults results = readDayResults(sys.drive, code);
+    const DayPayouts day = readDayPayouts(sys.drive, code, &results);
+    ASSERT_TRUE(day.found) << code;
+    for (const std::string& record : results.records) {
+      const std::string type(jvResult::kRaceTypeCode.in(record));
+      if (type != "13" && type != "14") continue;
+      Year& year = years[code.substr(0, 2)];
+      for (int k = 1; k <= 18; ++k) {
+        const std::string id = record.substr(jvResult::runner(k).offset + 13, 8);
+        if (id != std::string(8, ' ')) year.horses.insert(id);
+      }
+      int favourite = 0, winner = -1;
+      for (const PayoutRow* row : day.ofRace(std::string(jvResult::kRaceNumber.in(record)))) {
+        if (row->bet == BetType::kOdds && row->popularity == 1) favourite = row->first;
+        if (row->bet == BetType::kWin) winner = row->first;
+      }
+      ++year.races;
+      year.favouriteWins += favourite == winner;
+    }
+  }
+  ASSERT_GE(years.size(), 4u);
+  const Year& first = years.begin()->second;
+  const Year& second = std::next(years.begin())->second;
+  const Year& fourth = std::next(years.begin(), 3)->second;
+  EXPECT_LT(fourth.horses.size(), 1.2 * static_cast<double>(second.horses.size()))
+      << second.horses.size() << " horses, then " << fourth.horses.size();
+  EXPECT_LT(fourth.favouriteRate() - first.favouriteRate(), 0.05)
+      << first.favouriteWins << " of " << first.races << " races, then " << fourth.favouriteWins
+      << " of " << fourth.races;
 }
 
 }  // namespace
