@@ -145,14 +145,14 @@ void writeCombinationsCsvFields(CsvWriter& csv, const CombinationFigures& f,
   }
 }
 
-std::string combinationsTable(const CombinationFigures& f) {
+std::string combinationsTable(const CombinationFigures& f, const std::string& payoutsWords) {
   bool any = false;
   for (const BetTypeFigures& b : f.bets) any = any || b.races > 0;
   if (!any) return "";
   std::string out =
       "\nthe model's likeliest combination of each bet (C files of " +
-      std::to_string(f.daysWithCombinations) +
-      " days)\nbet         races  predicted     hits   tickets      stake     payout  return  "
+      std::to_string(f.daysWithCombinations) + " days), the returns on " + payoutsWords +
+      "\nbet         races  predicted     hits   tickets      stake     payout  return  "
       "95 % interval\n";
   for (const BetTypeFigures& b : f.bets) {
     if (b.races == 0) continue;

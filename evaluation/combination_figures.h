@@ -69,7 +69,7 @@ void writeCombinationsCsvFields(CsvWriter& csv, const CombinationFigures& figure
                                 std::string_view meetingCode, std::string_view race);
 
 /// The "combinations" section of the table; empty without races.
-std::string combinationsTable(const CombinationFigures& figures);
+std::string combinationsTable(const CombinationFigures& figures, const std::string& payoutsWords);
 /// The object of model.combinations: one object a bet.
 void writeCombinationsJson(JsonWriter& json, const CombinationFigures& figures);
 /// The object of returns.by_bet_type: one object a bet.

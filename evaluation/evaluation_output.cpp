@@ -181,7 +181,8 @@ std::string evaluationTable(const Evaluation& evaluation) {
   }
   out += returnsTable(evaluation.returns, evaluation.returnDays);
   out += ticketsTable(evaluation.tickets);
-  return out + modelTable(evaluation.model) + combinationsTable(evaluation.combinations);
+  return out + modelTable(evaluation.model) +
+         combinationsTable(evaluation.combinations, payoutsSourceWords(evaluation.returns));
 }
 
 std::string evaluationCsv(const Evaluation& evaluation) {

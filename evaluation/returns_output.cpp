@@ -93,21 +93,6 @@ void writeBankroll(JsonWriter& json, const Bankroll& bank) {
   json.endArray().endObject();
 }
 
-// Where the payouts came from, as the heading of the table says it.
-std::string sourceWords(const Returns& r) {
-  switch (r.source()) {
-    case ReturnsSource::kSample:
-      return "the sample's payouts (its own market, written by the sample generator, not a race "
-             "day's)";
-    case ReturnsSource::kMixed:
-      return "mixed payouts (" + std::to_string(r.daysWithSamplePayouts) + " of " +
-             std::to_string(r.daysWithPayouts) +
-             " day(s) the sample's own market, the others delivered)";
-    default:
-      return "delivered payouts";
-  }
-}
-
 // The rows of a table (Shift-JIS) as lines of UTF-8: the first cell of a row
 // left-aligned, the others right-aligned, each column `least` wide or, when
 // a cell of it is wider, one more than its widest cell, so that no two
@@ -129,9 +114,23 @@ std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
 
 }  // namespace
 
+std::string payoutsSourceWords(const Returns& r) {
+  switch (r.source()) {
+    case ReturnsSource::kSample:
+      return "the sample's payouts (its own market, written by the sample generator, not a race "
+             "day's)";
+    case ReturnsSource::kMixed:
+      return "mixed payouts (" + std::to_string(r.daysWithSamplePayouts) + " of " +
+             std::to_string(r.daysWithPayouts) +
+             " day(s) the sample's own market, the others delivered)";
+    default:
+      return "delivered payouts";
+  }
+}
+
 std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) {
   if (r.daysWithPayouts == 0) return "";
-  std::string out = "\nreturns of 100-yen tickets on " + sourceWords(r) + ": " +
+  std::string out = "\nreturns of 100-yen tickets on " + payoutsSourceWords(r) + ": " +
                     std::to_string(r.all.races) + " judged races with payouts on " +
                     std::to_string(r.daysWithPayouts) + " day(s), " +
                     std::to_string(r.racesWithoutPayouts) +

@@ -14,6 +14,11 @@
 
 namespace tavi {
 
+/// Whose payouts the returns are, as the tables' headings say it: "the
+/// sample's payouts (its own market, ...)", "mixed payouts (...)" or
+/// "delivered payouts".
+std::string payoutsSourceWords(const Returns& returns);
+
 /// The section of the table: the returns of every bet over all races with
 /// payouts and by month, course, class and field size, each with its
 /// interval, then the days and races without payouts and the bad lines of

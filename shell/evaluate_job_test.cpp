@@ -353,6 +353,9 @@ TEST(BetTypes, EvaluateCountsAsTheCombinationAndPayoutsFilesDo) {
     EXPECT_EQ(hits, b.hits) << b.bet;
     EXPECT_EQ(payout, b.payout) << b.bet;
   }
+  // Their table says whose payouts the returns are, as every table of returns does.
+  EXPECT_NE(evaluationTable(e).find(" days), the returns on the sample's payouts (its own market"),
+            std::string::npos);
 }
 
 }  // namespace
