@@ -46,19 +46,38 @@ void Bootstrap::add(std::string_view name, std::span<const double> values) {
   ++units_;
 }
 
-void Bootstrap::resample(int resamples) {
+void Bootstrap::resample(int resamples, TaskPool* pool) {
   draws_ = units_ == 0 || resamples <= 0 ? 0 : static_cast<std::size_t>(resamples);
   sums_.assign(draws_ * width_, 0);
   if (draws_ == 0) return;
-  uint64_t state = seed_ ^ kSeedBase;
+  const uint64_t seed = seed_ ^ kSeedBase;
   const Modulus below(units_);
-  for (std::size_t d = 0; d < draws_; ++d) {
-    double* sums = sums_.data() + d * width_;
-    for (std::size_t i = 0; i < units_; ++i) {
-      const double* unit = values_.data() + below.of(splitMix64(state)) * width_;
-      for (std::size_t v = 0; v < width_; ++v) sums[v] += unit[v];
+  // A draw takes one number of the generator a unit, and each number steps
+  // its state by the same amount: the state a draw begins from is known
+  // without the draws before it, so blocks of draws may run side by side.
+  auto draw = [&](std::size_t first, std::size_t end) {
+    uint64_t state = seed + static_cast<uint64_t>(first) * units_ * kSplitMixStep;
+    for (std::size_t d = first; d < end; ++d) {
+      double* sums = sums_.data() + d * width_;
+      for (std::size_t i = 0; i < units_; ++i) {
+        const double* unit = values_.data() + below.of(splitMix64(state)) * width_;
+        for (std::size_t v = 0; v < width_; ++v) sums[v] += unit[v];
+      }
     }
+  };
+  const std::size_t threads = pool != nullptr ? static_cast<std::size_t>(pool->threads()) : 0;
+  if (threads == 0) {
+    draw(0, draws_);
+    return;
   }
+  const std::size_t blocks = std::min(draws_, 2 * threads + 2);
+  std::vector<Task<void>> tasks;
+  for (std::size_t k = 1; k < blocks; ++k)
+    tasks.push_back(pool->run([&draw, first = draws_ * k / blocks,
+                               end = draws_ * (k + 1) / blocks] { draw(first, end); }));
+  draw(0, draws_ / blocks);
+  // A task no thread has begun runs here.
+  for (const Task<void>& task : tasks) task.get();
 }
 
 std::optional<Interval> Bootstrap::percentileInterval(std::vector<double> values) {

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/task_pool.h"
+
 namespace tavi {
 
 struct Interval {
@@ -60,8 +62,9 @@ class Bootstrap {
   std::size_t width() const { return width_; }
 
   /// Draws the units `resamples` times and keeps the sums of every draw.
-  /// Without a unit there is no draw.
-  void resample(int resamples);
+  /// Without a unit there is no draw. With a pool, blocks of draws run as
+  /// its tasks: the same sums, bit for bit, on any number of threads.
+  void resample(int resamples, TaskPool* pool = nullptr);
 
   /// The 95 % percentile interval of `statistic(sums, units)` over the
   /// draws; nullopt without a draw the statistic gives a value for.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "common/task_pool.h"
 
 namespace tavi {
 namespace {
@@ -30,6 +33,32 @@ TEST(Bootstrap, TheSameUnitsDrawTheSameIntervalAndOtherNamesOthers) {
 
   const Interval other = *races("9506105 ").interval(bootstrapRatio(0, 1));
   EXPECT_NE(std::pair(other.low, other.high), std::pair(once.low, once.high));
+}
+
+// Every draw's sums, in the order drawn.
+std::vector<double> drawn(Bootstrap& b, int resamples, TaskPool* pool) {
+  b.resample(resamples, pool);
+  std::vector<double> sums;
+  b.interval([&](BootstrapSums s, std::size_t) -> std::optional<double> {
+    sums.push_back(s[0]);
+    sums.push_back(s[1]);
+    return s[0];
+  });
+  return sums;
+}
+
+TEST(Bootstrap, EveryDrawIsTheSameOnAPoolOfAnySize) {
+  Bootstrap b(2);
+  for (int i = 0; i < 37; ++i) b.add("race " + std::to_string(i), {1.0 * i * i, 0.5 * i});
+  for (int resamples : {1, 7, Bootstrap::kResamples}) {
+    SCOPED_TRACE(resamples);
+    const std::vector<double> alone = drawn(b, resamples, nullptr);
+    ASSERT_EQ(alone.size(), 2u * resamples);
+    for (int threads : {1, 3, 8}) {
+      TaskPool pool(threads);
+      EXPECT_EQ(drawn(b, resamples, &pool), alone) << threads << " threads";
+    }
+  }
 }
 
 TEST(Bootstrap, PercentilesAndDrawsWithoutAValue) {

@@ -57,7 +57,7 @@ void addRace(Collected& c, const RaceReturns& r) {
 // the group's races with replacement (the same draws for every bet),
 // seeded by the races: a set of races has one interval of each bet in
 // whatever group it is shown.
-void bootstrap(Collected& c, int samples) {
+void bootstrap(Collected& c, int samples, TaskPool* pool = nullptr) {
   // Each race's tickets and payouts of the bets, side by side.
   Bootstrap draws(2 * kReturnBets);
   std::array<double, 2 * kReturnBets> values;
@@ -68,7 +68,7 @@ void bootstrap(Collected& c, int samples) {
     }
     draws.add(race->meetingCode + " " + race->raceNumber, values);
   }
-  draws.resample(samples);
+  draws.resample(samples, pool);
   for (std::size_t b = 0; b < kReturnBets; ++b) {
     if (std::optional<Interval> interval = draws.interval(bootstrapRatio(2 * b, 2 * b + 1))) {
       c.group.bets[b].low = interval->low;
@@ -427,7 +427,7 @@ Returns aggregateReturns(const std::vector<SheetEvaluation>& sheets,
   Groups byCourse(pool->run([&] { return finish(courses, samples); }));
   Groups byClass(pool->run([&] { return finish(classes, samples); }));
   Groups byFieldSize(pool->run([&] { return finish(sizes, samples); }));
-  bootstrap(all, samples);
+  bootstrap(all, samples, pool);
   out.all = all.group;
   out.byMonth = byMonth.take();
   out.byCourse = byCourse.take();
