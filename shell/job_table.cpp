@@ -166,9 +166,10 @@ const std::vector<Job>& jobTable() {
        .check = checkHistory},
       {.name = "database",
        .synopsis = "FILE [--from CODE] [--to CODE]",
-       .help = "every race day of \\JRA-VAN\\ with its sheet, betting, probability and\n"
-               "payouts files, the jockey file, KTIME.DAT and BABA.DAT in the SQLite\n"
-               "database FILE (a host path), written or brought up to date\n",
+       .help = "every race day of \\JRA-VAN\\ with its sheet, betting, probability,\n"
+               "combination, payouts, marks and tickets files, the jockey file, KTIME.DAT\n"
+               "and BABA.DAT in the SQLite database FILE (a host path), written or\n"
+               "brought up to date\n",
        .minWords = 1,
        .maxWords = 1,
        .restOfLine = true,
