@@ -17,7 +17,7 @@ using output::format;
 using output::percent;
 using output::right;
 
-constexpr std::size_t kLabelWidth = 24;
+constexpr std::size_t kLeastLabelWidth = 4;  // "計" and a little room
 constexpr std::size_t kRateWidth = 8;
 constexpr std::size_t kReturnWidth = 10;  // a long price's return runs to 12350.0%
 
@@ -35,8 +35,9 @@ std::string csvOr(const std::optional<double>& value) {
   return value ? format("%.6f", *value) : "";
 }
 
-std::string tableRow(const Text& label, const TallyCounts& c, std::size_t width) {
-  std::string row = toUtf8(padRight(label, kLabelWidth)) + " " + placeRecord(c, width);
+std::string tableRow(const Text& label, std::size_t labelWidth, const TallyCounts& c,
+                     std::size_t width) {
+  std::string row = toUtf8(padRight(label, labelWidth)) + " " + placeRecord(c, width);
   for (const std::string& cell :
        {percent(c.winRate()), percent(c.top2Rate()), percent(c.top3Rate())})
     row += right(cell, kRateWidth);
@@ -146,12 +147,16 @@ std::string tallyText(const TallyTable& table, const TallyRun& run) {
   const std::size_t width = recordWidth(table);
   std::string record = right("1st", width) + "-" + right("2nd", width) + "-" + right("3rd", width) +
                        "-" + right("oth", width) + "/" + right("runs", width);
-  out += "\n" + std::string(kLabelWidth + 1, ' ') + record;
+  // The labels' column as wide as the widest (Shift-JIS: a byte a column).
+  std::size_t labelWidth = kLeastLabelWidth;
+  for (const TallyRow& row : table.rows) labelWidth = std::max(labelWidth, shownLabel(row).size());
+  out += "\n" + std::string(labelWidth + 1, ' ') + record;
   for (const char* name : {"win", "top 2", "top 3"}) out += right(name, kRateWidth);
   for (const char* name : {"win ret", "plc ret"}) out += right(name, kReturnWidth);
   out += right("paid", kRateWidth) + "\n";
-  for (const TallyRow& row : table.rows) out += tableRow(shownLabel(row), row.counts, width);
-  out += tableRow(sj("計"), table.total, width);
+  for (const TallyRow& row : table.rows)
+    out += tableRow(shownLabel(row), labelWidth, row.counts, width);
+  out += tableRow(sj("計"), labelWidth, table.total, width);
   if (table.rowsLeftOut > 0)
     out += "\n" + std::to_string(table.rowsLeftOut) + " rows of fewer than " +
            std::to_string(run.minStarts) + " starts left out (counted in the total)\n";

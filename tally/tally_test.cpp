@@ -130,6 +130,12 @@ TEST(TallyOutput, JsonAndCsvCarryRatesAsFractionsAndNoReturnWithoutPayouts) {
             "0002,\"武田 \"\"一\"\"\",1,1,0,0,0,1.000000,1.000000,1.000000,3.500000,1.400000,1,"
             "sample\n"
             "total,計,2,1,0,0,1,0.500000,0.500000,0.500000,3.500000,1.400000,1,sample\n");
+
+  // The table's label column is as wide as its widest label ("0002 武田 "一""
+  // is 14 columns), the record right after it, so a table fits a terminal.
+  const std::string text = tallyText(table, run);
+  EXPECT_NE(text.find("\n0001              0-   0-   0-   1/   1"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n計                1-   0-   0-   1/   2"), std::string::npos) << text;
 }
 
 }  // namespace
