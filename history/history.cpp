@@ -1,7 +1,5 @@
 #include "history/history.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -31,6 +29,7 @@
 #include "history/group_commit.h"
 #include "history/memory_work_directory.h"
 #include "history/stat_cache.h"
+#include "history/stop_on_interrupt.h"
 #include "model/blend.h"
 #include "model/place_discount_history.h"
 #include "model/sheet_chances.h"
@@ -41,39 +40,6 @@
 namespace tavi {
 
 namespace {
-
-// Ctrl-C asks the run to stop after the running day. The handler is in place
-// while a run lasts; after the first Ctrl-C the default comes back, so a
-// second one ends the program at once.
-volatile sig_atomic_t stopAsked = 0;
-
-void askToStop(int) {
-  stopAsked = 1;
-  struct sigaction restore {};
-  restore.sa_handler = SIG_DFL;
-  sigemptyset(&restore.sa_mask);
-  sigaction(SIGINT, &restore, nullptr);
-}
-
-class StopOnInterrupt {
- public:
-  StopOnInterrupt() {
-    stopAsked = 0;
-    struct sigaction ask {};
-    ask.sa_handler = askToStop;
-    sigemptyset(&ask.sa_mask);
-    ask.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &ask, &previous_);
-  }
-  ~StopOnInterrupt() { sigaction(SIGINT, &previous_, nullptr); }
-  StopOnInterrupt(const StopOnInterrupt&) = delete;
-  StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
-
-  bool asked() const { return stopAsked != 0; }
-
- private:
-  struct sigaction previous_ {};
-};
 
 // Why a job or a day failed: the run-time error's number and context.
 struct Failure {
