@@ -9,28 +9,18 @@
 #include <numeric>
 
 #include "common/csv.h"
+#include "model/file_fields.h"
 #include "payouts/payouts_file.h"
 
 namespace tavi {
 
 namespace {
 
-constexpr long kMicros = 1000000;
 constexpr std::string_view kColumns[] = {"meeting_code", "race",        "bet",
                                          "rank",         "combination", "probability"};
 constexpr double kLeast = 1e-12;
 constexpr double kLeastDiscount = 0.2;
 constexpr double kMostDiscount = 2.0;
-
-// Millionths as a decimal with six places: 1234567 is 1.234567.
-std::string micros(long units) {
-  char text[32];
-  char* end = std::to_chars(text, text + 24, units / kMicros).ptr;
-  *end++ = '.';
-  for (long rest = units % kMicros, k = 5; k >= 0; --k, rest /= 10)
-    end[k] = static_cast<char>('0' + rest % 10);
-  return std::string(text, end + 6);
-}
 
 // The chances of every order of the first three under the discounts:
 // order(i, j, k) = p_i * q_j / (Q - q_i) * r_k / (R - r_i - r_j), with q =
@@ -89,16 +79,6 @@ bool readNumber(std::string_view text, double* value) {
   const char* last = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), last, *value);
   return ec == std::errc() && ptr == last && std::isfinite(*value);
-}
-
-bool readCount(std::string_view text, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  *value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    *value = *value * 10 + (c - '0');
-  }
-  return true;
 }
 
 // The bet of a C file row: the payouts file's bets the file holds.

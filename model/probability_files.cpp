@@ -12,12 +12,12 @@
 
 #include "common/csv.h"
 #include "common/output_text.h"
+#include "model/file_fields.h"
 
 namespace tavi {
 
 namespace {
 
-constexpr long kMicros = 1000000;
 constexpr int kPairsPerRace = 6;
 using Columns = std::span<const std::string_view>;
 constexpr std::string_view kProbabilityColumns[] = {
@@ -28,17 +28,6 @@ constexpr std::string_view kProbabilityColumns[] = {
 constexpr std::size_t kColumnsWithoutBlend = 8;
 constexpr std::string_view kPairColumns[] = {"meeting_code", "race", "position", "combination",
                                              "probability"};
-
-// Millionths as a decimal with six places: 1234567 is 1.234567.
-// REQUIRES: units >= 0.
-std::string micros(long units) {
-  char text[32];
-  char* end = std::to_chars(text, text + 24, units / kMicros).ptr;
-  *end++ = '.';
-  for (long rest = units % kMicros, k = 5; k >= 0; --k, rest /= 10)
-    end[k] = static_cast<char>('0' + rest % 10);
-  return std::string(text, end + 6);
-}
 
 // With one decimal, rounded as printf's %.1f rounds.
 std::string oneDecimal(double value) {
@@ -59,16 +48,6 @@ bool readNumber(std::string_view text, double* value) {
   char* end = nullptr;
   *value = std::strtod(copy.c_str(), &end);
   return end == copy.c_str() + copy.size() && std::isfinite(*value);
-}
-
-bool readCount(std::string_view text, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  *value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    *value = *value * 10 + (c - '0');
-  }
-  return true;
 }
 
 std::string joined(Columns columns) {
