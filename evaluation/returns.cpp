@@ -210,6 +210,23 @@ std::string_view returnsSourceKey(ReturnsSource source) {
   return "";
 }
 
+std::string payoutsWords(int daysWithPayouts, int daysWithSamplePayouts) {
+  switch (returnsSourceOf(daysWithPayouts, daysWithSamplePayouts)) {
+    case ReturnsSource::kNone:
+      return "";
+    case ReturnsSource::kSample:
+      return "the sample's payouts (its own market, written by the sample generator, not a race "
+             "day's)";
+    case ReturnsSource::kMixed:
+      return "mixed payouts (" + std::to_string(daysWithSamplePayouts) + " of " +
+             std::to_string(daysWithPayouts) +
+             " day(s) the sample's own market, the others delivered)";
+    case ReturnsSource::kDelivered:
+      return "delivered payouts";
+  }
+  return "";
+}
+
 double ReturnTally::returnRate() const {
   return tickets == 0 ? 0 : static_cast<double>(payout) / static_cast<double>(stake());
 }

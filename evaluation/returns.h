@@ -219,6 +219,10 @@ ReturnsSource returnsSourceOf(int daysWithPayouts, int daysWithSamplePayouts);
 /// "sample", "delivered", "mixed"; "" for kNone.
 std::string_view returnsSourceKey(ReturnsSource source);
 
+/// How the text outputs name the payouts of `daysWithPayouts` days,
+/// `daysWithSamplePayouts` of them the sample's; "" without a day.
+std::string payoutsWords(int daysWithPayouts, int daysWithSamplePayouts);
+
 /// The resamples of each bootstrap interval of the returns.
 inline constexpr int kBootstrapSamples = Bootstrap::kResamples;
 

@@ -115,17 +115,9 @@ std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
 }  // namespace
 
 std::string payoutsSourceWords(const Returns& r) {
-  switch (r.source()) {
-    case ReturnsSource::kSample:
-      return "the sample's payouts (its own market, written by the sample generator, not a race "
-             "day's)";
-    case ReturnsSource::kMixed:
-      return "mixed payouts (" + std::to_string(r.daysWithSamplePayouts) + " of " +
-             std::to_string(r.daysWithPayouts) +
-             " day(s) the sample's own market, the others delivered)";
-    default:
-      return "delivered payouts";
-  }
+  // A season without payouts is named as delivered, as it always was.
+  if (r.source() == ReturnsSource::kNone) return "delivered payouts";
+  return payoutsWords(r.daysWithPayouts, r.daysWithSamplePayouts);
 }
 
 std::string returnsTable(const Returns& r, const std::vector<DayReturns>& days) {

@@ -45,20 +45,8 @@ void writeGroups(JsonWriter& json, std::string_view key, const std::vector<Ticke
 }
 
 std::string sourceWords(const TicketLedger& l) {
-  switch (l.source()) {
-    case ReturnsSource::kSample:
-      return "the sample's payouts (its own market, written by the sample generator, not a race "
-             "day's)";
-    case ReturnsSource::kMixed:
-      return "mixed payouts (" + std::to_string(l.daysWithSamplePayouts) + " of " +
-             std::to_string(l.daysWithPayouts) +
-             " day(s) the sample's own market, the others delivered)";
-    case ReturnsSource::kDelivered:
-      return "delivered payouts";
-    case ReturnsSource::kNone:
-      return "no payouts";
-  }
-  return "";
+  if (l.source() == ReturnsSource::kNone) return "no payouts";
+  return payoutsWords(l.daysWithPayouts, l.daysWithSamplePayouts);
 }
 
 }  // namespace

@@ -93,20 +93,7 @@ std::string_view payoutsSourceKey(const StartsRead& read) {
 }
 
 std::string payoutsSourceWords(const StartsRead& read) {
-  switch (sourceOf(read)) {
-    case ReturnsSource::kNone:
-      return "";
-    case ReturnsSource::kSample:
-      return "the sample's payouts (its own market, written by the sample generator, not a race "
-             "day's)";
-    case ReturnsSource::kMixed:
-      return "mixed payouts (" + std::to_string(read.daysWithSamplePayouts) + " of " +
-             std::to_string(read.daysWithPayouts) +
-             " day(s) the sample's own market, the others delivered)";
-    case ReturnsSource::kDelivered:
-      return "delivered payouts";
-  }
-  return "";
+  return payoutsWords(read.daysWithPayouts, read.daysWithSamplePayouts);
 }
 
 std::string placeRecord(const TallyCounts& c, std::size_t width) {
