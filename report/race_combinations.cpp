@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "model/combinations.h"
 #include "payouts/payouts_file.h"
+#include "report/page_text.h"
 
 namespace tavi::report {
 
@@ -16,14 +17,6 @@ const char* betName(std::string_view bet) {
   if (bet == "exacta") return "馬単";
   if (bet == "trio") return "三連複";
   return "三連単";
-}
-
-// 1,230
-std::string yenText(long long yen) {
-  std::string digits = std::to_string(yen);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
 }
 
 }  // namespace

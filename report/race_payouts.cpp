@@ -1,5 +1,7 @@
 #include "report/race_payouts.h"
 
+#include "report/page_text.h"
+
 namespace tavi::report {
 
 namespace {
@@ -26,14 +28,6 @@ const char* betName(BetType bet) {
       return "";
   }
   return "";
-}
-
-// 1,230
-std::string yenText(long long yen) {
-  std::string digits = std::to_string(yen);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/sjis.h"
+#include "report/page_text.h"
 
 namespace tavi::report {
 
@@ -58,12 +59,6 @@ std::string oneDecimal(double value) {
 }
 
 std::string percent(double rate) { return oneDecimal(rate * 100) + "%"; }
-
-std::string dayLabel(std::string_view meetingCode) {
-  if (meetingCode.size() < 6) return std::string(meetingCode);
-  return std::to_string(std::stoi(std::string(meetingCode.substr(2, 2)))) + "/" +
-         std::to_string(std::stoi(std::string(meetingCode.substr(4, 2))));
-}
 
 }  // namespace
 

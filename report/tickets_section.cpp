@@ -4,16 +4,11 @@
 
 #include "common/output_text.h"
 #include "common/sjis.h"
+#include "report/page_text.h"
 
 namespace tavi::report {
 
 namespace {
-
-std::string dayLabel(std::string_view meetingCode) {
-  if (meetingCode.size() < 6) return std::string(meetingCode);
-  return std::to_string(std::stoi(std::string(meetingCode.substr(2, 2)))) + "/" +
-         std::to_string(std::stoi(std::string(meetingCode.substr(4, 2))));
-}
 
 void row(HtmlWriter& html, const std::string& label, const TicketTally& t) {
   html.open("tr");
