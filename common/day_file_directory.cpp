@@ -80,19 +80,28 @@ DayFileDirectory::DayFileDirectory(const Drive& drive, std::string_view director
   for (auto& [code, names] : names_) std::sort(names.begin(), names.end());
 }
 
-std::optional<DayFile> DayFileDirectory::read(std::string_view meetingCode) const {
+std::optional<ListedDayFile> DayFileDirectory::find(std::string_view meetingCode) const {
   auto listed = names_.find(meetingCode);
   if (!directory_ || listed == names_.end()) return std::nullopt;
   const std::vector<std::string>& names = listed->second;
   const std::string exact = std::string(meetingCode) + std::string(kPayoutExtension);
   auto chosen = std::find(names.begin(), names.end(), exact);
   if (chosen == names.end()) chosen = names.begin();
-  DayFile file;
-  if (drive_.fileSystem().readFile(*directory_ + "/" + *chosen, &file.text) != 0)
-    return std::nullopt;
+  ListedDayFile file;
+  file.hostPath = *directory_ + "/" + *chosen;
   file.fileName = *chosen;
   for (const std::string& name : names)
     if (name != *chosen) file.duplicates.push_back(name);
+  return file;
+}
+
+std::optional<DayFile> DayFileDirectory::read(std::string_view meetingCode) const {
+  std::optional<ListedDayFile> listed = find(meetingCode);
+  if (!listed) return std::nullopt;
+  DayFile file;
+  if (drive_.fileSystem().readFile(listed->hostPath, &file.text) != 0) return std::nullopt;
+  file.fileName = std::move(listed->fileName);
+  file.duplicates = std::move(listed->duplicates);
   return file;
 }
 

@@ -47,6 +47,13 @@ struct DayFile {
   std::vector<std::string> duplicates;  // other names of the day in another case: not read
 };
 
+/// The file of one day that read() takes, before it is read.
+struct ListedDayFile {
+  std::string hostPath;                 // where it is on the host
+  std::string fileName;                 // as on the disk ("9505075.CSV")
+  std::vector<std::string> duplicates;  // other names of the day in another case
+};
+
 class DayFileDirectory {
  public:
   /// Lists `directory` (a system path ending in a backslash). One that is
@@ -59,6 +66,10 @@ class DayFileDirectory {
   /// exactly as the system writes it (else the first in name order), the
   /// others named. nullopt for none, or a file that cannot be read.
   std::optional<DayFile> read(std::string_view meetingCode) const;
+
+  /// The file read(meetingCode) reads, for a reader of its own (one with a
+  /// bound on the size); nullopt when none is listed.
+  std::optional<ListedDayFile> find(std::string_view meetingCode) const;
 
   /// The meeting codes of the files listed, in race day order.
   std::vector<std::string> codes() const;

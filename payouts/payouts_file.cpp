@@ -374,33 +374,14 @@ DayPayouts readDayPayouts(const Drive& drive, std::string_view meetingCode,
   return PayoutDirectory(drive).read(meetingCode, results);
 }
 
-PayoutDirectory::PayoutDirectory(const Drive& drive) : drive_(drive) {
-  std::optional<std::string> directory = drive.hostPath(kPayoutDirectory);
-  std::vector<DirectoryEntry> entries;
-  if (!directory) return;
-  if (int err = drive.fileSystem().listDirectory(*directory, &entries); err != 0) {
-    if (err != ENOENT) problem_ = std::string(kPayoutDirectory) + ": " + std::strerror(err);
-    return;
-  }
-  directory_ = std::move(directory);
-  for (const DirectoryEntry& entry : entries) {
-    if (entry.isDirectory) continue;
-    std::string code = payoutMeetingCode(entry.name);
-    if (!code.empty()) names_[std::move(code)].push_back(entry.name);
-  }
-  for (auto& [code, names] : names_) std::sort(names.begin(), names.end());
-}
+PayoutDirectory::PayoutDirectory(const Drive& drive)
+    : drive_(drive), files_(drive, kPayoutDirectory) {}
 
 DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults* results) const {
   DayPayouts day;
-  auto listed = names_.find(meetingCode);
-  if (directory_ && listed != names_.end()) {
-    const std::vector<std::string>& names = listed->second;
-    const std::string exact = std::string(meetingCode) + std::string(kPayoutExtension);
-    auto chosen = std::find(names.begin(), names.end(), exact);
-    if (chosen == names.end()) chosen = names.begin();
+  if (std::optional<ListedDayFile> file = files_.find(meetingCode)) {
     std::string text;
-    const int err = readPayoutsFile(drive_.fileSystem(), *directory_ + "/" + *chosen, &text);
+    const int err = readPayoutsFile(drive_.fileSystem(), file->hostPath, &text);
     if (err == 0) {
       std::vector<RaceField> fields;
       if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
@@ -410,9 +391,8 @@ DayPayouts PayoutDirectory::read(std::string_view meetingCode, const DayResults*
       day.notRead = payoutsReadError(err);
     }
     if (err == 0 || !day.notRead.empty()) {
-      day.fileName = *chosen;
-      for (const std::string& name : names)
-        if (name != *chosen) day.duplicates.push_back(name);
+      day.fileName = std::move(file->fileName);
+      day.duplicates = std::move(file->duplicates);
     }
   }
   day.meetingCode = std::string(meetingCode);
@@ -433,19 +413,7 @@ std::string payoutsText(const std::vector<PayoutRow>& rows, PayoutSource source)
 
 void writeDayPayouts(const Drive& drive, std::string_view meetingCode,
                      const std::vector<PayoutRow>& rows, PayoutSource source) {
-  for (std::string_view directory : {kTaviDirectory, kPayoutDirectory}) {
-    std::optional<std::string> host = drive.hostPath(withoutClosingSeparator(directory));
-    if (!host) throw RunError(kErrBadFileName, std::string(directory));
-    if (!drive.fileSystem().stat(*host).exists) {
-      int err = drive.fileSystem().makeDirectory(*host);
-      if (err != 0 && err != EEXIST)
-        throw RunError(writeErrorNumber(err), std::string(withoutClosingSeparator(directory)));
-    }
-  }
-  FileTable files(drive);
-  files.openForWriting(kWriteFile, payoutPath(meetingCode));
-  files.writeField(kWriteFile, payoutsText(rows, source));
-  files.close(kWriteFile);
+  writeDayFile(drive, kPayoutDirectory, payoutPath(meetingCode), payoutsText(rows, source));
 }
 
 }  // namespace tavi

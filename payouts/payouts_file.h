@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/day_file_directory.h"
 #include "common/drive.h"
 #include "payouts/race_fields.h"
 
@@ -196,13 +197,11 @@ class PayoutDirectory {
   DayPayouts read(std::string_view meetingCode, const DayResults* results) const;
   /// Why a directory that is there could not be listed ("\\TAVI\\PAYOUT\\:
   /// Not a directory"); empty when it was, or is missing.
-  const std::string& problem() const { return problem_; }
+  const std::string& problem() const { return files_.problem(); }
 
  private:
   const Drive& drive_;
-  std::string problem_;
-  std::optional<std::string> directory_;  // host path, when it was listed
-  std::map<std::string, std::vector<std::string>, std::less<>> names_;  // by meeting code, sorted
+  DayFileDirectory files_;
 };
 
 /// The text of a payouts file of `rows`, in the order given: the header,
