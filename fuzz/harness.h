@@ -38,6 +38,7 @@
 #include "common/run_error.h"
 #include "common/runtime.h"
 #include "common/screen.h"
+#include "payouts/race_fields.h"
 #include "results/day_results.h"
 #include "results/result_record.h"
 
@@ -270,6 +271,30 @@ inline DayResults dayResultsOf(std::string_view bytes) {
   for (; bytes.size() >= jvResult::kLength; bytes.remove_prefix(jvResult::kLength))
     day.records.emplace_back(bytes.substr(0, jvResult::kLength));
   return day;
+}
+
+/// The day the day files' readers are checked against: races 01 (10
+/// runners) and 02 (6 runners) of 95-05-07 at course 05, as its results
+/// records give them, each runner finishing in its horse number's place.
+inline const std::vector<RaceField>& twoRaceFields() {
+  static const std::vector<RaceField> fields = [] {
+    auto record = [](std::string_view race, int runners) {
+      std::string r(jvResult::kLength, ' ');
+      jvResult::kCourseCode.put(r, "05");
+      jvResult::kYear.put(r, "95");
+      jvResult::kRaceNumber.put(r, race);
+      jvResult::kRaceDate.put(r, "0507");
+      for (int k = 1; k <= runners; ++k)
+        jvResult::inRunner(k, jvResultRunner::kFinishPosition)
+            .put(r, std::string(k < 10 ? "0" : "") + std::to_string(k));
+      return r;
+    };
+    DayResults day;
+    day.archiveFound = day.hasResults = true;
+    day.records = {record("01", 10), record("02", 6)};
+    return raceFieldsOf(day, "9505075");
+  }();
+  return fields;
 }
 
 /// The line number an error of a reader names ("line N: ..."), or 0 when it

@@ -9,33 +9,11 @@
 
 #include "fuzz/harness.h"
 #include "payouts/payouts_file.h"
-#include "results/result_record.h"
-
-namespace {
-
-std::string record(std::string_view race, int runners) {
-  std::string r(tavi::jvResult::kLength, ' ');
-  tavi::jvResult::kCourseCode.put(r, "05");
-  tavi::jvResult::kYear.put(r, "95");
-  tavi::jvResult::kRaceNumber.put(r, race);
-  tavi::jvResult::kRaceDate.put(r, "0507");
-  for (int k = 1; k <= runners; ++k)
-    tavi::jvResult::inRunner(k, tavi::jvResultRunner::kFinishPosition)
-        .put(r, std::string(k < 10 ? "0" : "") + std::to_string(k));
-  return r;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tavi;
   using tavi::fuzz::check;
-  static const std::vector<RaceField> fields = [] {
-    DayResults day;
-    day.archiveFound = day.hasResults = true;
-    day.records = {record("01", 10), record("02", 6)};
-    return raceFieldsOf(day, "9505075");
-  }();
+  const std::vector<RaceField>& fields = tavi::fuzz::twoRaceFields();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   DayPayouts day = parsePayouts(text, &fields);
   for (const BadPayoutLine& bad : day.bad)

@@ -13,8 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tavi;
   using tavi::fuzz::check;
-  static const std::vector<RaceField> fields = {{"01", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {}},
-                                                {"02", {1, 2, 3, 4, 5, 6}, {}, {}}};
+  const std::vector<RaceField>& fields = tavi::fuzz::twoRaceFields();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   const DayTickets day = parseTickets(text, &fields);
   for (const BadLine& bad : day.bad)
