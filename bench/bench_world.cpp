@@ -76,6 +76,15 @@ bool parseCommandLine(int argc, char** argv, WorldOptions* world, const OptionTa
   return world->days > 0 && world->starts >= 0 && world->seasons > 0;
 }
 
+bool parseWithRepeat(int argc, char** argv, WorldOptions* world, int* repeat) {
+  auto take = [repeat](const std::string& name, const std::string& value) {
+    if (name != "--repeat") return false;
+    *repeat = std::stoi(value);
+    return true;
+  };
+  return parseCommandLine(argc, argv, world, take) && *repeat > 0;
+}
+
 int benchmarkMain(const char* name, const char* usage, bool parsed,
                   const std::function<int()>& run) {
   if (!parsed) {

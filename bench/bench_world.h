@@ -49,6 +49,10 @@ using OptionTaker = std::function<bool(const std::string& name, const std::strin
 bool parseCommandLine(int argc, char** argv, WorldOptions* world, const OptionTaker& take,
                       std::initializer_list<std::string_view> flags = {});
 
+/// parseCommandLine for a benchmark whose one option of its own is
+/// `--repeat N`, read into `*repeat`; false too when N is not positive.
+bool parseWithRepeat(int argc, char** argv, WorldOptions* world, int* repeat);
+
 /// A benchmark's main: `usage` on standard error and exit status 2 when the
 /// command line did not parse, else the status `run` returns; an exception
 /// ends it with "NAME: what" on standard error and status 1.

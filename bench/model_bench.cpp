@@ -49,15 +49,6 @@ constexpr const char kUsage[] =
     "  --repeat N      run each job N times, alternately, and count the fastest\n"
     "                  (default 3; the machine may be shared)\n";
 
-bool parse(int argc, char** argv, Options* o) {
-  auto take = [o](const std::string& name, const std::string& value) {
-    if (name != "--repeat") return false;
-    o->repeat = std::stoi(value);
-    return true;
-  };
-  return tavi::bench::parseCommandLine(argc, argv, o, take) && o->repeat > 0;
-}
-
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -180,6 +171,7 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options o;
-  return tavi::bench::benchmarkMain("model_bench", kUsage, parse(argc, argv, &o),
+  return tavi::bench::benchmarkMain("model_bench", kUsage,
+                                    tavi::bench::parseWithRepeat(argc, argv, &o, &o.repeat),
                                     [&] { return benchmark(o); });
 }

@@ -43,15 +43,6 @@ constexpr const char kUsage[] =
     "                  of each (default 5; the machine may be shared)\n"
     "  --dir DIR       scratch directory (default $TMPDIR or /tmp, a new subdirectory)\n";
 
-bool parse(int argc, char** argv, Options* o) {
-  auto take = [o](const std::string& name, const std::string& value) {
-    if (name != "--repeat") return false;
-    o->repeat = std::stoi(value);
-    return true;
-  };
-  return tavi::bench::parseCommandLine(argc, argv, o, take) && o->repeat > 0;
-}
-
 Run mustRun(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
   return succeeded(spawn(argv, out, err, Output::kReplace), argv[3], out, err);
 }
@@ -93,6 +84,7 @@ int benchmark(Options o) {
 
 int main(int argc, char** argv) {
   Options o;
-  return tavi::bench::benchmarkMain("tally_bench", kUsage, parse(argc, argv, &o),
+  return tavi::bench::benchmarkMain("tally_bench", kUsage,
+                                    tavi::bench::parseWithRepeat(argc, argv, &o, &o.repeat),
                                     [&] { return benchmark(o); });
 }
