@@ -73,17 +73,7 @@ DayMarks parseMarks(std::string_view text, const std::vector<RaceField>* fields)
 
 DayMarks readDayMarks(const DayFileDirectory& directory, std::string_view meetingCode,
                       const DayResults* results) {
-  DayMarks day;
-  if (std::optional<DayFile> file = directory.read(meetingCode)) {
-    std::vector<RaceField> fields;
-    if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
-    day = parseMarks(file->text, results != nullptr ? &fields : nullptr);
-    day.found = true;
-    day.fileName = std::move(file->fileName);
-    day.duplicates = std::move(file->duplicates);
-  }
-  day.meetingCode = std::string(meetingCode);
-  return day;
+  return readListedDay<DayMarks>(directory, meetingCode, results, parseMarks);
 }
 
 std::string marksText(const std::vector<MarkRow>& rows) {

@@ -123,17 +123,7 @@ DayOdds parseOdds(std::string_view text, const std::vector<RaceField>* fields) {
 
 DayOdds readDayOdds(const DayFileDirectory& directory, std::string_view meetingCode,
                     const DayResults* results) {
-  DayOdds day;
-  if (std::optional<DayFile> file = directory.read(meetingCode)) {
-    std::vector<RaceField> fields;
-    if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
-    day = parseOdds(file->text, results != nullptr ? &fields : nullptr);
-    day.found = true;
-    day.fileName = std::move(file->fileName);
-    day.duplicates = std::move(file->duplicates);
-  }
-  day.meetingCode = std::string(meetingCode);
-  return day;
+  return readListedDay<DayOdds>(directory, meetingCode, results, parseOdds);
 }
 
 std::string oddsText(const std::vector<OddsRow>& rows, PayoutSource source) {

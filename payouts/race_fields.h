@@ -3,10 +3,13 @@
 // are checked against these: a paid horse or bracket must be in the race.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/day_file_directory.h"
 #include "results/day_results.h"
 
 namespace tavi {
@@ -46,5 +49,25 @@ std::string racesNotInResultsNote(const std::vector<std::string>& races,
 /// bracket holds fieldSize / 8 horses and the last fieldSize % 8 brackets
 /// one more, numbered in order. 0 for a horse outside 1..fieldSize.
 int bracketOf(int horse, int fieldSize);
+
+/// The day `meetingCode` of a format's files as `directory` listed it, its
+/// text read by `parse(text, fields)` with the races of `results` when
+/// given (else nullptr). No file (or one that cannot be read): found is
+/// false. `Day` has the members meetingCode, found, fileName and duplicates.
+template <class Day, class Parse>
+Day readListedDay(const DayFileDirectory& directory, std::string_view meetingCode,
+                  const DayResults* results, const Parse& parse) {
+  Day day;
+  if (std::optional<DayFile> file = directory.read(meetingCode)) {
+    std::vector<RaceField> fields;
+    if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
+    day = parse(file->text, results != nullptr ? &fields : nullptr);
+    day.found = true;
+    day.fileName = std::move(file->fileName);
+    day.duplicates = std::move(file->duplicates);
+  }
+  day.meetingCode = std::string(meetingCode);
+  return day;
+}
 
 }  // namespace tavi

@@ -64,17 +64,7 @@ DayTickets parseTickets(std::string_view text, const std::vector<RaceField>* fie
 
 DayTickets readDayTickets(const DayFileDirectory& directory, std::string_view meetingCode,
                           const DayResults* results) {
-  DayTickets day;
-  if (std::optional<DayFile> file = directory.read(meetingCode)) {
-    std::vector<RaceField> fields;
-    if (results != nullptr) fields = raceFieldsOf(*results, meetingCode);
-    day = parseTickets(file->text, results != nullptr ? &fields : nullptr);
-    day.found = true;
-    day.fileName = std::move(file->fileName);
-    day.duplicates = std::move(file->duplicates);
-  }
-  day.meetingCode = std::string(meetingCode);
-  return day;
+  return readListedDay<DayTickets>(directory, meetingCode, results, parseTickets);
 }
 
 std::string ticketsText(const std::vector<Ticket>& tickets) {
