@@ -1,5 +1,6 @@
 #include "tickets/tickets_file.h"
 
+#include <charconv>
 #include <utility>
 
 #include "common/csv.h"
@@ -31,8 +32,9 @@ std::string readRow(const std::vector<std::string_view>& fields, Ticket* ticket)
   if (std::string reason = readCombination(fields[2], c.bet, &c); !reason.empty()) return reason;
   const std::string_view stake = fields[3];
   long long yen = 0;
-  if (isDigits(stake) && !stake.empty() && stake.size() <= kMaxStakeDigits)
-    yen = static_cast<long long>(textValue(stake));
+  // Read exactly: the reals of textValue hold no more than seven digits.
+  if (isDigits(stake) && stake.size() <= kMaxStakeDigits)
+    std::from_chars(stake.data(), stake.data() + stake.size(), yen);
   if (yen < kUnit || yen % kUnit != 0)
     return "stake \"" + std::string(stake) +
            "\" is not a whole number of yen, at least 100 and a multiple of 100";

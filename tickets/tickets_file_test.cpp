@@ -41,6 +41,10 @@ TEST(TicketsFile, BadLinesAreNamedAndLeftOutTheRestRead) {
       {"01,win,07,-100",
        "stake \"-100\" is not a whole number of yen, at least 100 and a "
        "multiple of 100"},
+      {"01,win,07,999999999",  // near a real's 10^9, yet not in hundreds
+       "stake \"999999999\" is not a whole number of yen, at least 100 and a multiple "
+       "of 100"},
+      {"01,win,07,123456700", ""},  // more digits than a real keeps
       {"01,win,07", "3 fields, not the 4 of race,bet,combination,stake"},
       {"x,win,07,100", "race \"x\" is not a race number"},
   };
@@ -52,7 +56,8 @@ TEST(TicketsFile, BadLinesAreNamedAndLeftOutTheRestRead) {
   for (std::size_t i = 0; i < std::size(cases); ++i)
     if (*cases[i].reason) expected.push_back({static_cast<int>(i) + 2, cases[i].reason});
   EXPECT_EQ(bad, expected);
-  ASSERT_EQ(day.tickets.size(), 6u);
+  ASSERT_EQ(day.tickets.size(), 7u);
+  EXPECT_EQ(day.tickets[6].stake, 123456700);
   EXPECT_EQ(day.tickets[2].combination.race, "01");
   EXPECT_EQ(day.tickets[2].combination.bet, BetType::kPlace);
   EXPECT_EQ(day.tickets[2].combination.first, 3);
